@@ -1,0 +1,28 @@
+#include "app/language.h"
+#include "app/mainwindow.h"
+#include "app/resources.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <QTranslator>
+
+int main(int argc, char *argv[])
+{
+    // Before the application object, so that every widget gets this style.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    const bool japanese = japaneseWanted(argc, argv);
+
+    QApplication app(argc, argv);
+    initNorvexResources();
+    QTranslator translator;
+    if (japanese) {
+        // A missing catalogue is not an error: the interface stays English.
+        translator.load(QStringLiteral(":Norvex_ja_JP"), QCoreApplication::applicationDirPath());
+        app.installTranslator(&translator);
+    }
+
+    // Lives until the process ends; closing the last window ends the loop.
+    auto *window = new MainWindow;
+    window->show();
+    return app.exec();
+}

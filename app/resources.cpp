@@ -1,0 +1,8 @@
+#include "app/resources.h"
+
+#include <QtGlobal>
+
+void initNorvexResources()
+{
+    Q_INIT_RESOURCE(norvex);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <map>
+#include <vector>
+
+struct ShellValue {
+    QString shell;
+    double value = -1;
+};
+
+struct EmissionLine {
+    QString name;  // "Ka1", "Lb215", "LI", ...
+    QString shell; // "K", "L1", "L2", "L3"
+    double energy = 0; // keV
+    double rate = 0;   // share of the shell's radiative transitions
+};
+
+// Slots of the shell-indexed fields; slot 4 never has a shell.
+constexpr int kShellSlots = 5;
+constexpr int kEdgeCount = 5;      // K, LI, LII, LIII, MI
+constexpr int kMainLineCount = 7;  // Ka2, Ka1, Kb, La2, La1, Lb1, Lb2
+
+struct ElementRecord {
+    QString symbol;
+    int atomicNumber = -1;
+    double atomicWeight = -1;
+    std::array<double, kEdgeCount> edgeEnergy{{-1, -1, -1, -1, -1}};
+    std::array<double, kEdgeCount> coefC{{-1, -1, -1, -1, -1}};
+    std::array<double, kEdgeCount> coefD{{-1, -1, -1, -1, -1}};
+    std::array<double, kMainLineCount> mainLineEnergy{{0, 0, 0, 0, 0, 0, 0}};
+    std::array<ShellValue, kShellSlots> yieldByShell{};
+    std::array<std::vector<EmissionLine>, kShellSlots> linesByShell{};
+};
+
+// Mass absorption coefficient (cm2/g) of an element at energy E (keV):
+// C lambda^3 - D lambda^4 of the first region, in the order K, LI, LII, LIII,
+// MI, whose edge lies strictly below E; 0 when that region has no
+// coefficients or E is below every edge.
+double massAbsorption(const ElementRecord &el, double energyKeV);
+
+// Wavelength in angstrom of a photon of the given energy in keV.
+constexpr double kHcKeVAngstrom = 12.3984172;
+
+class XrayDatabase {
+public:
+    XrayDatabase() = default;
+    // Records are referenced by compositions: the database is never copied.
+    XrayDatabase(const XrayDatabase &) = delete;
+    XrayDatabase &operator=(const XrayDatabase &) = delete;
+
+    // Loads ":XrayDataBase2.txt"; if it cannot be opened, says so on standard
+    // output and ends the process with status 1.
+    void load();
+    // Loads any table file; false (and nothing changed) if it cannot be opened.
+    bool loadFrom(const QString &path);
+
+    // std::map: nodes never move, so references to records stay valid while
+    // other keys are added. Subscripting an absent key stores a default record.
+    std::map<int, ElementRecord> elementsByZ;
+    std::map<QString, ElementRecord> elementsBySymbol;
+    QStringList shellNames{QStringLiteral("K"), QStringLiteral("L1"), QStringLiteral("L2"),
+                           QStringLiteral("L3")};
+};

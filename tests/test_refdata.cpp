@@ -1,0 +1,266 @@
+// The shipped reference data: reproducible from its generator, faithful to
+// xraylib where the program reads it, and loadable without complaint.
+#include "app/resources.h"
+#include "refdata/xraydatabase.h"
+#include "refdata/yieldcurve.h"
+#include "tools/accuracy.h"
+#include "tools/refgen.h"
+
+#include <xraylib.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+class TestRefData : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void generatorReproducesCommittedFiles_data();
+    void generatorReproducesCommittedFiles();
+    void tableLayout();
+    void elementsMatchXraylib_data();
+    void elementsMatchXraylib();
+    void combinedLinesAreRateWeighted();
+    void regionCurvesArePhysical();
+    void accuracy();
+    void yieldCurves();
+
+private:
+    XrayDatabase db;
+    double kYield[150] = {};
+    double lYield[150] = {};
+};
+
+void TestRefData::initTestCase()
+{
+    initNorvexResources();
+    db.load();
+    loadYieldCurve(kYield, 130, QStringLiteral(":FYields/y-K.txt"));
+    loadYieldCurve(lYield, 130, QStringLiteral(":FYields/y-L.txt"));
+}
+
+void TestRefData::generatorReproducesCommittedFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char *f : {"XrayDataBase2.txt", "FYields/y-K.txt", "FYields/y-L.txt", "Dens0.dat"})
+        QTest::newRow(f) << QString::fromLatin1(f);
+}
+
+void TestRefData::generatorReproducesCommittedFiles()
+{
+    QFETCH(QString, file);
+    static QTemporaryDir dir;
+    static const bool written = refgen::writeReferenceData(dir.path().toStdString());
+    QVERIFY(written);
+    QFile fresh(dir.filePath(file));
+    QFile committed(QStringLiteral(NORVEX_RESOURCES "/") + file);
+    QVERIFY(fresh.open(QIODevice::ReadOnly));
+    QVERIFY(committed.open(QIODevice::ReadOnly));
+    const QByteArray a = fresh.readAll(), b = committed.readAll();
+    if (a != b) {
+        int i = 0;
+        while (i < a.size() && i < b.size() && a[i] == b[i])
+            ++i;
+        QFAIL(qPrintable(QStringLiteral("%1 differs from the generator's output at byte %2; "
+                                        "rebuild it with norvex_gen_refdata")
+                             .arg(file)
+                             .arg(i)));
+    }
+}
+
+void TestRefData::tableLayout()
+{
+    QFile f(QStringLiteral(NORVEX_RESOURCES "/XrayDataBase2.txt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QCOMPARE(lines.size(), 103); // 102 lines, each ending in CR LF
+    QVERIFY(lines.last().isEmpty());
+    for (int i = 0; i < 102; ++i) {
+        QVERIFY2(lines[i].endsWith('\r'), qPrintable(QString::number(i)));
+        QCOMPARE(lines[i].chopped(1).split(',').size(), 91);
+    }
+    QList<QByteArray> ruler = lines[0].chopped(1).split(',');
+    for (int i = 0; i <= 90; ++i)
+        QCOMPARE(ruler[i].toInt(), i);
+    QVERIFY(lines[1].startsWith("#,IDLINE,"));
+    QVERIFY(lines[2].startsWith("#"));
+    QVERIFY(lines[3].startsWith("H,1,"));
+    QVERIFY(lines[100].startsWith("Cf,98,"));
+    QVERIFY(lines[101].startsWith("#"));
+
+    // The schema row loads without a single complaint.
+    static int messages;
+    messages = 0;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {
+            ++messages;
+        });
+    XrayDatabase quiet;
+    const bool loaded = quiet.loadFrom(QStringLiteral(":XrayDataBase2.txt"));
+    qInstallMessageHandler(previous);
+    QVERIFY(loaded);
+    QCOMPARE(messages, 0);
+    for (int z = 1; z <= 98; ++z) {
+        QCOMPARE(quiet.elementsByZ.at(z).atomicNumber, z);
+        QCOMPARE(quiet.elementsBySymbol.at(quiet.elementsByZ.at(z).symbol).atomicNumber, z);
+    }
+}
+
+void TestRefData::elementsMatchXraylib_data()
+{
+    QTest::addColumn<int>("z");
+    QTest::addColumn<QString>("symbol");
+    for (auto e : {std::pair<int, const char *>{8, "O"}, {26, "Fe"}, {29, "Cu"}, {42, "Mo"},
+                   {58, "Ce"}, {78, "Pt"}, {82, "Pb"}, {98, "Cf"}})
+        QTest::newRow(e.second) << e.first << QString::fromLatin1(e.second);
+}
+
+void TestRefData::elementsMatchXraylib()
+{
+    QFETCH(int, z);
+    QFETCH(QString, symbol);
+    const ElementRecord &el = db.elementsBySymbol.at(symbol);
+    QCOMPARE(el.atomicNumber, z);
+    QVERIFY(qFuzzyCompare(el.atomicWeight, AtomicWeight(z, nullptr)));
+
+    const int shells[5] = {K_SHELL, L1_SHELL, L2_SHELL, L3_SHELL, M1_SHELL};
+    for (int k = 0; k < 5; ++k) {
+        const double e = EdgeEnergy(z, shells[k], nullptr);
+        QCOMPARE(el.edgeEnergy[k], e > 0 ? e : -1.0);
+    }
+    // Principal lines Ka2, Ka1, Kb (K-M3), La2, La1, Lb1, in keV; 0 where absent.
+    const int principal[6] = {KL2_LINE, KL3_LINE, KM3_LINE, L3M4_LINE, L3M5_LINE, L2M4_LINE};
+    for (int j = 0; j < 6; ++j) {
+        const double e = LineEnergy(z, principal[j], nullptr);
+        QVERIFY2(std::fabs(el.mainLineEnergy[j] - (e > 0 ? e : 0)) < 1e-6,
+                 qPrintable(QString::number(j)));
+    }
+    const int yieldShells[4] = {K_SHELL, L1_SHELL, L2_SHELL, L3_SHELL};
+    const char *names[4] = {"K", "L1", "L2", "L3"};
+    for (int p = 0; p < 4; ++p) {
+        const double w = FluorYield(z, yieldShells[p], nullptr);
+        if (w > 0) {
+            QCOMPARE(el.yieldByShell[p].shell, QString::fromLatin1(names[p]));
+            QVERIFY(std::fabs(el.yieldByShell[p].value - w) < 1e-6);
+        } else {
+            QCOMPARE(el.yieldByShell[p].value, -1.0);
+        }
+    }
+    QCOMPARE(el.yieldByShell[4].value, -1.0);
+    QVERIFY(el.linesByShell[4].empty());
+
+    // Ka1 is the single transition K-L3.
+    const auto &k = el.linesByShell[0];
+    const auto ka1 = std::find_if(k.begin(), k.end(), [](const EmissionLine &l) {
+        return l.name == QLatin1String("Ka1");
+    });
+    QVERIFY(ka1 != k.end());
+    QCOMPARE(ka1->shell, QStringLiteral("K"));
+    QVERIFY(std::fabs(ka1->energy - LineEnergy(z, KL3_LINE, nullptr)) < 1e-6);
+    QVERIFY(std::fabs(ka1->rate / RadRate(z, KL3_LINE, nullptr) - 1) < 1e-5);
+
+    // The mass absorption follows xraylib well inside the K region.
+    const double e = std::max(el.edgeEnergy[0] * 1.3, 2.0);
+    if (e < 40) {
+        const double ref = CS_Total(z, e, nullptr);
+        QVERIFY2(std::fabs(massAbsorption(el, e) / ref - 1) < 0.05,
+                 qPrintable(QStringLiteral("%1 at %2 keV: %3 vs %4")
+                                .arg(symbol)
+                                .arg(e)
+                                .arg(massAbsorption(el, e))
+                                .arg(ref)));
+    }
+}
+
+void TestRefData::combinedLinesAreRateWeighted()
+{
+    // Pb Lb2,15 = L3-N4 + L3-N5 and Kb2 = K-N2 + K-N3.
+    struct Case {
+        int slot;
+        const char *name;
+        int t1, t2;
+    };
+    const ElementRecord &pb = db.elementsByZ.at(82);
+    for (const Case &c : {Case{3, "Lb215", L3N4_LINE, L3N5_LINE}, Case{0, "Kb2", KN2_LINE, KN3_LINE}}) {
+        const double r1 = RadRate(82, c.t1, nullptr), r2 = RadRate(82, c.t2, nullptr);
+        const double e1 = LineEnergy(82, c.t1, nullptr), e2 = LineEnergy(82, c.t2, nullptr);
+        QVERIFY(r1 > 0 && r2 > 0);
+        const auto &lines = pb.linesByShell[c.slot];
+        const auto it = std::find_if(lines.begin(), lines.end(), [&](const EmissionLine &l) {
+            return l.name == QLatin1String(c.name);
+        });
+        QVERIFY2(it != lines.end(), c.name);
+        QVERIFY(std::fabs(it->rate / (r1 + r2) - 1) < 1e-5);
+        QVERIFY(std::fabs(it->energy - (r1 * e1 + r2 * e2) / (r1 + r2)) < 1e-6);
+    }
+    // The principal Lb2 is the same combination.
+    QVERIFY(std::fabs(pb.mainLineEnergy[6] - pb.linesByShell[3][4].energy) < 1e-6);
+    QCOMPARE(pb.linesByShell[3][4].name, QStringLiteral("Lb215"));
+}
+
+void TestRefData::regionCurvesArePhysical()
+{
+    // Wherever a region has coefficients the curve is positive and does not
+    // rise towards lower energies, from its edge up to the next higher edge.
+    for (int z = 1; z <= 98; ++z) {
+        const ElementRecord &el = db.elementsByZ.at(z);
+        for (int k = 0; k < 5; ++k) {
+            const double c = el.coefC[k], d = el.coefD[k];
+            if (c < 0 && d < 0)
+                continue;
+            QVERIFY2(c > 0 && d > 0, qPrintable(QStringLiteral("Z %1 region %2").arg(z).arg(k)));
+            QVERIFY(el.edgeEnergy[k] > 0);
+            const double lambdaMax = kHcKeVAngstrom / el.edgeEnergy[k];
+            QVERIFY2(3 * c / (4 * d) >= lambdaMax * (1 - 1e-5),
+                     qPrintable(QStringLiteral("Z %1 region %2 turns over").arg(z).arg(k)));
+        }
+    }
+}
+
+void TestRefData::accuracy()
+{
+    const refgen::AccuracyReport r = refgen::measureAccuracy(db, kYield, lYield);
+    const QByteArray report = QByteArray::fromStdString(refgen::formatReport(r));
+
+    QVERIFY2(r.heavyMedian <= 0.015, report.constData());
+    QVERIFY2(r.lightMedian <= 0.015, report.constData());
+    for (const refgen::LightDeviation &l : r.light) {
+        // Below carbon the elements are mostly scattering, which the form
+        // cannot follow; from carbon on they stay close.
+        if (l.z >= 6)
+            QVERIFY2(l.max <= 0.10, qPrintable(QStringLiteral("Z %1: %2").arg(l.z).arg(l.max)));
+    }
+    for (const refgen::SampleDeviation &s : r.samples) {
+        QVERIFY2(std::fabs(s.stepDeviation()) <= 0.01, s.name.c_str());
+        // At the Sn K edge (29 keV) BN scatters more than it absorbs; without a
+        // scattering term the tablet's mu t comes out about 4 % low there.
+        const double muTLimit = s.edgeKeV > 25 ? 0.05 : 0.03;
+        QVERIFY2(std::fabs(s.muTDeviation()) <= muTLimit, s.name.c_str());
+    }
+    QVERIFY(r.kYieldMaxDeviation <= 0.02);
+    QVERIFY(r.lYieldMaxDeviation <= 0.02);
+}
+
+void TestRefData::yieldCurves()
+{
+    QCOMPARE(kYield[0], 0.0);
+    QCOMPARE(lYield[0], 0.0);
+    for (int z = 121; z < 130; ++z) {
+        QCOMPARE(kYield[z], 0.0);
+        QCOMPARE(lYield[z], 0.0);
+    }
+    // Independently of the fit: iron and lead against xraylib.
+    QVERIFY(std::fabs(kYield[26] - FluorYield(26, K_SHELL, nullptr)) < 0.02);
+    QVERIFY(std::fabs(lYield[82] - FluorYield(82, L3_SHELL, nullptr)) < 0.02);
+    for (int z = 1; z < 120; ++z) {
+        QVERIFY(kYield[z] <= kYield[z + 1]);
+        QVERIFY(lYield[z] <= lYield[z + 1]);
+    }
+    QVERIFY(kYield[120] < 1);
+}
+
+QTEST_GUILESS_MAIN(TestRefData)
+#include "test_refdata.moc"

@@ -1,0 +1,586 @@
+// Reference-data generator. Every number Norvex ships is derived here from
+// xraylib, so that the resource files can be rebuilt and checked byte by byte.
+//
+// Absorption model. Above each of the edges K, LI, LII, LIII and MI the mass
+// attenuation coefficient is C*lambda^3 - D*lambda^4 (cm2/g, lambda in
+// angstrom). For every region with data (xraylib covers 0.1 to 1000 keV), C
+// and D are fitted to xraylib's CS_Total in relative deviation:
+//  - samples are spaced evenly in log(E) from the region's edge up to the next
+//    higher edge (for the K region up to max(3 E_K, 60 keV)); samples within
+//    1 to 40 keV, where XAFS is measured, weigh 1, others kOutsideWeight.
+//    Samples stay on the right side of xraylib's own jumps, which for light
+//    elements sit up to a few per cent away from its edge energies;
+//  - both ends of the region, xraylib's values from beyond its jump
+//    extrapolated linearly to the edge energy (sideOfEdge), enter as extra
+//    samples of kEndWeight times the summed sample weight (scaled down outside
+//    1 to 40 keV like the samples): edge steps and the mu t at an edge are
+//    read there;
+//  - the least-squares fit is reweighted kReweightings times by 1/|deviation|,
+//    which turns it into a least-absolute-deviation fit: where the form cannot
+//    follow the data (scattering dominates light elements at high energies),
+//    the misfit does not drag the rest of the region along;
+//  - C and D must both be above 0 (the program treats anything else as "no
+//    data"), and the curve must not turn over inside the region, so that the
+//    absorption never rises or turns negative towards lower energies: its
+//    maximum, at lambda = 3C/(4D), may not lie below the region's edge. Where
+//    the free fit breaks either rule, it is redone on that boundary;
+//  - the fit is solved in lambda scaled to the region's middle, which keeps the
+//    2x2 normal equations well conditioned on narrow regions.
+// The form has no term for scattering, so light elements come out low above
+// about 15 keV (hydrogen, almost all scattering, everywhere).
+//
+// Fluorescence yields. The K and L curves are (w/(1-w))^(1/4) = a + bZ + cZ^2
+// + dZ^3 fitted to xraylib's K and L3 shell yields, refined by reweighting
+// towards the largest absolute deviations in w; above the cubic's maximum the
+// curve stays at its peak, so that it never falls with Z.
+
+#include "tools/refgen.h"
+
+#include <xraylib.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace refgen {
+
+namespace {
+
+constexpr int kLastZ = 98;
+constexpr double kHc = 12.3984172;
+constexpr double kOutsideWeight = 0.02;
+constexpr double kEndWeight = 10.0; // each end, times the summed sample weight
+constexpr int kSamples = 160;
+constexpr int kReweightings = 20;
+
+const char *const kSymbols[kLastZ + 1] = {
+    "",   "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si",
+    "P",  "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu",
+    "Zn", "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb", "Mo", "Tc", "Ru",
+    "Rh", "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I",  "Xe", "Cs", "Ba", "La", "Ce", "Pr",
+    "Nd", "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",
+    "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac",
+    "Th", "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf"};
+
+const int kEdgeShells[5] = {K_SHELL, L1_SHELL, L2_SHELL, L3_SHELL, M1_SHELL};
+const char *const kEdgeNames[5] = {"K", "LI", "LII", "LIII", "MI"};
+
+struct LineDef {
+    const char *name;
+    const char *shell;
+    const char *transition; // as the header names it
+    std::vector<int> lines; // xraylib line macros that make up the line
+};
+
+const std::vector<LineDef> &lineDefs()
+{
+    static const std::vector<LineDef> defs = {
+        {"Ka3", "K", "K-L1", {KL1_LINE}},
+        {"Ka2", "K", "K-L2", {KL2_LINE}},
+        {"Ka1", "K", "K-L3", {KL3_LINE}},
+        {"Kb3", "K", "K-M2", {KM2_LINE}},
+        {"Kb1", "K", "K-M3", {KM3_LINE}},
+        {"Kb5", "K", "K-M4/5", {KM4_LINE, KM5_LINE}},
+        {"Kb2", "K", "K-N2/3", {KN2_LINE, KN3_LINE}},
+        {"Kb4", "K", "K-N4/5", {KN4_LINE, KN5_LINE}},
+        {"Lb4", "L1", "L1-M2", {L1M2_LINE}},
+        {"Lb3", "L1", "L1-M3", {L1M3_LINE}},
+        {"Lg2", "L1", "L1-N2", {L1N2_LINE}},
+        {"Lg3", "L1", "L1-N3", {L1N3_LINE}},
+        {"Ln", "L2", "L2-M1", {L2M1_LINE}},
+        {"Lb1", "L2", "L2-M4", {L2M4_LINE}},
+        {"Lg1", "L2", "L2-N4", {L2N4_LINE}},
+        {"Lg6", "L2", "L2-O4", {L2O4_LINE}},
+        {"LI", "L3", "L3-M1", {L3M1_LINE}},
+        {"La2", "L3", "L3-M4", {L3M4_LINE}},
+        {"La1", "L3", "L3-M5", {L3M5_LINE}},
+        {"Lb6", "L3", "L3-N1", {L3N1_LINE}},
+        {"Lb215", "L3", "L3-N4/5", {L3N4_LINE, L3N5_LINE}},
+        {"Lb5", "L3", "L3-O4/5", {L3O4_LINE, L3O5_LINE}},
+        {"Mg", "M", "M3-N5", {M3N5_LINE}},
+        {"Mz", "M", "M4/5-N6/7", {M4N6_LINE, M4N7_LINE, M5N6_LINE, M5N7_LINE}},
+        {"Mb", "M", "M4-N6", {M4N6_LINE}},
+        {"Ma", "M", "M5-N6/7", {M5N6_LINE, M5N7_LINE}},
+    };
+    return defs;
+}
+
+// A line of several transitions: summed rate, rate-weighted mean energy (keV).
+struct Line {
+    bool present = false;
+    double energy = 0;
+    double rate = 0;
+};
+
+Line combinedLine(int z, const std::vector<int> &transitions)
+{
+    Line l;
+    double weighted = 0;
+    for (int t : transitions) {
+        const double e = LineEnergy(z, t, nullptr);
+        const double r = RadRate(z, t, nullptr);
+        if (e > 0 && r > 0) {
+            l.rate += r;
+            weighted += r * e;
+        }
+    }
+    if (l.rate > 0) {
+        l.present = true;
+        l.energy = weighted / l.rate;
+    }
+    return l;
+}
+
+std::string num(double v, int digits = 6)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    return buf;
+}
+
+std::string numOrAbsent(double v, int digits = 6)
+{
+    return v > 0 ? num(v, digits) : std::string("=");
+}
+
+double total(int z, double e)
+{
+    return CS_Total(z, e, nullptr);
+}
+
+struct Fit {
+    bool ok = false;
+    double c = -1;
+    double d = -1;
+};
+
+// One sample of the fit: reduced wavelength t, target value, weight.
+struct Sample {
+    double t, mu, w;
+};
+
+// Least squares of c t^3 - d t^4 ~ mu in relative deviation; with dOverC >= 0
+// the ratio d/c is fixed and only c is fitted.
+void solve(const std::vector<Sample> &s, double dOverC, double &c, double &d)
+{
+    if (dOverC >= 0) {
+        double num = 0, den = 0;
+        for (const Sample &p : s) {
+            const double g = (p.t * p.t * p.t - dOverC * p.t * p.t * p.t * p.t) / p.mu;
+            num += p.w * g;
+            den += p.w * g * g;
+        }
+        c = num / den;
+        d = dOverC * c;
+        return;
+    }
+    double saa = 0, sab = 0, sbb = 0, sa = 0, sb = 0;
+    for (const Sample &p : s) {
+        const double a = p.t * p.t * p.t / p.mu;
+        const double b = a * p.t;
+        saa += p.w * a * a;
+        sab += p.w * a * b;
+        sbb += p.w * b * b;
+        sa += p.w * a;
+        sb += p.w * b;
+    }
+    // [saa -sab; sab -sbb] [c d]' = [sa sb]'
+    const double det = -saa * sbb + sab * sab;
+    c = (-sa * sbb + sab * sb) / det;
+    d = (saa * sb - sab * sa) / det;
+}
+
+} // namespace
+
+double totalAtEdge(int z, double e, int dir, double span)
+{
+    const double step = std::min(0.010, span / 8);
+    const double near = total(z, e + dir * step);
+    const double far = total(z, e + 2 * dir * step);
+    const double v = 2 * near - far;
+    return v > 0 ? v : near;
+}
+
+namespace {
+
+// Where xraylib's own jump for an edge at e lies: the largest rise of its
+// cross section within [from, to]; e when there is no clear jump there.
+double jumpNear(int z, double e, double from, double to)
+{
+    constexpr int kSteps = 400;
+    const double h = (to - from) / kSteps;
+    double best = 1.05, at = e;
+    double prev = total(z, from);
+    for (int i = 1; i <= kSteps; ++i) {
+        const double x = from + i * h;
+        const double cur = total(z, x);
+        if (prev > 0 && cur / prev > best) {
+            best = cur / prev;
+            at = x - h / 2;
+        }
+        prev = cur;
+    }
+    return at;
+}
+
+// xraylib's value at edge e seen from one side (dir +1 above, -1 below),
+// extrapolated linearly from beyond its jump.
+double sideOfEdge(int z, double e, int dir, double jump, double span)
+{
+    const double start = dir > 0 ? std::max(e, jump) : std::min(e, jump);
+    const double step = std::min(0.010, span / 8);
+    const double near = total(z, start + dir * step);
+    const double far = total(z, start + 2 * dir * step);
+    const double v = near + (near - far) * (start + dir * step - e) / (dir * step);
+    return v > 0 ? v : near;
+}
+
+} // namespace
+
+namespace {
+
+struct Edges {
+    std::array<double, 5> e{};
+};
+
+Edges edgesOf(int z)
+{
+    Edges r;
+    for (int k = 0; k < 5; ++k)
+        r.e[k] = EdgeEnergy(z, kEdgeShells[k], nullptr);
+    return r;
+}
+
+// The next edge above energy e, or 0 when there is none.
+double edgeAbove(const Edges &ed, double e)
+{
+    double best = 0;
+    for (double x : ed.e)
+        if (x > e && (best == 0 || x < best))
+            best = x;
+    return best;
+}
+
+double edgeBelow(const Edges &ed, double e)
+{
+    double best = 0;
+    for (double x : ed.e)
+        if (x > 0 && x < e && x > best)
+            best = x;
+    return best;
+}
+
+// xraylib's jump for the edge at e, looked for close to e but never as far
+// as a neighbouring edge.
+double jumpOf(int z, const Edges &ed, double e)
+{
+    const double below = edgeBelow(ed, e);
+    const double above = edgeAbove(ed, e);
+    const double from = std::max({e * 0.97, e - 0.3 * (e - below), kDataMinKeV});
+    const double to = std::min(e * 1.05, above > 0 ? e + 0.3 * (above - e) : e * 1.05);
+    return to > from ? jumpNear(z, e, from, to) : e;
+}
+
+double rangeWeight(double e)
+{
+    return (e >= 1.0 && e <= 40.0) ? 1.0 : kOutsideWeight;
+}
+
+// Fit of the region above edge k, up to the next higher edge (or, for the
+// highest edge, over a span that covers the XAFS range).
+Fit fitRegion(int z, const Edges &ed, int k)
+{
+    const double lo = ed.e[k];
+    const double hi = edgeAbove(ed, lo);
+    const bool openTop = hi <= 0;
+    const double top = openTop ? std::min(kDataMaxKeV, std::max(3 * lo, 60.0)) : hi;
+    const bool loInData = lo >= kDataMinKeV;
+    const bool hiInData = !openTop && hi <= kDataMaxKeV;
+    // Keep the samples on this side of xraylib's own jumps.
+    const double from = loInData ? std::max(lo, jumpOf(z, ed, lo)) : kDataMinKeV;
+    const double to = hiInData ? std::min(hi, jumpOf(z, ed, hi)) : std::min(top, kDataMaxKeV);
+    if (!(to > from))
+        return {};
+
+    const double lambdaRef = kHc / std::sqrt(from * to);
+    auto reduced = [&](double e) { return kHc / e / lambdaRef; };
+
+    std::vector<Sample> s;
+    const double margin = to - from > 0.05 ? 1.002 : 1.0005;
+    const double a = from * margin;
+    const double b = to / margin;
+    double sumW = 0;
+    for (int i = 0; i < kSamples; ++i) {
+        const double e = a * std::pow(b / a, (i + 0.5) / kSamples);
+        const double mu = total(z, e);
+        if (!(mu > 0))
+            continue;
+        const double w = rangeWeight(e);
+        s.push_back({reduced(e), mu, w});
+        sumW += w;
+    }
+    if (s.empty())
+        return {};
+    const double span = to - from;
+    if (loInData)
+        s.push_back({reduced(lo), sideOfEdge(z, lo, +1, from, span),
+                     kEndWeight * sumW * rangeWeight(lo)});
+    if (hiInData)
+        s.push_back({reduced(hi), sideOfEdge(z, hi, -1, to, span),
+                     kEndWeight * sumW * rangeWeight(hi)});
+
+    // Turn-over limit: the maximum of c t^3 - d t^4 is at t = 3c/(4d).
+    const double tMax = reduced(lo); // the whole region, data or not
+    const double dOverCLimit = 3.0 / (4.0 * tMax);
+    auto constrainedSolve = [&](double &c, double &d) {
+        solve(s, -1, c, d);
+        if (!(c > 0) || !(d > 0))
+            solve(s, 1e-6 * dOverCLimit, c, d);
+        else if (d / c > dOverCLimit)
+            solve(s, dOverCLimit, c, d);
+    };
+    double c, d;
+    constrainedSolve(c, d);
+    // Iteratively reweighted towards least absolute deviation: where the form
+    // cannot follow the data (scattering takes over at high energies for light
+    // elements) the misfit then does not drag the rest of the region along.
+    const size_t interior = s.size() - (loInData ? 1 : 0) - (hiInData ? 1 : 0);
+    std::vector<double> baseWeight(interior);
+    for (size_t i = 0; i < interior; ++i)
+        baseWeight[i] = s[i].w;
+    for (int iter = 0; iter < kReweightings && c > 0 && d > 0; ++iter) {
+        sumW = 0;
+        for (size_t i = 0; i < interior; ++i) {
+            const double t3 = s[i].t * s[i].t * s[i].t;
+            const double r = std::fabs((c * t3 - d * t3 * s[i].t) / s[i].mu - 1);
+            s[i].w = baseWeight[i] / std::max(r, 1e-3);
+            sumW += s[i].w;
+        }
+        // The ends keep their share of the whole weight.
+        for (size_t i = interior; i < s.size(); ++i)
+            s[i].w = kEndWeight * sumW * rangeWeight(kHc / (s[i].t * lambdaRef));
+        constrainedSolve(c, d);
+    }
+    if (!(c > 0) || !(d > 0))
+        return {};
+
+    Fit f;
+    f.ok = true;
+    f.c = c / std::pow(lambdaRef, 3);
+    f.d = d / std::pow(lambdaRef, 4);
+    return f;
+}
+
+std::string join(const std::vector<std::string> &fields)
+{
+    std::string out;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i)
+            out += ',';
+        out += fields[i];
+    }
+    return out + "\r\n";
+}
+
+std::string databaseText()
+{
+    std::vector<std::string> ruler, schema, header;
+    for (int i = 0; i <= 90; ++i)
+        ruler.push_back(std::to_string(i));
+
+    schema = {"#", "IDLINE", "#"};
+    header = {"#Symbol", "Z", "Atomic weight (g/mol)"};
+    const char *const edgeSchema[5] = {"AE-K", "AE-L1", "AE-L2", "AE-L3", "#"};
+    for (int k = 0; k < 5; ++k) {
+        schema.insert(schema.end(), {edgeSchema[k], "#", "#", "#"});
+        const std::string n = kEdgeNames[k];
+        header.insert(header.end(), {n + " edge (keV)", n + " edge wavelength (A)",
+                                     "C above " + n + " (cm2/g per A^3)",
+                                     "D above " + n + " (cm2/g per A^4)"});
+    }
+    schema.insert(schema.end(), {"#", "#"});
+    header.insert(header.end(), {"Symbol", "Z"});
+    for (const char *l : {"Ka2", "Ka1", "Kb", "La2", "La1", "Lb1", "Lb2"}) {
+        schema.push_back("#");
+        header.push_back(std::string(l) + " (eV)");
+    }
+    schema.insert(schema.end(), {"#", "#", "#", "w-K", "w-L1", "w-L2", "w-L3"});
+    header.insert(header.end(), {"K edge (eV)", "LIII edge (eV)", "LII edge (eV)", "Yield K",
+                                 "Yield L1", "Yield L2", "Yield L3"});
+    for (const LineDef &d : lineDefs()) {
+        const std::string shellLine = std::string(d.shell) + "-" + d.name;
+        schema.push_back("E-" + shellLine);
+        schema.push_back("Rate-" + shellLine);
+        const std::string label = std::string(d.name) + " " + d.transition;
+        header.push_back(label + " energy (eV)");
+        header.push_back(label + " rate");
+    }
+
+    std::string out = join(ruler) + join(schema) + join(header);
+
+    for (int z = 1; z <= kLastZ; ++z) {
+        const Edges ed = edgesOf(z);
+        std::vector<std::string> row = {kSymbols[z], std::to_string(z),
+                                        num(AtomicWeight(z, nullptr), 7)};
+        for (int k = 0; k < 5; ++k) {
+            const double e = ed.e[k];
+            const Fit f = e > 0 ? fitRegion(z, ed, k) : Fit{};
+            row.push_back(numOrAbsent(e, 7));
+            row.push_back(e > 0 ? num(kHc / e, 7) : "=");
+            row.push_back(f.ok ? num(f.c) : "=");
+            row.push_back(f.ok ? num(f.d) : "=");
+        }
+        row.push_back(kSymbols[z]);
+        row.push_back(std::to_string(z));
+        // Principal lines: Ka2, Ka1, Kb (K-M3), La2, La1, Lb1, Lb2 (L3-N4,5).
+        const std::vector<std::vector<int>> principal = {
+            {KL2_LINE}, {KL3_LINE}, {KM3_LINE}, {L3M4_LINE}, {L3M5_LINE}, {L2M4_LINE},
+            {L3N4_LINE, L3N5_LINE}};
+        for (const auto &p : principal) {
+            const Line l = combinedLine(z, p);
+            row.push_back(l.present ? num(l.energy * 1000, 7) : "0");
+        }
+        row.push_back(numOrAbsent(ed.e[0] * 1000, 7));
+        row.push_back(numOrAbsent(ed.e[3] * 1000, 7));
+        row.push_back(numOrAbsent(ed.e[2] * 1000, 7));
+        for (int shell : {K_SHELL, L1_SHELL, L2_SHELL, L3_SHELL})
+            row.push_back(numOrAbsent(FluorYield(z, shell, nullptr)));
+        for (const LineDef &d : lineDefs()) {
+            const Line l = combinedLine(z, d.lines);
+            row.push_back(l.present ? num(l.energy * 1000, 7) : "=");
+            row.push_back(l.present ? num(l.rate) : "=");
+        }
+        out += join(row);
+    }
+    std::vector<std::string> closing(91);
+    closing[0] = "#End of table";
+    out += join(closing);
+    return out;
+}
+
+// --- fluorescence-yield curves -------------------------------------------
+
+struct Cubic {
+    double a[4] = {0, 0, 0, 0};
+    double at(double z) const { return a[0] + z * (a[1] + z * (a[2] + z * a[3])); }
+};
+
+// Past the cubic's maximum (beyond the elements with data) the curve holds its
+// peak instead of falling.
+double yieldFrom(const Cubic &p, int z)
+{
+    if (z <= 0)
+        return 0;
+    double peak = p.at(1);
+    for (int i = 2; i <= z; ++i)
+        peak = std::max(peak, p.at(i));
+    const double x = std::max(0.0, peak);
+    const double x4 = x * x * x * x;
+    return x4 / (1 + x4);
+}
+
+// Weighted least squares of a cubic in Z (scaled by 1/100) through 4x4 normal
+// equations and Gaussian elimination.
+Cubic fitCubic(const std::vector<int> &zs, const std::vector<double> &xs,
+               const std::vector<double> &ws)
+{
+    double m[4][5] = {};
+    for (size_t i = 0; i < zs.size(); ++i) {
+        const double u = zs[i] / 100.0;
+        const double pw[4] = {1, u, u * u, u * u * u};
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c)
+                m[r][c] += ws[i] * pw[r] * pw[c];
+            m[r][4] += ws[i] * pw[r] * xs[i];
+        }
+    }
+    for (int col = 0; col < 4; ++col) {
+        int piv = col;
+        for (int r = col + 1; r < 4; ++r)
+            if (std::fabs(m[r][col]) > std::fabs(m[piv][col]))
+                piv = r;
+        for (int c = 0; c < 5; ++c)
+            std::swap(m[col][c], m[piv][c]);
+        for (int r = 0; r < 4; ++r) {
+            if (r == col)
+                continue;
+            const double f = m[r][col] / m[col][col];
+            for (int c = col; c < 5; ++c)
+                m[r][c] -= f * m[col][c];
+        }
+    }
+    Cubic p;
+    for (int r = 0; r < 4; ++r)
+        p.a[r] = m[r][4] / m[r][r] / std::pow(100.0, r);
+    return p;
+}
+
+Cubic fitYield(int shell)
+{
+    std::vector<int> zs;
+    std::vector<double> xs, ys;
+    for (int z = 1; z <= 120; ++z) {
+        const double w = FluorYield(z, shell, nullptr);
+        if (w > 0 && w < 1) {
+            zs.push_back(z);
+            ys.push_back(w);
+            xs.push_back(std::pow(w / (1 - w), 0.25));
+        }
+    }
+    std::vector<double> ws(zs.size(), 1.0);
+    Cubic p = fitCubic(zs, xs, ws);
+    // Pull the fit towards the points worst off in w itself.
+    for (int iter = 0; iter < 50; ++iter) {
+        for (size_t i = 0; i < zs.size(); ++i)
+            ws[i] *= 1 + 20 * std::fabs(yieldFrom(p, zs[i]) - ys[i]);
+        p = fitCubic(zs, xs, ws);
+    }
+    return p;
+}
+
+std::string yieldText(int shell, const char *title)
+{
+    const Cubic p = fitYield(shell);
+    std::ostringstream out;
+    out << "# Curve 0 of 1, 121 points\n";
+    out << "# " << title << ": (w/(1-w))^(1/4) = " << num(p.a[0], 10) << " + " << num(p.a[1], 10)
+        << " Z + " << num(p.a[2], 10) << " Z^2 + " << num(p.a[3], 10) << " Z^3\n";
+    out << "# x y type\n";
+    for (int z = 0; z <= 120; ++z)
+        out << z << ' ' << num(yieldFrom(p, z)) << '\n';
+    return out.str();
+}
+
+bool writeFile(const std::filesystem::path &path, const std::string &text)
+{
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << text;
+    return bool(f);
+}
+
+} // namespace
+
+bool writeReferenceData(const std::string &outDir)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir(outDir);
+    std::error_code ec;
+    fs::create_directories(dir / "FYields", ec);
+    if (ec)
+        return false;
+    return writeFile(dir / "XrayDataBase2.txt", databaseText())
+        && writeFile(dir / "FYields" / "y-K.txt",
+                     yieldText(K_SHELL, "K-shell fluorescence yield, fitted to xraylib"))
+        && writeFile(dir / "FYields" / "y-L.txt",
+                     yieldText(L3_SHELL, "L3-shell fluorescence yield, fitted to xraylib"))
+        && writeFile(dir / "Dens0.dat",
+                     "Air\t0.0013\tg/cm-3\nBN\t2.2\tg/cm-3\nAl\t2.7\tg/cm-3\nBe\t1.85\tg/cm-3\n");
+}
+
+} // namespace refgen
