@@ -5,6 +5,7 @@
 #include "refdata/yieldcurve.h"
 #include "tools/accuracy.h"
 #include "tools/refgen.h"
+#include "messagecapture.h"
 
 #include <xraylib.h>
 
@@ -92,17 +93,12 @@ void TestRefData::tableLayout()
     QVERIFY(lines[101].startsWith("#"));
 
     // The schema row loads without a single complaint.
-    static int messages;
-    messages = 0;
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {
-            ++messages;
-        });
     XrayDatabase quiet;
-    const bool loaded = quiet.loadFrom(QStringLiteral(":XrayDataBase2.txt"));
-    qInstallMessageHandler(previous);
-    QVERIFY(loaded);
-    QCOMPARE(messages, 0);
+    {
+        MessageCapture capture;
+        QVERIFY(quiet.loadFrom(QStringLiteral(":XrayDataBase2.txt")));
+        QCOMPARE(capture.messages, QStringList());
+    }
     for (int z = 1; z <= 98; ++z) {
         QCOMPARE(quiet.elementsByZ.at(z).atomicNumber, z);
         QCOMPARE(quiet.elementsBySymbol.at(quiet.elementsByZ.at(z).symbol).atomicNumber, z);
