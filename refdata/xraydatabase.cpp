@@ -15,18 +15,11 @@ using norvex::readNumber;
 
 double massAbsorption(const ElementRecord &el, double energyKeV)
 {
-    for (int k = 0; k < kEdgeCount; ++k) {
-        if (el.edgeEnergy[k] < energyKeV) {
-            const double c = el.coefC[k];
-            const double d = el.coefD[k];
-            if (!(c > 0 && d > 0))
-                return 0.0;
-            const double lambda = kHcKeVAngstrom / energyKeV;
-            const double l3 = lambda * lambda * lambda;
-            return c * l3 - d * l3 * lambda;
-        }
-    }
-    return 0.0;
+    // No photon has zero or negative energy; the wavelength would not be finite.
+    if (!(energyKeV > 0))
+        return 0.0;
+    const int k = absorptionRegion(el, energyKeV);
+    return k < 0 ? 0.0 : regionAbsorption(el, k, kHcKeVAngstrom / energyKeV);
 }
 
 namespace {

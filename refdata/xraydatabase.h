@@ -23,6 +23,9 @@ constexpr int kShellSlots = 5;
 constexpr int kEdgeCount = 5;      // K, LI, LII, LIII, MI
 constexpr int kMainLineCount = 7;  // Ka2, Ka1, Kb, La2, La1, Lb1, Lb2
 
+// Wavelength in angstrom of a photon of the given energy in keV.
+constexpr double kHcKeVAngstrom = 12.3984172;
+
 struct ElementRecord {
     QString symbol;
     int atomicNumber = -1;
@@ -35,14 +38,33 @@ struct ElementRecord {
     std::array<std::vector<EmissionLine>, kShellSlots> linesByShell{};
 };
 
-// Mass absorption coefficient (cm2/g) of an element at energy E (keV):
-// C lambda^3 - D lambda^4 of the first region, in the order K, LI, LII, LIII,
-// MI, whose edge lies strictly below E; 0 when that region has no
-// coefficients or E is below every edge.
-double massAbsorption(const ElementRecord &el, double energyKeV);
+// The region of an element's absorption at energy E (keV): the first edge, in
+// the order K, LI, LII, LIII, MI, lying strictly below E (an absent edge, -1,
+// lies below every energy); -1 when E is not above any edge.
+inline int absorptionRegion(const ElementRecord &el, double energyKeV)
+{
+    for (int k = 0; k < kEdgeCount; ++k)
+        if (el.edgeEnergy[k] < energyKeV)
+            return k;
+    return -1;
+}
 
-// Wavelength in angstrom of a photon of the given energy in keV.
-constexpr double kHcKeVAngstrom = 12.3984172;
+// C lambda^3 - D lambda^4 (cm2/g) of region k at wavelength lambda (angstrom);
+// 0 when the region lacks either coefficient.
+inline double regionAbsorption(const ElementRecord &el, int k, double lambda)
+{
+    const double c = el.coefC[k];
+    const double d = el.coefD[k];
+    if (!(c > 0 && d > 0))
+        return 0.0;
+    const double l3 = lambda * lambda * lambda;
+    return c * l3 - d * l3 * lambda;
+}
+
+// Mass absorption coefficient (cm2/g) of an element at energy E (keV); the
+// region whose edge lies just below E decides, without falling through to the
+// next one when it has no coefficients.
+double massAbsorption(const ElementRecord &el, double energyKeV);
 
 class XrayDatabase {
 public:

@@ -1,0 +1,69 @@
+#include "absorption/composition.h"
+
+#include "absorption/formula.h"
+#include "refdata/xraydatabase.h"
+
+QString Composition::buildFromFormula(const QString &formula, const XrayDatabase &db)
+{
+    const ParsedFormula parsed = parseFormula(formula, db);
+    terms.clear();
+    for (const FormulaTerm &t : parsed.terms) {
+        const auto it = db.elementsBySymbol.find(t.symbol);
+        if (it != db.elementsBySymbol.end() && it->second.atomicNumber > 0)
+            terms.push_back({t.symbol, &it->second, t.amount});
+    }
+    valid = !terms.empty();
+    return parsed.display;
+}
+
+void Composition::addTerm(const QString &symbol, const ElementRecord &element, double amount)
+{
+    terms.push_back({symbol, &element, amount});
+}
+
+double Composition::molarMass() const
+{
+    double sum = 0;
+    for (const CompositionTerm &t : terms)
+        sum += t.amount * t.element->atomicWeight;
+    return sum;
+}
+
+double Composition::absorption(double energyKeV) const
+{
+    if (!(energyKeV > 0)) // no finite wavelength
+        return 0;
+    const double lambda = kHcKeVAngstrom / energyKeV;
+    double sum = 0;
+    for (const CompositionTerm &t : terms) {
+        const int k = absorptionRegion(*t.element, energyKeV);
+        if (k >= 0)
+            sum += t.amount * t.element->atomicWeight * regionAbsorption(*t.element, k, lambda);
+    }
+    return sum;
+}
+
+double Composition::elementAbsorption(double energyKeV, int term) const
+{
+    if (term < 0 || term >= int(terms.size()))
+        return 0;
+    const CompositionTerm &t = terms[term];
+    return t.amount * t.element->atomicWeight * massAbsorption(*t.element, energyKeV);
+}
+
+double Composition::edgeJump(double energyKeV, int term, int edge) const
+{
+    if (term < 0 || term >= int(terms.size()) || edge < 0 || edge >= kEdgeCount)
+        return 0;
+    const CompositionTerm &t = terms[term];
+    const ElementRecord &el = *t.element;
+    if (!(energyKeV > el.edgeEnergy[edge]) || !(energyKeV > 0))
+        return 0;
+    const double lambda = kHcKeVAngstrom / energyKeV;
+    const double perMole = t.amount * el.atomicWeight;
+    double jump = perMole * regionAbsorption(el, edge, lambda);
+    // Minus what the element would absorb at this energy without the edge.
+    if (edge + 1 < kEdgeCount && energyKeV > el.edgeEnergy[edge + 1])
+        jump -= perMole * regionAbsorption(el, edge + 1, lambda);
+    return jump;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class XrayDatabase;
+
+struct FormulaToken {
+    enum Kind { Element, Number, OpenParen, CloseParen, OpenBracket, CloseBracket };
+    Kind kind = Number;
+    QString symbol;       // Element only
+    double value = 0;     // number read, element amount, group multiplier or weight
+    double atomicWeight = 0; // Element only, g/mol
+};
+
+struct FormulaTerm {
+    QString symbol;
+    double amount = 0;
+    double atomicWeight = 0;
+};
+
+struct ParsedFormula {
+    std::vector<FormulaTerm> terms; // one per symbol, in order of first appearance
+    QString display;                // extended formula, an error message, or empty
+};
+
+// Parses a chemical formula such as "Fe2O3", "K4(Fe(CN)6)" or
+// "[Fe2O3]30[SiO2]70" (square groups: parts by weight, amounts become moles).
+// Runs in time linear in the text's length, whatever the text holds.
+ParsedFormula parseFormula(const QString &formula, const XrayDatabase &db);
