@@ -1,8 +1,502 @@
 #include "app/mainwindow.h"
 
+#include "plot/axes.h"
+#include "refdata/denstable.h"
+#include "refdata/numbers.h"
+#include "refdata/yieldcurve.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QPainter>
+
+const QString inputStyle = QStringLiteral("background-color: rgb(255, 255, 255);");
+const QString resultStyle = QStringLiteral("background-color: rgb(255, 250, 220);");
+
+namespace {
+double number(const QLineEdit *field)
+{
+    return norvex::readNumber(field->text());
+}
+
+double number(const QLabel *label)
+{
+    return norvex::readNumber(label->text());
+}
+
+QString general3(double v)
+{
+    return QString::number(v, 'g', 3);
+}
+
+QString fixed(double v, int decimals)
+{
+    return QString::number(v, 'f', decimals);
+}
+} // namespace
+
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     // Everything else is computed from the X-ray data: it comes first, and a
     // missing table ends the process here.
     xrayDb.load();
+
+    ui.setupUi(this);
+    inputFields = {ui.SetTgtCmp,     ui.SetBndCmp,       ui.SetTgtWeight, ui.SetBndWeight,
+                   ui.SetCylDiam,    ui.SetTgtBndMolR,   ui.SetTgtBndWtR, ui.SetTgtDens,
+                   ui.SetBndDens,    ui.SampleThickness, ui.SetCalcPointE, ui.SetDMuT,
+                   ui.SetMuT};
+    resultLabels = {ui.dMut, ui.MuPt, ui.TransM, ui.CylVol, ui.CylWeight};
+
+    densTable = std::make_unique<DensTable>();
+    loadYieldCurve(kYield.data(), 130, QStringLiteral(":FYields/y-K.txt"));
+    loadYieldCurve(lYield.data(), 130, QStringLiteral(":FYields/y-L.txt"));
+
+    sample.tgtWeight = number(ui.SetTgtWeight) * 0.001;
+    sample.bndWeight = number(ui.SetBndWeight) * 0.001;
+    sample.cylDiam = number(ui.SetCylDiam) * 0.1;
+    sample.tgtBndMolR = number(ui.SetTgtBndMolR);
+    sample.tgtBndWtR = number(ui.SetTgtBndWtR);
+    sample.tgtDens = number(ui.SetTgtDens);
+    sample.bndDens = number(ui.SetBndDens);
+    calcPointE = number(ui.SetCalcPointE);
+    wantedDMuT = number(ui.SetDMuT);
+    wantedMuT = number(ui.SetMuT);
+    calcDMuT = number(ui.dMut);
+    calcMuT = number(ui.MuPt);
+
+    edgeNames = QStringList{QStringLiteral("K"), QStringLiteral("LI"), QStringLiteral("LII"),
+                            QStringLiteral("LIII"), QStringLiteral("MI")};
+    ui.SelectAE->addItems(edgeNames);
+    ui.SelectAE->setCurrentIndex(0);
+    lineNames = QStringList{QStringLiteral("Ka2"), QStringLiteral("Ka1"), QStringLiteral("Kb"),
+                            QStringLiteral("La2"), QStringLiteral("La1"), QStringLiteral("Lb1"),
+                            QStringLiteral("Lb2")};
+
+    auto addBuiltIn = [this](Composition &c, const char *symbol, double amount) {
+        const QString s = QString::fromLatin1(symbol);
+        c.addTerm(s, xrayDb.elementsBySymbol.at(s), amount);
+    };
+    addBuiltIn(air, "N", 0.78084);
+    addBuiltIn(air, "O", 0.20948);
+    addBuiltIn(air, "Ar", 0.00934);
+    air.valid = true;
+    addBuiltIn(filter1, "Al", 1);
+    filter1.valid = true;
+
+    molToWeightPercent();
+    recomputeWeights();
+
+    // Filled before any connection exists, so this selection runs no slot.
+    ui.ThickUnit->addItem(tr("[cm]"), 10.0);
+    ui.ThickUnit->addItem(tr("[mm]"), 1.0);
+    ui.ThickUnit->addItem(tr("[um]"), 0.001);
+    ui.ThickUnit->addItem(tr("[nm]"), 1e-6);
+    ui.ThickUnit->setCurrentIndex(1);
+
+    connect(ui.SetTgtCmp, &QLineEdit::editingFinished, this, &MainWindow::InTgtCmp);
+    connect(ui.SetBndCmp, &QLineEdit::editingFinished, this, &MainWindow::InBndCmp);
+    connect(ui.SetTgtWeight, &QLineEdit::editingFinished, this, &MainWindow::InTgtWeight);
+    connect(ui.SetBndWeight, &QLineEdit::editingFinished, this, &MainWindow::InBndWeight);
+    connect(ui.SetCylDiam, &QLineEdit::editingFinished, this, &MainWindow::InCylDiam);
+    connect(ui.SetTgtBndMolR, &QLineEdit::editingFinished, this, &MainWindow::InTgtBndMolR);
+    connect(ui.SetTgtBndWtR, &QLineEdit::editingFinished, this, &MainWindow::InTgtBndWtR);
+    connect(ui.SetTgtDens, &QLineEdit::editingFinished, this, &MainWindow::InTgtDens);
+    connect(ui.SetBndDens, &QLineEdit::editingFinished, this, &MainWindow::InBndDens);
+    connect(ui.SampleThickness, &QLineEdit::editingFinished, this, &MainWindow::InCylThick);
+    connect(ui.ThickUnit, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &MainWindow::InCylThick);
+    connect(ui.SetDMuT, &QLineEdit::editingFinished, this, &MainWindow::InDMuT);
+    connect(ui.SetMuT, &QLineEdit::editingFinished, this, &MainWindow::InMuT);
+    connect(ui.SetCalcPointE, &QLineEdit::editingFinished, this, &MainWindow::InCalcPointE);
+    connect(ui.SelectTE, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &MainWindow::SelTarget);
+    connect(ui.SelectAE, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &MainWindow::SelTarget);
+    const auto plotUpdate = QOverload<>::of(&QWidget::update);
+    connect(ui.StartE0, &QLineEdit::editingFinished, ui.GView1, plotUpdate);
+    connect(ui.EndE0, &QLineEdit::editingFinished, ui.GView1, plotUpdate);
+    connect(ui.Filter1Composition, &QLineEdit::editingFinished, this, &MainWindow::InF1Comp);
+    connect(ui.Filter2Composition, &QLineEdit::editingFinished, this, &MainWindow::InF2Comp);
+    for (QLineEdit *f : {ui.Filter1Thickness, ui.Filter2Thickness, ui.Filter1Density,
+                         ui.Filter2Density})
+        connect(f, &QLineEdit::editingFinished, ui.GView1, plotUpdate);
+    connect(ui.GView1, &GView::draw, this, &MainWindow::draw);
+    connect(ui.GView1, &GView::mouseMoved, this, &MainWindow::mouseMoved);
+    connect(ui.GView1, &GView::mousePressed, this, &MainWindow::mousePressed);
+    connect(ui.GView1, &GView::mouseReleased, this, &MainWindow::mouseReleased);
+    connect(ui.GView1, &GView::mouseDoubleClicked, this, &MainWindow::mouseDoubleClicked);
+    connect(ui.GView1, &GView::wheelMoved, this, &MainWindow::wheelMoved);
+    for (QLineEdit *f : {ui.I0Flux, ui.ExtEnergy, ui.Distance, ui.AirThickness, ui.DetRadius,
+                         ui.DetResolution})
+        connect(f, &QLineEdit::editingFinished, ui.GView1, plotUpdate);
+
+    saveDialog = std::make_unique<QFileDialog>();
+    saveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog->setNameFilters({tr("Data files (*.dat)"), tr("Any files (*)")});
+    saveDialog->setDirectory(QDir::current().absolutePath());
+    connect(ui.actionSave_Spectrum, &QAction::triggered, saveDialog.get(), &QWidget::show);
+    connect(saveDialog.get(), &QFileDialog::fileSelected, this, &MainWindow::SaveSpectrum);
+    connect(ui.action_Quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
+    connect(ui.MutBox, &QGroupBox::toggled, this, &MainWindow::showHideMTBox);
+    connect(ui.FluoBox, &QGroupBox::toggled, this, &MainWindow::showHideFBox);
+    connect(ui.FilmOnBase, &QRadioButton::toggled, this, &MainWindow::toggledFOB);
+
+    popWindow = std::make_unique<QDialog>();
+    popWindow->resize(600, 400);
+    popLayout = new QGridLayout;
+    popWindow->setLayout(popLayout);
+    homeSize = size();
+    connect(ui.PopDocB, &QPushButton::clicked, this, &MainWindow::popDoc);
+    connect(popWindow.get(), &QDialog::finished, this, &MainWindow::goHome);
+
+    showThickness(1.0);
+    InCylThick();
+    InBndCmp();
+    InF1Comp();
+    InF2Comp();
+}
+
+MainWindow::~MainWindow()
+{
+    // Hiding the window on destruction moves the focus, and a line edit losing
+    // it reports editing finished: its slot must not run on what is already
+    // torn down.
+    for (QObject *o : findChildren<QObject *>())
+        QObject::disconnect(o, nullptr, this, nullptr);
+}
+
+// --- sample calculator ------------------------------------------------------
+
+void MainWindow::resetFieldStyles()
+{
+    for (QLineEdit *f : inputFields)
+        f->setStyleSheet(inputStyle);
+    for (QLabel *l : resultLabels)
+        l->setStyleSheet(resultStyle);
+}
+
+void MainWindow::molToWeightPercent()
+{
+    if (!target.valid || !binder.valid)
+        return;
+    sample.tgtBndMolR = number(ui.SetTgtBndMolR);
+    sample.tgtBndWtR =
+        ::molToWeightPercent(sample.tgtBndMolR, target.molarMass(), binder.molarMass());
+    ui.SetTgtBndWtR->setText(fixed(sample.tgtBndWtR, 2));
+    ui.SetTgtBndWtR->setStyleSheet(inputStyle);
+}
+
+void MainWindow::weightToMolPercent()
+{
+    if (!target.valid || !binder.valid)
+        return;
+    sample.tgtBndWtR = number(ui.SetTgtBndWtR);
+    sample.tgtBndMolR =
+        ::weightToMolPercent(sample.tgtBndWtR, target.molarMass(), binder.molarMass());
+    ui.SetTgtBndMolR->setText(fixed(sample.tgtBndMolR, 2));
+    ui.SetTgtBndMolR->setStyleSheet(inputStyle);
+}
+
+void MainWindow::recomputeWeights()
+{
+    if (!target.valid)
+        return;
+    ::recomputeWeights(sample, target.molarMass(), binder.molarMass());
+    ui.SetTgtWeight->setText(general3(sample.tgtWeight * 1000));
+    ui.SetBndWeight->setText(general3(sample.bndWeight * 1000));
+    ui.CylWeight->setText(general3((sample.tgtWeight + sample.bndWeight) * 1000));
+    ui.CylVol->setText(general3(tabletArea(sample.cylDiam) * sample.cylThick * 1000));
+    ui.SetTgtWeight->setStyleSheet(inputStyle);
+    ui.SetBndWeight->setStyleSheet(inputStyle);
+    ui.CylWeight->setStyleSheet(resultStyle);
+    ui.CylVol->setStyleSheet(resultStyle);
+}
+
+void MainWindow::recomputeFromWeights()
+{
+    if (!target.valid)
+        return;
+    const double volume =
+        ::recomputeFromWeights(sample, target.molarMass(), binder.molarMass(), binder.valid);
+    const double wb = binder.valid ? sample.bndWeight : 0.0;
+    ui.CylWeight->setText(general3((wb + sample.tgtWeight) * 1000));
+    ui.SetTgtBndMolR->setText(general3(sample.tgtBndMolR));
+    ui.SetTgtBndWtR->setText(general3(sample.tgtBndWtR));
+    ui.SetTgtBndMolR->setStyleSheet(inputStyle);
+    ui.SetTgtBndWtR->setStyleSheet(inputStyle);
+    showThickness(sample.cylThick * 10);
+    ui.CylVol->setText(general3(volume * 1000));
+    ui.SampleThickness->setStyleSheet(inputStyle);
+    ui.CylVol->setStyleSheet(resultStyle);
+}
+
+void MainWindow::showThickness(double mm)
+{
+    ui.SampleThickness->setText(general3(mm / ui.ThickUnit->currentData().toDouble()));
+}
+
+double MainWindow::readThicknessMm() const
+{
+    return number(ui.SampleThickness) * ui.ThickUnit->currentData().toDouble();
+}
+
+void MainWindow::removeElementBoxes()
+{
+    qDeleteAll(elementBoxes);
+    elementBoxes.clear();
+}
+
+void MainWindow::repaintPlot()
+{
+    ui.GView1->update();
+}
+
+void MainWindow::InTgtCmp()
+{
+    resetFieldStyles();
+    ui.SetTgtCmp->setStyleSheet(inputStyle);
+    const QString display = target.buildFromFormula(ui.SetTgtCmp->text(), xrayDb);
+    if (display == ui.ExtendedTgtMolecularForm->text())
+        return;
+    ui.ExtendedTgtMolecularForm->setText(display);
+    // Adding the first item selects it, which moves the calculation point.
+    ui.SelectTE->clear();
+    for (const CompositionTerm &t : target.terms)
+        ui.SelectTE->addItem(t.symbol);
+    molToWeightPercent();
+    recomputeWeights();
+    removeElementBoxes();
+    repaintPlot();
+}
+
+void MainWindow::InBndCmp()
+{
+    resetFieldStyles();
+    ui.SetBndCmp->setStyleSheet(inputStyle);
+    ui.ExtendedBndMolecularForm->setText(binder.buildFromFormula(ui.SetBndCmp->text(), xrayDb));
+    molToWeightPercent();
+    recomputeWeights();
+    removeElementBoxes();
+    repaintPlot();
+}
+
+void MainWindow::InTgtWeight()
+{
+    resetFieldStyles();
+    ui.SetTgtWeight->setStyleSheet(inputStyle);
+    sample.tgtWeight = number(ui.SetTgtWeight) * 0.001;
+    recomputeFromWeights();
+    repaintPlot();
+}
+
+void MainWindow::InBndWeight()
+{
+    resetFieldStyles();
+    ui.SetBndWeight->setStyleSheet(inputStyle);
+    sample.bndWeight = number(ui.SetBndWeight) * 0.001;
+    recomputeFromWeights();
+    repaintPlot();
+}
+
+void MainWindow::InCylDiam()
+{
+    resetFieldStyles();
+    ui.SetCylDiam->setStyleSheet(inputStyle);
+    sample.cylDiam = number(ui.SetCylDiam) * 0.1;
+    recomputeFromWeights();
+    repaintPlot();
+}
+
+void MainWindow::InTgtBndMolR()
+{
+    if (!target.valid || !binder.valid)
+        return;
+    resetFieldStyles();
+    ui.SetTgtBndMolR->setStyleSheet(inputStyle);
+    molToWeightPercent();
+    recomputeWeights();
+    repaintPlot();
+}
+
+void MainWindow::InTgtBndWtR()
+{
+    if (!target.valid || !binder.valid)
+        return;
+    resetFieldStyles();
+    ui.SetTgtBndWtR->setStyleSheet(inputStyle);
+    weightToMolPercent();
+    recomputeWeights();
+    repaintPlot();
+}
+
+void MainWindow::InTgtDens()
+{
+    densTable->append(ui.SetTgtCmp->text(), ui.SetTgtDens->text());
+    resetFieldStyles();
+    ui.SetTgtDens->setStyleSheet(inputStyle);
+    sample.tgtDens = number(ui.SetTgtDens);
+    recomputeWeights();
+    repaintPlot();
+}
+
+void MainWindow::InBndDens()
+{
+    densTable->append(ui.SetBndCmp->text(), ui.SetBndDens->text());
+    resetFieldStyles();
+    ui.SetBndDens->setStyleSheet(inputStyle);
+    sample.bndDens = number(ui.SetBndDens);
+    recomputeWeights();
+    repaintPlot();
+}
+
+void MainWindow::InCylThick()
+{
+    resetFieldStyles();
+    ui.SampleThickness->setStyleSheet(inputStyle);
+    sample.cylThick = readThicknessMm() / 10;
+    recomputeWeights();
+    repaintPlot();
+}
+
+void MainWindow::InCalcPointE()
+{
+    resetFieldStyles();
+    ui.SetCalcPointE->setStyleSheet(inputStyle);
+    calcPointE = number(ui.SetCalcPointE);
+    repaintPlot();
+}
+
+void MainWindow::InDMuT()
+{
+    resetFieldStyles();
+    ui.SetDMuT->setStyleSheet(inputStyle);
+    wantedDMuT = number(ui.SetDMuT);
+    if (!(calcDMuT > 0))
+        return;
+    // The edge step is proportional to the thickness at fixed ratio and densities.
+    sample.cylThick = sample.cylThick * wantedDMuT / calcDMuT;
+    showThickness(sample.cylThick * 10);
+    ui.SampleThickness->setStyleSheet(inputStyle);
+    recomputeWeights();
+    repaintPlot();
+}
+
+void MainWindow::InMuT()
+{
+    resetFieldStyles();
+    ui.SetMuT->setStyleSheet(inputStyle);
+    wantedMuT = number(ui.SetMuT);
+    const double e = calcPointE + 0.0001;
+    const double r = binderForMuT(wantedMuT, sample.tgtPerArea, target.absorption(e),
+                                  binder.absorption(e));
+    if (r < 0)
+        return; // the target alone already absorbs more
+    sample.bndWeight = r * binder.molarMass() / target.molarMass() * sample.tgtWeight;
+    ui.SetBndWeight->setText(fixed(sample.bndWeight * 1000, 3));
+    ui.SetBndWeight->setStyleSheet(inputStyle);
+    recomputeFromWeights();
+    repaintPlot();
+}
+
+void MainWindow::SelTarget()
+{
+    if (!target.valid)
+        return;
+    resetFieldStyles();
+    const int i = ui.SelectTE->currentIndex();
+    const int k = ui.SelectAE->currentIndex();
+    if (i < 0 || i >= int(target.terms.size()) || k < 0 || k >= kEdgeCount)
+        return;
+    // An element without this edge keeps the calculation point where it was.
+    const double edge = target.terms[i].element->edgeEnergy[k];
+    if (!(edge > 0))
+        return;
+    calcPointE = edge;
+    ui.SetCalcPointE->setText(fixed(calcPointE, 4));
+    ui.SetCalcPointE->setStyleSheet(inputStyle);
+    repaintPlot();
+}
+
+void MainWindow::InF1Comp()
+{
+    filter1.buildFromFormula(ui.Filter1Composition->text(), xrayDb);
+    repaintPlot();
+}
+
+void MainWindow::InF2Comp()
+{
+    filter2.buildFromFormula(ui.Filter2Composition->text(), xrayDb);
+    repaintPlot();
+}
+
+// --- plot -----------------------------------------------------------------
+
+void MainWindow::draw(QPainter *p)
+{
+    p->fillRect(ui.GView1->rect(), Qt::white);
+}
+
+double MainWindow::getStep(double xw)
+{
+    return ::getStep(xw);
+}
+
+void MainWindow::SaveSpectrum(QString fname)
+{
+    Q_UNUSED(fname);
+}
+
+void MainWindow::writeHeaderInfo(QTextStream &out)
+{
+    Q_UNUSED(out);
+}
+
+void MainWindow::mouseMoved(QMouseEvent *) {}
+void MainWindow::mousePressed(QMouseEvent *) {}
+void MainWindow::mouseReleased(QMouseEvent *) {}
+void MainWindow::mouseDoubleClicked(QMouseEvent *) {}
+void MainWindow::wheelMoved(QWheelEvent *) {}
+
+// --- window ---------------------------------------------------------------
+
+void MainWindow::showHideMTBox(bool f)
+{
+    ui.MutMutBox->setVisible(f);
+    ui.MutCalcPBox->setVisible(f);
+}
+
+void MainWindow::showHideFBox(bool f)
+{
+    for (QWidget *w : {static_cast<QWidget *>(ui.FluoECBox), static_cast<QWidget *>(ui.FluoEFBox),
+                       static_cast<QWidget *>(ui.FluoNCBox), static_cast<QWidget *>(ui.FluoCMuBox)})
+        w->setVisible(f);
+}
+
+void MainWindow::toggledFOB(bool f)
+{
+    ui.BinderOrBase->setText(f ? tr("Base") : tr("Binder"));
+}
+
+void MainWindow::popDoc()
+{
+    if (popWindow->isHidden()) {
+        homeSize = size();
+        popWindow->show();
+        popLayout->addWidget(ui.GView1);
+        resize(homeSize.width(), 1);
+    } else {
+        popWindow->hide();
+        goHome();
+    }
+}
+
+void MainWindow::goHome()
+{
+    if (ui.GView1->parentWidget() != ui.HomeBase)
+        ui.HomeBase->layout()->addWidget(ui.GView1);
+    resize(homeSize);
 }

@@ -1,16 +1,131 @@
 #pragma once
 
+#include "absorption/composition.h"
+#include "absorption/sample.h"
 #include "refdata/xraydatabase.h"
+#include "ui_mainwindow.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QSize>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+class DensTable;
+class QCheckBox;
+class QDialog;
+class QFileDialog;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPainter;
+class QTextStream;
+
+// White for what the user types, cream for what the program computes.
+extern const QString inputStyle;
+extern const QString resultStyle;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
+    // Read access for tests and tools; the window alone changes these.
     const XrayDatabase &database() const { return xrayDb; }
+    const SampleState &sampleState() const { return sample; }
+    const Composition &targetComposition() const { return target; }
+    const Composition &binderComposition() const { return binder; }
+    const Composition &filterComposition(int i) const { return i == 1 ? filter1 : filter2; }
+    const Composition &airComposition() const { return air; }
+    double calculationPoint() const { return calcPointE; }
+    double calculatedDMuT() const { return calcDMuT; }
+    QDialog *separatePlotWindow() const { return popWindow.get(); }
+    QFileDialog *saveSpectrumDialog() const { return saveDialog.get(); }
+
+private slots:
+    void InTgtCmp();
+    void InBndCmp();
+    void InTgtWeight();
+    void InBndWeight();
+    void InCylDiam();
+    void InTgtBndMolR();
+    void InTgtBndWtR();
+    void InTgtDens();
+    void InBndDens();
+    void InCylThick();
+    void InCalcPointE();
+    void InDMuT();
+    void InMuT();
+    void InF1Comp();
+    void InF2Comp();
+    void SelTarget();
+    void draw(QPainter *p);
+    double getStep(double xw);
+    void SaveSpectrum(QString fname);
+    void writeHeaderInfo(QTextStream &out);
+    void showHideMTBox(bool f);
+    void showHideFBox(bool f);
+    void toggledFOB(bool f);
+    void popDoc();
+    void goHome();
+
+public slots:
+    void mouseMoved(QMouseEvent *e);
+    void mousePressed(QMouseEvent *e);
+    void mouseReleased(QMouseEvent *e);
+    void mouseDoubleClicked(QMouseEvent *e);
+    void wheelMoved(QWheelEvent *e);
 
 private:
+    void resetFieldStyles();
+    void molToWeightPercent();
+    void weightToMolPercent();
+    void recomputeWeights();
+    void recomputeFromWeights();
+    void showThickness(double mm);
+    double readThicknessMm() const;
+    void removeElementBoxes();
+    void repaintPlot();
+
+    Ui::MainWindow ui;
     XrayDatabase xrayDb;
+    QStringList edgeNames;
+    QStringList lineNames;
+    std::array<double, 150> kYield{};
+    std::array<double, 150> lYield{};
+    // Without parent, as the program keeps them until it ends; owned here so a
+    // window built and dropped (tests) takes them along.
+    std::unique_ptr<DensTable> densTable;
+    Composition target;
+    Composition binder;
+    Composition air;
+    Composition filter1;
+    Composition filter2;
+    SampleState sample; // also bndPerTgt and tgtPerArea
+    double airPerArea = 0;
+    double filter1PerArea = 0;
+    double filter2PerArea = 0;
+    double scanMuTMin = 0;
+    double scanMuTMax = 0;
+    std::array<double, 2000> scanMuT{};
+    std::array<double, 2000> fluoSpec1{};
+    std::array<double, 2000> fluoSpec2{};
+    std::array<double, 2000> scanE{};
+    double calcPointE = 0;
+    double wantedDMuT = 0;
+    double wantedMuT = 0;
+    double calcMuT = 0;
+    double calcDMuT = 0;
+    std::unique_ptr<QFileDialog> saveDialog;
+    QList<QLineEdit *> inputFields;
+    QList<QLabel *> resultLabels;
+    std::unique_ptr<QDialog> popWindow;
+    QGridLayout *popLayout = nullptr;
+    QSize homeSize{-1, -1};
+    QList<QCheckBox *> elementBoxes;
 };

@@ -5,4 +5,5 @@
 void initNorvexResources()
 {
     Q_INIT_RESOURCE(norvex);
+    Q_INIT_RESOURCE(norvex_translations);
 }

@@ -1,0 +1,56 @@
+#include "plot/gview.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+GView::GView(QWidget *parent) : QWidget(parent, Qt::WindowFlags())
+{
+    // Moves without a pressed button must arrive too (pointing, read-out).
+    setAttribute(Qt::WA_MouseTracking);
+}
+
+void GView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    emit draw(&p);
+}
+
+// The handlers never call the base class and accept every event (wheel events
+// arrive ignored), so input stops here instead of scrolling or moving a
+// parent. update() is asynchronous: a burst of events gives a single repaint.
+
+void GView::mouseMoveEvent(QMouseEvent *e)
+{
+    emit mouseMoved(e);
+    e->accept();
+    update();
+}
+
+void GView::mousePressEvent(QMouseEvent *e)
+{
+    emit mousePressed(e);
+    e->accept();
+    update();
+}
+
+void GView::mouseReleaseEvent(QMouseEvent *e)
+{
+    emit mouseReleased(e);
+    e->accept();
+    update();
+}
+
+void GView::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    emit mouseDoubleClicked(e);
+    e->accept();
+    update();
+}
+
+void GView::wheelEvent(QWheelEvent *e)
+{
+    emit wheelMoved(e);
+    e->accept();
+    update();
+}

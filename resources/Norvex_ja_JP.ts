@@ -1,0 +1,243 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP" sourcelanguage="en_US">
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>X-ray absorption / Fluorescence simulation</source>
+        <translation>X線吸収 / 蛍光 シミュレーション</translation>
+    </message>
+    <message>
+        <source>Materials</source>
+        <translation>物質</translation>
+    </message>
+    <message>
+        <source>mut Calculation</source>
+        <translation>μt 計算</translation>
+    </message>
+    <message>
+        <source>Check mu/mut for F-XAFS</source>
+        <translation>蛍光XAFS の為のμ/μt のチェック</translation>
+    </message>
+    <message>
+        <source>Fluorescence Calculation</source>
+        <translation>蛍光スペクトル</translation>
+    </message>
+    <message>
+        <source>Calculated Spectra</source>
+        <translation>計算スペクトル</translation>
+    </message>
+    <message>
+        <source>Compositions</source>
+        <translation>組成</translation>
+    </message>
+    <message>
+        <source>Weights</source>
+        <translation>重量</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <translation>対象物質</translation>
+    </message>
+    <message>
+        <source>Binder</source>
+        <translation>希釈物質</translation>
+    </message>
+    <message>
+        <source>Base</source>
+        <translation>基板物質</translation>
+    </message>
+    <message>
+        <source>Film on base (for F-XAFS)</source>
+        <translation>基板上の薄膜(蛍光スペクトル)</translation>
+    </message>
+    <message>
+        <source>Target [mg]</source>
+        <translation>対象物質 [mg]</translation>
+    </message>
+    <message>
+        <source>Binder [mg]</source>
+        <translation>希釈物質 [mg]</translation>
+    </message>
+    <message>
+        <source>Total [mg]</source>
+        <translation>合計 [mg]</translation>
+    </message>
+    <message>
+        <source>Cyrinder Size</source>
+        <translation>錠剤サイズ</translation>
+    </message>
+    <message>
+        <source>Dia. [mm]</source>
+        <translation>直径[mm]</translation>
+    </message>
+    <message>
+        <source>Vol. [mm3]</source>
+        <translation>体積[mm3]</translation>
+    </message>
+    <message>
+        <source>Target Ratio</source>
+        <translation>対象物質の比</translation>
+    </message>
+    <message>
+        <source>Density [g/cm3]</source>
+        <translation>密度 [g/cm3]</translation>
+    </message>
+    <message>
+        <source>[mm]</source>
+        <translation>[mm]</translation>
+    </message>
+    <message>
+        <source>d-mut / mut</source>
+        <translation>Δμt / μt</translation>
+    </message>
+    <message>
+        <source>d-mu t </source>
+        <translation>Δμt</translation>
+    </message>
+    <message>
+        <source>   mu(+)t</source>
+        <translation>   μ(+)t</translation>
+    </message>
+    <message>
+        <source>   Trans.</source>
+        <translation>   透過率</translation>
+    </message>
+    <message>
+        <source>Calc. Point</source>
+        <translation>吸収計算点</translation>
+    </message>
+    <message>
+        <source>    Calc. Point [keV]</source>
+        <translation>    吸収計算点 [keV]</translation>
+    </message>
+    <message>
+        <source>   Element</source>
+        <translation>元素</translation>
+    </message>
+    <message>
+        <source>   Abs. Edge</source>
+        <translation>吸収端</translation>
+    </message>
+    <message>
+        <source>Case:</source>
+        <translation>試料の状態:</translation>
+    </message>
+    <message>
+        <source>Thin</source>
+        <translation>薄膜</translation>
+    </message>
+    <message>
+        <source>Thick and Dilute</source>
+        <translation>厚く希薄</translation>
+    </message>
+    <message>
+        <source>Exp. Conditions</source>
+        <translation>測定条件</translation>
+    </message>
+    <message>
+        <source>   Ext.Eng.[keV]</source>
+        <translation>励起E[keV]</translation>
+    </message>
+    <message>
+        <source>  Distance[cm]</source>
+        <translation>   距離[cm]</translation>
+    </message>
+    <message>
+        <source>  Det. Rad.[cm]</source>
+        <translation>   検出器半径[cm]</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Normally 0.5.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;通常0.5[cm]&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Env. / Filters</source>
+        <translation>環境/フィルタ</translation>
+    </message>
+    <message>
+        <source>Composition</source>
+        <translation>組成</translation>
+    </message>
+    <message>
+        <source>Thick. [mm]</source>
+        <translation>厚さ [mm]</translation>
+    </message>
+    <message>
+        <source>Dens.[g/cm3]</source>
+        <translation>密度[g/cm3]</translation>
+    </message>
+    <message>
+        <source>Air</source>
+        <translation>空気</translation>
+    </message>
+    <message>
+        <source>Filter 1</source>
+        <translation>フィルタ 1</translation>
+    </message>
+    <message>
+        <source>Filter 2</source>
+        <translation>フィルタ 2</translation>
+    </message>
+    <message>
+        <source>Conditions on Numerical Calculation</source>
+        <translation>絶対値計算の為の条件</translation>
+    </message>
+    <message>
+        <source>I0[photons/sec]</source>
+        <translation>I0強度[光子/秒]</translation>
+    </message>
+    <message>
+        <source>MCA Ch[keV]</source>
+        <translation>MCA Ch [keV]</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;It should be usually set at 0.01.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;通常 0.01[keV]&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Det. Res.(FWHM)[keV]</source>
+        <translation>検出器分解能(FWHM) [keV]</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;It should be usually set at about 0.3.&lt;/p&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;通常 0.3[keV]程度&lt;/p&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Int.</source>
+        <translation>強度</translation>
+    </message>
+    <message>
+        <source>Peak</source>
+        <translation>ピーク</translation>
+    </message>
+    <message>
+        <source>Integ.</source>
+        <translation>積分</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Peak intensity in the display roughly shows actual integrated intensity.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>グラフのピーク強度が実際に観測される積分強度に大まかに対応します。</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Integrated intensity in a region on the display is corresponded to the correct integrated intensity.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;グラフの上での積分強度が実際の積分強度に対応します。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Es</source>
+        <translation>始点</translation>
+    </message>
+    <message>
+        <source>  Ee</source>
+        <translation>終点</translation>
+    </message>
+    <message>
+        <source>Save Spectrum</source>
+        <translation>スペクトル保存</translation>
+    </message>
+    <message>
+        <source>Fluo. Int. : %1 (at %2 [keV])</source>
+        <translation>蛍光強度 : %1 (at %2 [keV])</translation>
+    </message>
+</context>
+</TS>

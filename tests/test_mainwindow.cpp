@@ -1,0 +1,335 @@
+// The main window as a user meets it: defaults after start-up, languages,
+// panel switches, Pop/Doc, and the sample calculator driven through its
+// fields by object name.
+#include "app/mainwindow.h"
+#include "app/resources.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void defaultsAfterStartUp();
+    void languages();
+    void panelSwitches();
+    void binderOrBase();
+    void popDocReturnsThePlot();
+    void targetWithDefaults();
+    void molPercentWithBinder();
+    void unitSwitch();
+    void invalidBinder();
+    void sameFormulaAgainChangesNothing();
+    void selectEdge_data();
+    void selectEdge();
+    void wantedMuTBelowTargetChangesNothing();
+    void densityIsRecorded();
+    void hostileInput();
+
+private:
+    QLineEdit *field(const char *name) { return w->findChild<QLineEdit *>(name); }
+    QLabel *label(const char *name) { return w->findChild<QLabel *>(name); }
+    QString text(const char *name)
+    {
+        if (QLineEdit *f = field(name))
+            return f->text();
+        return label(name)->text();
+    }
+    // Types a text and finishes the edit as the user does, with Return.
+    void enter(const char *name, const QString &value)
+    {
+        QLineEdit *f = field(name);
+        QVERIFY2(f, name);
+        f->setText(value);
+        QTest::keyClick(f, Qt::Key_Return);
+    }
+    double edge(const char *symbol, int k) const
+    {
+        return w->database().elementsBySymbol.at(QString::fromLatin1(symbol)).edgeEnergy[k];
+    }
+    double molarMass(std::initializer_list<std::pair<const char *, double>> parts) const
+    {
+        double m = 0;
+        for (auto p : parts)
+            m += p.second * w->database().elementsBySymbol.at(QString::fromLatin1(p.first)).atomicWeight;
+        return m;
+    }
+
+    QTemporaryDir workDir; // "Dens.dat" is written into the working directory
+    std::unique_ptr<MainWindow> w;
+};
+
+void TestMainWindow::initTestCase()
+{
+    initNorvexResources();
+    QVERIFY(workDir.isValid());
+    QDir::setCurrent(workDir.path());
+}
+
+void TestMainWindow::init()
+{
+    w = std::make_unique<MainWindow>();
+}
+
+void TestMainWindow::cleanup()
+{
+    w.reset();
+}
+
+void TestMainWindow::defaultsAfterStartUp()
+{
+    QCOMPARE(w->findChild<QComboBox *>("SelectAE")->currentText(), QStringLiteral("K"));
+    QCOMPARE(w->findChild<QComboBox *>("SelectAE")->count(), 5);
+    QComboBox *unit = w->findChild<QComboBox *>("ThickUnit");
+    QCOMPARE(unit->currentText(), QStringLiteral("[mm]"));
+    QCOMPARE(unit->count(), 4);
+    QCOMPARE(unit->itemData(2).toDouble(), 0.001);
+    QCOMPARE(text("SampleThickness"), QStringLiteral("1"));
+    QCOMPARE(w->sampleState().cylThick, 0.1);
+    QCOMPARE(w->sampleState().tgtWeight, 0.01);
+    QCOMPARE(w->sampleState().cylDiam, 0.7);
+    QCOMPARE(w->sampleState().bndDens, 2.34);
+    QCOMPARE(text("ExtendedBndMolecularForm"), QStringLiteral("B1 N1 "));
+    QVERIFY(w->binderComposition().valid);
+    QVERIFY(w->filterComposition(1).valid);
+    QCOMPARE(w->filterComposition(1).terms[0].symbol, QStringLiteral("Al"));
+    QVERIFY(!w->filterComposition(2).valid);
+    QVERIFY(!w->targetComposition().valid);
+    QCOMPARE(w->airComposition().terms.size(), size_t(3));
+    QVERIFY(w->airComposition().valid);
+    QCOMPARE(w->findChild<QComboBox *>("SelectTE")->count(), 0);
+}
+
+void TestMainWindow::languages()
+{
+    QCOMPARE(w->windowTitle(), QStringLiteral("X-ray absorption / Fluorescence simulation"));
+    QTranslator ja;
+    QVERIFY(ja.load(QStringLiteral(":Norvex_ja_JP")));
+    qApp->installTranslator(&ja);
+    MainWindow japanese;
+    qApp->removeTranslator(&ja);
+    QCOMPARE(japanese.windowTitle(), QStringLiteral("X線吸収 / 蛍光 シミュレーション"));
+}
+
+void TestMainWindow::panelSwitches()
+{
+    w->show();
+    auto hidden = [&](const char *name) { return w->findChild<QWidget *>(name)->isHidden(); };
+    QGroupBox *mut = w->findChild<QGroupBox *>("MutBox");
+    mut->setChecked(false);
+    QVERIFY(hidden("MutMutBox") && hidden("MutCalcPBox"));
+    QVERIFY(!hidden("FluoCMuBox"));
+    mut->setChecked(true);
+    QVERIFY(!hidden("MutMutBox") && !hidden("MutCalcPBox"));
+
+    QGroupBox *fluo = w->findChild<QGroupBox *>("FluoBox");
+    fluo->setChecked(false);
+    for (const char *name : {"FluoECBox", "FluoEFBox", "FluoNCBox", "FluoCMuBox"})
+        QVERIFY2(hidden(name), name);
+    QVERIFY(!hidden("MutMutBox"));
+    fluo->setChecked(true);
+    for (const char *name : {"FluoECBox", "FluoEFBox", "FluoNCBox", "FluoCMuBox"})
+        QVERIFY2(!hidden(name), name);
+}
+
+void TestMainWindow::binderOrBase()
+{
+    QCOMPARE(text("BinderOrBase"), QStringLiteral("Binder"));
+    w->findChild<QRadioButton *>("FilmOnBase")->click();
+    QCOMPARE(text("BinderOrBase"), QStringLiteral("Base"));
+}
+
+void TestMainWindow::popDocReturnsThePlot()
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QWidget *plot = w->findChild<QWidget *>("GView1");
+    QWidget *home = w->findChild<QWidget *>("HomeBase");
+    QPushButton *popDoc = w->findChild<QPushButton *>("PopDocB");
+    const QSize before = w->size();
+
+    popDoc->click();
+    QVERIFY(w->separatePlotWindow()->isVisible());
+    QCOMPARE(plot->window(), w->separatePlotWindow());
+    popDoc->click();
+    QVERIFY(!w->separatePlotWindow()->isVisible());
+    QCOMPARE(plot->parentWidget(), home);
+    QCOMPARE(w->size(), before);
+
+    // Closing the separate window by its own means does the same.
+    popDoc->click();
+    w->separatePlotWindow()->reject();
+    QCOMPARE(plot->parentWidget(), home);
+    QCOMPARE(w->size(), before);
+}
+
+void TestMainWindow::targetWithDefaults()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    QCOMPARE(text("ExtendedTgtMolecularForm"), QStringLiteral("Fe2 O3 "));
+    QCOMPARE(text("SetCalcPointE"), QString::number(edge("Fe", 0), 'f', 4));
+    QCOMPARE(w->calculationPoint(), edge("Fe", 0));
+    QCOMPARE(text("SetTgtBndWtR"), QStringLiteral("100.00"));
+    // A 7 mm tablet 1 mm thick of density 1: 38.5 mg, 38.5 mm3.
+    QCOMPARE(text("SetTgtWeight"), QStringLiteral("38.5"));
+    QCOMPARE(text("CylWeight"), QStringLiteral("38.5"));
+    QCOMPARE(text("CylVol"), QStringLiteral("38.5"));
+    QCOMPARE(text("SetBndWeight"), QStringLiteral("0"));
+    QComboBox *elements = w->findChild<QComboBox *>("SelectTE");
+    QCOMPARE(elements->count(), 2);
+    QCOMPARE(elements->itemText(1), QStringLiteral("O"));
+    QCOMPARE(field("SetTgtWeight")->styleSheet(), inputStyle);
+    QCOMPARE(label("CylVol")->styleSheet(), resultStyle);
+}
+
+void TestMainWindow::molPercentWithBinder()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    enter("SetTgtBndMolR", QStringLiteral("50"));
+    const double mt = molarMass({{"Fe", 2}, {"O", 3}});
+    const double mb = molarMass({{"B", 1}, {"N", 1}});
+    QCOMPARE(text("SetTgtBndWtR"), QString::number(50 * 100 * mt / (50 * mb + 50 * mt), 'f', 2));
+    QCOMPARE(text("SetTgtBndWtR"), QStringLiteral("86.55"));
+    // Equal moles: the binder weighs Mb / Mt of the target.
+    const SampleState &s = w->sampleState();
+    QVERIFY(std::fabs(s.bndWeight / s.tgtWeight - mb / mt) < 1e-12);
+    QCOMPARE(text("SetBndWeight"), QString::number(s.bndWeight * 1000, 'g', 3));
+
+    // And back from weight %.
+    enter("SetTgtBndWtR", QStringLiteral("86.55"));
+    QCOMPARE(text("SetTgtBndMolR"), QStringLiteral("50.00"));
+}
+
+void TestMainWindow::unitSwitch()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    enter("SetTgtBndMolR", QStringLiteral("50"));
+    const double tgt = w->sampleState().tgtWeight, bnd = w->sampleState().bndWeight;
+    w->findChild<QComboBox *>("ThickUnit")->setCurrentIndex(2); // "[um]"
+    QCOMPARE(text("SampleThickness"), QStringLiteral("1"));
+    QVERIFY(std::fabs(w->sampleState().cylThick - 0.0001) < 1e-15);
+    QVERIFY(std::fabs(w->sampleState().tgtWeight / tgt - 0.001) < 1e-12);
+    QVERIFY(std::fabs(w->sampleState().bndWeight / bnd - 0.001) < 1e-12);
+    QCOMPARE(text("SetTgtWeight"), QString::number(tgt, 'g', 3)); // mg shown, was g
+}
+
+void TestMainWindow::invalidBinder()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    enter("SetBndCmp", QStringLiteral("B(N"));
+    QCOMPARE(text("ExtendedBndMolecularForm"), QStringLiteral("Miss match brackets () : 1"));
+    enter("SetTgtBndMolR", QStringLiteral("50")); // needs both: nothing happens
+    QCOMPARE(text("SetTgtBndWtR"), QStringLiteral("100.00"));
+    enter("SetCylDiam", QStringLiteral("7")); // weights in: binder counts as 0
+    enter("SetBndWeight", QStringLiteral("50"));
+    QCOMPARE(text("SetTgtBndMolR"), QStringLiteral("100"));
+    QCOMPARE(text("CylWeight"), QStringLiteral("38.5"));
+    enter("SampleThickness", QStringLiteral("2")); // ratio in: binder weight 0
+    QCOMPARE(text("SetBndWeight"), QStringLiteral("0"));
+    QCOMPARE(text("SetTgtWeight"), QStringLiteral("77"));
+}
+
+void TestMainWindow::sameFormulaAgainChangesNothing()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    field("SetTgtWeight")->setText(QStringLiteral("99")); // typed, not confirmed
+    enter("SetTgtCmp", QStringLiteral(" Fe2 O3 "));
+    QCOMPARE(text("SetTgtWeight"), QStringLiteral("99"));
+}
+
+void TestMainWindow::selectEdge_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("element");
+    QTest::addColumn<int>("edgeIndex");
+    QTest::addColumn<QString>("symbol");
+    QTest::newRow("Pb LIII") << "PbO" << 0 << 3 << "Pb";
+    QTest::newRow("Pb MI") << "PbO" << 0 << 4 << "Pb";
+    QTest::newRow("O K") << "PbO" << 1 << 0 << "O";
+    QTest::newRow("H has no LI") << "H2O" << 0 << 1 << "";
+}
+
+void TestMainWindow::selectEdge()
+{
+    QFETCH(QString, formula);
+    QFETCH(int, element);
+    QFETCH(int, edgeIndex);
+    QFETCH(QString, symbol);
+    enter("SetTgtCmp", formula);
+    w->findChild<QComboBox *>("SelectTE")->setCurrentIndex(element);
+    if (element != 0)
+        QCOMPARE(text("SetCalcPointE"), QString::number(edge("O", 0), 'f', 4));
+    const QString shown = text("SetCalcPointE");
+    w->findChild<QComboBox *>("SelectAE")->setCurrentIndex(edgeIndex);
+    if (symbol.isEmpty())
+        QCOMPARE(text("SetCalcPointE"), shown); // no such edge: the point stays
+    else
+        QCOMPARE(text("SetCalcPointE"), QString::number(edge(qPrintable(symbol), edgeIndex), 'f', 4));
+    QVERIFY(std::isfinite(w->calculationPoint()) && w->calculationPoint() > 0);
+}
+
+void TestMainWindow::wantedMuTBelowTargetChangesNothing()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    const QString bnd = text("SetBndWeight");
+    enter("SetMuT", QStringLiteral("0.001"));
+    QCOMPARE(text("SetBndWeight"), bnd);
+
+    // Above it, the binder makes up the difference at the calculation point.
+    enter("SetMuT", QStringLiteral("200"));
+    const SampleState &s = w->sampleState();
+    const double e = w->calculationPoint() + 0.0001;
+    const double muT = s.tgtPerArea * (w->targetComposition().absorption(e)
+                                       + s.bndPerTgt * w->binderComposition().absorption(e));
+    QVERIFY2(std::fabs(muT / 200 - 1) < 1e-9, qPrintable(QString::number(muT)));
+}
+
+void TestMainWindow::densityIsRecorded()
+{
+    QFile::remove(QStringLiteral("Dens.dat"));
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    enter("SetTgtDens", QStringLiteral("5.24"));
+    enter("SetBndDens", QStringLiteral("2.1"));
+    QFile f(QStringLiteral("Dens.dat"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("Fe2O3\t5.24\tg/cm-3\nBN\t2.1\tg/cm-3\n"));
+    QCOMPARE(w->sampleState().tgtDens, 5.24);
+}
+
+void TestMainWindow::hostileInput()
+{
+    const QStringList texts = {QString(), QStringLiteral("abc"), QStringLiteral("1e999"),
+                               QStringLiteral("-0"), QStringLiteral("nan"), QStringLiteral("inf"),
+                               QStringLiteral("-5"), QStringLiteral("0"), QStringLiteral("(((("),
+                               QStringLiteral("Fe2O3"), QString(10000, QLatin1Char('(')),
+                               QStringLiteral("Fe").repeated(5000), QStringLiteral("[Fe]0[O]1")};
+    const QList<QLineEdit *> fields = w->findChildren<QLineEdit *>();
+    QVERIFY(fields.size() > 20);
+    for (const QString &t : texts) {
+        for (QLineEdit *f : fields) {
+            f->setText(t);
+            QTest::keyClick(f, Qt::Key_Return);
+        }
+    }
+    // The window still works afterwards.
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    QCOMPARE(text("ExtendedTgtMolecularForm"), QStringLiteral("Fe2 O3 "));
+    w->findChild<QWidget *>("GView1")->grab();
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
