@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 
 #include "plot/axes.h"
+#include "plot/chcoord.h"
+#include "plot/mousec.h"
 #include "refdata/denstable.h"
 #include "refdata/numbers.h"
 #include "refdata/yieldcurve.h"
@@ -12,6 +14,8 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QPainter>
+
+#include <cmath>
 
 const QString inputStyle = QStringLiteral("background-color: rgb(255, 255, 255);");
 const QString resultStyle = QStringLiteral("background-color: rgb(255, 250, 220);");
@@ -435,9 +439,120 @@ void MainWindow::InF2Comp()
 
 // --- plot -----------------------------------------------------------------
 
+double MainWindow::sampleMuT(double energyKeV) const
+{
+    return ::sampleMuT(target, binder, sample.tgtPerArea, sample.bndPerTgt, energyKeV);
+}
+
+bool MainWindow::runMuTScan()
+{
+    const ScanRange range = scanRange(number(ui.StartE0), number(ui.EndE0));
+    if (!range.usable)
+        return false;
+    scanSample(range, target, binder, sample.tgtPerArea, sample.bndPerTgt, scanE.data(),
+               scanMuT.data(), scanMuTMin, scanMuTMax);
+    const double muMinus = sampleMuT(calcPointE - 0.0001);
+    const double muPlus = sampleMuT(calcPointE + 0.0001);
+    calcDMuT = muPlus - muMinus;
+    calcMuT = muPlus;
+    ui.dMut->setText(general3(calcDMuT));
+    ui.MuPt->setText(general3(calcMuT));
+    ui.dMut->setStyleSheet(resultStyle);
+    ui.MuPt->setStyleSheet(resultStyle);
+    ui.TransM->setText(general3(std::exp(-muPlus)));
+    return true;
+}
+
 void MainWindow::draw(QPainter *p)
 {
-    p->fillRect(ui.GView1->rect(), Qt::white);
+    p->fillRect(0, 0, ui.GView1->width(), ui.GView1->height(), Qt::white);
+    if (!target.valid || !runMuTScan())
+        return;
+    drawScan(p);
+}
+
+void MainWindow::drawScan(QPainter *p)
+{
+    const int w = ui.GView1->width();
+    const int h = ui.GView1->height();
+    const QFont font = QApplication::font();
+    const QPen curvePen(QColor(255, 0, 0), 2);
+    const QPen tickLabelPen(QColor(100, 0, 150), 1);
+    const QPen framePen(QColor(0, 0, 0), 2);
+    const QPen gridPen(QColor(0, 0, 0), 1);
+    const QPen calcPointPen(QColor(220, 150, 0), 1);
+    const QPen edgePen(QColor(0, 230, 0), 1);
+
+    const PlotLayout layout(w, h);
+    ChCoord &map = chCoord();
+    map.setScreenRect(layout.left, layout.top, layout.right, layout.bottom);
+    const double first = scanE.front(), last = scanE.back();
+    map.setDataRect(first, 0.95 * scanMuTMin - 0.3 * (scanMuTMax - scanMuTMin), last,
+                    1.05 * scanMuTMax);
+    const double stickScale = 0.2 * std::fabs(layout.top - layout.bottom);
+
+    drawFrame(p, layout, framePen);
+    // A sample whose mu t is not finite anywhere (zero denominators in the
+    // calculator) has no scale to draw a curve on.
+    if (!(std::isfinite(scanMuTMin) && std::isfinite(scanMuTMax) && scanMuTMin <= scanMuTMax))
+        return;
+
+    const double xStep = ::getStep(last - first);
+    const double yStep = ::getStep(map.yMax - map.yMin);
+    drawGrid(p, layout, map, xStep, yStep, gridPen);
+
+    p->setPen(calcPointPen);
+    const double xc = map.toScreenX(calcPointE);
+    drawPixelLine(p, xc, layout.top, xc, layout.bottom);
+    const double labelWidth = 4 * layout.columnUnit;
+    ChCoord::drawFittedText(p,
+                            QRectF(xc - 0.5 * labelWidth,
+                                   layout.top - layout.rowUnit - layout.rowUnit / 10, labelWidth,
+                                   layout.labelHeight),
+                            font, Qt::AlignCenter, 1, tr("Calc. Point"));
+
+    drawTickLabels(p, layout, map, xStep, yStep, font, tickLabelPen);
+
+    // The curve in one call: segments between whole-pixel points, skipping any
+    // that touch a value that is not finite.
+    std::array<QLineF, kScanPoints - 1> segments;
+    int count = 0;
+    double x0 = std::trunc(map.toScreenX(scanE[0])), y0 = std::trunc(map.toScreenY(scanMuT[0]));
+    for (int i = 1; i < kScanPoints; ++i) {
+        const double x1 = std::trunc(map.toScreenX(scanE[i]));
+        const double y1 = std::trunc(map.toScreenY(scanMuT[i]));
+        if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))
+            segments[count++] = QLineF(x0, y0, x1, y1);
+        x0 = x1;
+        y0 = y1;
+    }
+    p->setPen(curvePen);
+    p->drawLines(segments.data(), count);
+
+    // Edge markers of every element of target and binder, labels climbing.
+    p->setPen(edgePen);
+    const double restart = (layout.top + layout.bottom) / 2 - 2 * layout.labelHeight;
+    double labelY = restart;
+    for (const Composition *c : {&target, &binder}) {
+        for (const CompositionTerm &t : c->terms) {
+            for (int k = 0; k < kEdgeCount && k < edgeNames.size(); ++k) {
+                const double a = t.element->edgeEnergy[k];
+                if (!(first < a && a < last))
+                    continue;
+                const double xa = map.toScreenX(a);
+                drawPixelLine(p, xa, layout.bottom - stickScale, xa, layout.top);
+                drawPixelLine(p, xa, labelY, xa + 10, labelY - 10);
+                ChCoord::drawFittedText(p,
+                                        QRectF(xa + 15, labelY - 10 - 0.5 * layout.labelHeight,
+                                               10 * layout.columnUnit, layout.labelHeight),
+                                        font, Qt::AlignLeft | Qt::AlignVCenter, 1,
+                                        t.symbol + QLatin1Char(' ') + edgeNames[k]);
+                labelY -= layout.labelHeight;
+                if (layout.top > labelY)
+                    labelY = restart;
+            }
+        }
+    }
 }
 
 double MainWindow::getStep(double xw)
@@ -455,11 +570,58 @@ void MainWindow::writeHeaderInfo(QTextStream &out)
     Q_UNUSED(out);
 }
 
-void MainWindow::mouseMoved(QMouseEvent *) {}
-void MainWindow::mousePressed(QMouseEvent *) {}
-void MainWindow::mouseReleased(QMouseEvent *) {}
-void MainWindow::mouseDoubleClicked(QMouseEvent *) {}
-void MainWindow::wheelMoved(QWheelEvent *) {}
+// --- zoom and pan -----------------------------------------------------------
+
+void MainWindow::mouseMoved(QMouseEvent *e)
+{
+    MouseC &mouse = mouseC();
+    mouse.recordMove(e);
+    const ChCoord &map = chCoord();
+    if (mouse.pressed) {
+        if (!(mouse.pressModifiers & Qt::ShiftModifier)) {
+            // The curve follows the mouse: dragging right shows lower energies.
+            const double dE = map.toDataXOffset(mouse.moveX) - map.toDataXOffset(mouse.pressX);
+            mouse.pressX = mouse.moveX;
+            ui.StartE0->setText(fixed(number(ui.StartE0) - dE, 3));
+            ui.EndE0->setText(fixed(number(ui.EndE0) - dE, 3));
+        }
+    } else if (e->modifiers() & Qt::ShiftModifier) {
+        ui.ExtEnergy->setText(QString::number(map.toDataX(qRound(e->localPos().x())), 'g', 6));
+    }
+    repaintPlot();
+}
+
+void MainWindow::mousePressed(QMouseEvent *e)
+{
+    mouseC().recordPress(e);
+    repaintPlot();
+}
+
+void MainWindow::mouseReleased(QMouseEvent *e)
+{
+    mouseC().recordRelease(e);
+    repaintPlot();
+}
+
+void MainWindow::mouseDoubleClicked(QMouseEvent *)
+{
+    repaintPlot();
+}
+
+void MainWindow::wheelMoved(QWheelEvent *e)
+{
+    const ChCoord &map = chCoord();
+    const double steps = e->angleDelta().y() * 0.125 / 15;
+    const double x = e->position().x();
+    const double centre = map.toDataX(x);
+    double range = map.xMax - map.xMin;
+    range = steps > 0 ? range * 0.9 : range / 0.9;
+    // The energy under the cursor keeps its place on the screen.
+    const double start = centre - (x - map.left) / (map.right - map.left) * range;
+    ui.StartE0->setText(fixed(start, 3));
+    ui.EndE0->setText(fixed(start + range, 3));
+    repaintPlot();
+}
 
 // --- window ---------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "absorption/composition.h"
 #include "absorption/sample.h"
+#include "absorption/scan.h"
 #include "refdata/xraydatabase.h"
 #include "ui_mainwindow.h"
 
@@ -80,6 +81,16 @@ public slots:
     void mouseReleased(QMouseEvent *e);
     void mouseDoubleClicked(QMouseEvent *e);
     void wheelMoved(QWheelEvent *e);
+
+public:
+    // mu t of the sample at an energy, and the scan over the plotted range;
+    // false when the range is unusable (nothing changed then).
+    double sampleMuT(double energyKeV) const;
+    bool runMuTScan();
+    // Everything a paint draws after the white fill, from the last scan.
+    void drawScan(QPainter *p);
+    const std::array<double, 2000> &scanEnergies() const { return scanE; }
+    const std::array<double, 2000> &scanValues() const { return scanMuT; }
 
 private:
     void resetFieldStyles();

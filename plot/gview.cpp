@@ -8,6 +8,9 @@ GView::GView(QWidget *parent) : QWidget(parent, Qt::WindowFlags())
 {
     // Moves without a pressed button must arrive too (pointing, read-out).
     setAttribute(Qt::WA_MouseTracking);
+    // Whoever draws fills the whole picture, so Qt need not erase it first
+    // (saves a full-size fill on every mouse move).
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void GView::paintEvent(QPaintEvent *)

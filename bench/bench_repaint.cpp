@@ -1,0 +1,83 @@
+// One repaint of the plot as the user's mouse move triggers it, and the same
+// picture drawn from the arrays of the last scan (drawing only).
+#include "app/mainwindow.h"
+#include "app/resources.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+MainWindow &window()
+{
+    static QTemporaryDir dir; // the window may write Dens.dat
+    static MainWindow *w = [] {
+        QDir::setCurrent(dir.path());
+        auto *mw = new MainWindow;
+        auto enter = [mw](const char *name, const char *text) {
+            auto *f = mw->findChild<QLineEdit *>(name);
+            f->setText(QString::fromLatin1(text));
+            emit f->editingFinished();
+        };
+        enter("SetTgtCmp", "YBa2Cu3O7");
+        enter("SetBndCmp", "C6H10O5");
+        enter("SetTgtBndMolR", "20");
+        mw->findChild<QLineEdit *>("StartE0")->setText(QStringLiteral("5"));
+        mw->findChild<QLineEdit *>("EndE0")->setText(QStringLiteral("20"));
+        mw->findChild<QWidget *>("GView1")->setFixedSize(1600, 1000);
+        return mw;
+    }();
+    return *w;
+}
+} // namespace
+
+static void BM_FullRepaint(benchmark::State &state)
+{
+    MainWindow &w = window();
+    QWidget *plot = w.findChild<QWidget *>("GView1");
+    QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        // As on screen: the plot is opaque, so Qt paints no background under it.
+        plot->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+static void BM_DrawingOnly(benchmark::State &state)
+{
+    MainWindow &w = window();
+    QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+    w.runMuTScan();
+    for (auto _ : state) {
+        QPainter p(&image);
+        p.fillRect(0, 0, 1600, 1000, Qt::white);
+        w.drawScan(&p);
+        p.end();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DrawingOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+static void BM_Scan(benchmark::State &state)
+{
+    MainWindow &w = window();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w.runMuTScan());
+}
+BENCHMARK(BM_Scan)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication app(argc, argv);
+    initNorvexResources();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,302 @@
+// The absorption plot: the scan, what a paint draws, and zoom and pan with the
+// mouse, on the real window, headless.
+#include "absorption/scan.h"
+#include "app/mainwindow.h"
+#include "app/resources.h"
+#include "plot/chcoord.h"
+
+#include "paintrecorder.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+class TestPlot : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void scanGrid_data();
+    void scanGrid();
+    void unusableRangeChangesNothing();
+    void edgeStep();
+    void whiteWithoutTargetOrRange_data();
+    void whiteWithoutTargetOrRange();
+    void oneEdgeMarker();
+    void redCurve();
+    void nonFiniteSampleDrawsFrameOnly();
+    void drag();
+    void wheel_data();
+    void wheel();
+    void shiftHoverSetsExcitation();
+    void shiftDragDoesNothing();
+    void wantedEdgeStep();
+
+private:
+    QLineEdit *field(const char *name) { return w->findChild<QLineEdit *>(name); }
+    QWidget *plot() { return w->findChild<QWidget *>("GView1"); }
+    void enter(const char *name, const QString &value)
+    {
+        field(name)->setText(value);
+        QTest::keyClick(field(name), Qt::Key_Return);
+    }
+    void setRange(const char *start, const char *end)
+    {
+        field("StartE0")->setText(QString::fromLatin1(start));
+        field("EndE0")->setText(QString::fromLatin1(end));
+    }
+    QImage paint() { return plot()->grab().toImage(); }
+    void mouse(QEvent::Type type, int x, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const QPointF pos(x, 100);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, pos, plot()->mapToGlobal(pos.toPoint()), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), mods);
+        QApplication::sendEvent(plot(), &e);
+    }
+
+    QTemporaryDir workDir;
+    std::unique_ptr<MainWindow> w;
+};
+
+void TestPlot::initTestCase()
+{
+    initNorvexResources();
+    QDir::setCurrent(workDir.path());
+}
+
+void TestPlot::init()
+{
+    w = std::make_unique<MainWindow>();
+    plot()->setFixedSize(800, 500); // a 640-pixel plot rectangle from x = 120 to 760
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+}
+
+void TestPlot::cleanup()
+{
+    w.reset();
+}
+
+void TestPlot::scanGrid_data()
+{
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("end");
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    QTest::newRow("defaults") << 5.0 << 20.0 << 5.0 << 20.0;
+    QTest::newRow("backwards") << 20.0 << 5.0 << 5.0 << 20.0;
+    QTest::newRow("negative start") << -3.0 << 10.0 << 0.0 << 10.0;
+    QTest::newRow("negative end, backwards") << 10.0 << -3.0 << 0.0 << 10.0;
+    QTest::newRow("both negative") << -3.0 << -5.0 << 0.0 << -3.0;
+}
+
+void TestPlot::scanGrid()
+{
+    QFETCH(double, start);
+    QFETCH(double, end);
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    const ScanRange r = scanRange(start, end);
+    QVERIFY(r.usable);
+    QCOMPARE(r.lo, lo);
+    QCOMPARE(r.hi, hi);
+
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    setRange(QByteArray::number(start).constData(), QByteArray::number(end).constData());
+    QVERIFY(w->runMuTScan());
+    const auto &e = w->scanEnergies();
+    QCOMPARE(e.front(), lo);
+    QCOMPARE(e.back(), hi);
+    QCOMPARE(e[1], (hi - lo) / 1999 + lo);
+    for (int i = 0; i < kScanPoints; ++i)
+        QVERIFY(std::isfinite(w->scanValues()[i]));
+}
+
+void TestPlot::unusableRangeChangesNothing()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    QVERIFY(w->runMuTScan());
+    const auto before = w->scanValues();
+    const QString step = w->findChild<QLabel *>("dMut")->text();
+    for (auto r : {std::pair<const char *, const char *>{"7", "7"}, {"0", "0"}, {"", ""}, {"x", "-1"}}) {
+        setRange(r.first, r.second);
+        QVERIFY(!w->runMuTScan());
+    }
+    QVERIFY(w->scanValues() == before);
+    QCOMPARE(w->findChild<QLabel *>("dMut")->text(), step);
+}
+
+void TestPlot::edgeStep()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    QVERIFY(w->runMuTScan());
+    const double onEdge = w->calculatedDMuT();
+    QVERIFY(onEdge > 1);
+    // The edge step is the sample's jump at the Fe K edge.
+    const double e = w->calculationPoint();
+    QVERIFY(std::fabs(onEdge - (w->sampleMuT(e + 0.0001) - w->sampleMuT(e - 0.0001))) < 1e-12);
+    QCOMPARE(w->findChild<QLabel *>("dMut")->text(), QString::number(onEdge, 'g', 3));
+    QCOMPARE(w->findChild<QLabel *>("TransM")->text(),
+             QString::number(std::exp(-w->sampleMuT(e + 0.0001)), 'g', 3));
+
+    enter("SetCalcPointE", QString::number(e + 1.0));
+    QVERIFY(w->runMuTScan());
+    QVERIFY(std::fabs(w->calculatedDMuT()) < 1e-3 * onEdge);
+}
+
+void TestPlot::whiteWithoutTargetOrRange_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("no target") << "" << "5" << "20";
+    QTest::newRow("target with an error") << "Fe2O3)" << "5" << "20";
+    QTest::newRow("equal ends") << "Fe2O3" << "7" << "7";
+}
+
+void TestPlot::whiteWithoutTargetOrRange()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    enter("SetTgtCmp", target);
+    field("StartE0")->setText(start);
+    field("EndE0")->setText(end);
+    const QImage img = paint();
+    for (int y = 0; y < img.height(); y += 3)
+        for (int x = 0; x < img.width(); x += 3)
+            QVERIFY2(img.pixelColor(x, y) == Qt::white, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+}
+
+void TestPlot::oneEdgeMarker()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    setRange("6.5", "8.5");
+    PaintRecorder rec(800, 500);
+    plot()->render(&rec);
+    QCOMPARE(rec.nonFinite, 0);
+    QStringList edgeTexts;
+    QVector<double> markers;
+    for (const PaintRecorder::Text &t : rec.texts)
+        if (t.pen.color() == QColor(0, 230, 0))
+            edgeTexts << t.text;
+    for (const PaintRecorder::Line &l : rec.lines)
+        if (l.pen.color() == QColor(0, 230, 0) && l.line.x1() == l.line.x2())
+            markers << l.line.x1();
+    QCOMPARE(edgeTexts, QStringList{QStringLiteral("Fe K")});
+    QCOMPARE(markers.size(), 1);
+    const double fe = w->database().elementsBySymbol.at(QStringLiteral("Fe")).edgeEnergy[0];
+    QCOMPARE(markers[0], std::trunc(120 + 640.0 / 2.0 * (fe - 6.5)));
+    QVERIFY(rec.textList().contains(QStringLiteral("Calc. Point")));
+}
+
+void TestPlot::redCurve()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    const QImage img = paint();
+    int red = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            red += img.pixelColor(x, y) == QColor(255, 0, 0);
+    QVERIFY2(red > 640, qPrintable(QString::number(red))); // at least one pixel per column
+    PaintRecorder rec(800, 500);
+    plot()->render(&rec);
+    int segments = 0;
+    for (const PaintRecorder::Line &l : rec.lines)
+        segments += l.pen.color() == QColor(255, 0, 0);
+    QCOMPARE(segments, kScanPoints - 1);
+}
+
+void TestPlot::nonFiniteSampleDrawsFrameOnly()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    enter("SetCylDiam", QStringLiteral("0")); // moles per cm2 of a zero area: infinite
+    PaintRecorder rec(800, 500);
+    plot()->render(&rec);
+    QCOMPARE(rec.nonFinite, 0);
+    for (const PaintRecorder::Line &l : rec.lines)
+        QCOMPARE(l.pen.color(), QColor(0, 0, 0)); // the frame and nothing else
+    QCOMPARE(rec.lines.size(), 4);
+}
+
+void TestPlot::drag()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    paint(); // the mapping as the last paint left it: 5 to 20 keV over 640 pixels
+    mouse(QEvent::MouseButtonPress, 300);
+    mouse(QEvent::MouseMove, 364);
+    QCOMPARE(field("StartE0")->text(), QStringLiteral("3.500"));
+    QCOMPARE(field("EndE0")->text(), QStringLiteral("18.500"));
+    mouse(QEvent::MouseButtonRelease, 364);
+    mouse(QEvent::MouseMove, 500); // no button: no pan
+    QCOMPARE(field("StartE0")->text(), QStringLiteral("3.500"));
+}
+
+void TestPlot::wheel_data()
+{
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("one notch in") << 120 << "5.750" << "19.250";
+    QTest::newRow("one notch out") << -120 << "4.167" << "20.833";
+    QTest::newRow("horizontal scroll zooms out") << 0 << "4.167" << "20.833";
+}
+
+void TestPlot::wheel()
+{
+    QFETCH(int, delta);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    paint();
+    const QPointF middle(440, 100); // 12.5 keV
+    QWheelEvent e(middle, plot()->mapToGlobal(middle.toPoint()), QPoint(), QPoint(delta == 0 ? 120 : 0, delta),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(plot(), &e);
+    QCOMPARE(field("StartE0")->text(), start);
+    QCOMPARE(field("EndE0")->text(), end);
+}
+
+void TestPlot::shiftHoverSetsExcitation()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    paint();
+    mouse(QEvent::MouseMove, 281, Qt::ShiftModifier);
+    QCOMPARE(field("ExtEnergy")->text(), QString::number(5 + 15.0 / 640 * (281 - 120), 'g', 6));
+    QCOMPARE(field("ExtEnergy")->text(), QStringLiteral("8.77344"));
+}
+
+void TestPlot::shiftDragDoesNothing()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    paint();
+    const QString ext = field("ExtEnergy")->text();
+    mouse(QEvent::MouseButtonPress, 300, Qt::ShiftModifier);
+    mouse(QEvent::MouseMove, 364, Qt::ShiftModifier);
+    QCOMPARE(field("StartE0")->text(), QStringLiteral("5"));
+    QCOMPARE(field("ExtEnergy")->text(), ext);
+}
+
+void TestPlot::wantedEdgeStep()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    enter("SetTgtBndMolR", QStringLiteral("20"));
+    QVERIFY(w->runMuTScan());
+    const SampleState before = w->sampleState();
+    enter("SetDMuT", QString::number(2 * w->calculatedDMuT(), 'g', 17));
+    const SampleState &after = w->sampleState();
+    QVERIFY(std::fabs(after.cylThick / before.cylThick - 2) < 1e-12);
+    QVERIFY(std::fabs(after.tgtWeight / before.tgtWeight - 2) < 1e-12);
+    QVERIFY(std::fabs(after.bndWeight / before.bndWeight - 2) < 1e-12);
+    QCOMPARE(after.tgtBndMolR, before.tgtBndMolR);
+}
+
+QTEST_MAIN(TestPlot)
+#include "test_plot.moc"
