@@ -14,6 +14,9 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QPainter>
+#include <QSaveFile>
+#include <QStatusBar>
+#include <QTextStream>
 
 #include <cmath>
 
@@ -562,12 +565,70 @@ double MainWindow::getStep(double xw)
 
 void MainWindow::SaveSpectrum(QString fname)
 {
-    Q_UNUSED(fname);
+    // An unusable range leaves any earlier file as it was, and the new file
+    // replaces the old one only once it is completely written.
+    if (!runMuTScan()) {
+        statusBar()->showMessage(tr("Nothing saved: the energy range is empty"));
+        return;
+    }
+    QSaveFile file(fname);
+    if (!file.open(QIODevice::WriteOnly)) {
+        statusBar()->showMessage(tr("Cannot write %1: %2").arg(fname, file.errorString()));
+        return;
+    }
+    QTextStream out(&file);
+    writeHeaderInfo(out);
+    for (int i = 0; i < kScanPoints; ++i)
+        out << QString::number(scanE[i], 'g', 6) << '\t' << QString::number(scanMuT[i], 'g', 6)
+            << '\t' << QString::number(fluoSpec1[i], 'g', 6) << '\n';
+    out.flush();
+    if (out.status() != QTextStream::Ok || !file.commit()) {
+        statusBar()->showMessage(tr("Cannot write %1: %2").arg(fname, file.errorString()));
+        return;
+    }
+    statusBar()->showMessage(tr("Saved %1").arg(fname));
 }
 
 void MainWindow::writeHeaderInfo(QTextStream &out)
 {
-    Q_UNUSED(out);
+    QString unit = ui.ThickUnit->currentText();
+    if (unit.startsWith(QLatin1Char('[')) && unit.endsWith(QLatin1Char(']')))
+        unit = unit.mid(1, unit.size() - 2);
+    const QString lines[] = {
+        QStringLiteral("#"),
+        QStringLiteral("###########################"),
+        QStringLiteral("#"),
+        QStringLiteral("# Tablet Diameter      : %1").arg(ui.SetCylDiam->text()),
+        QStringLiteral("# -"),
+        QStringLiteral("# Target               : %1").arg(ui.SetTgtCmp->text()),
+        QStringLiteral("# Extended Target Cmp. : %1").arg(ui.ExtendedTgtMolecularForm->text()),
+        QStringLiteral("# Target Weight        : %1 [mg]").arg(ui.SetTgtWeight->text()),
+        QStringLiteral("# Binder               : %1").arg(ui.SetBndCmp->text()),
+        QStringLiteral("# Extended Binder Cmp. : %1").arg(ui.ExtendedBndMolecularForm->text()),
+        QStringLiteral("# Binder Weight        : %1 [mg]").arg(ui.SetBndWeight->text()),
+        QStringLiteral("# -"),
+        QStringLiteral("# Total Weight         : %1 [mg]").arg(ui.CylWeight->text()),
+        QStringLiteral("# ---"),
+        QStringLiteral("# Target Density       : %1 [g/cm3]").arg(ui.SetTgtDens->text()),
+        QStringLiteral("# Binder Density       : %1 [g/cm3]").arg(ui.SetBndDens->text()),
+        QStringLiteral("# -"),
+        QStringLiteral("# Tablet Thickness     : %1 [%2]").arg(ui.SampleThickness->text(), unit),
+        QStringLiteral("# ---"),
+        QStringLiteral("# Mol %                : %1").arg(ui.SetTgtBndMolR->text()),
+        QStringLiteral("# Weight %             : %1").arg(ui.SetTgtBndWtR->text()),
+        QStringLiteral("# ---------"),
+        QStringLiteral("# ---------"),
+        QStringLiteral("# Calculate Point      : %1 [keV]").arg(ui.SetCalcPointE->text()),
+        QStringLiteral("# ---"),
+        QStringLiteral("# dut                  : %1").arg(ui.dMut->text()),
+        QStringLiteral("# mu(+)t               : %1").arg(ui.MuPt->text()),
+        QStringLiteral("# Transmission         : %1").arg(ui.TransM->text()),
+        QStringLiteral("#"),
+        QStringLiteral("###########################"),
+        QStringLiteral("#"),
+    };
+    for (const QString &line : lines)
+        out << line << '\n';
 }
 
 // --- zoom and pan -----------------------------------------------------------

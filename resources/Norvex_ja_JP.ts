@@ -239,5 +239,17 @@
         <source>Fluo. Int. : %1 (at %2 [keV])</source>
         <translation>蛍光強度 : %1 (at %2 [keV])</translation>
     </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>%1 に保存しました</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 に書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>Nothing saved: the energy range is empty</source>
+        <translation>保存していません: エネルギー範囲が空です</translation>
+    </message>
 </context>
 </TS>

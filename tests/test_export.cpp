@@ -1,0 +1,173 @@
+// "Save Spectrum": the header as the form shows the sample, 2000 data lines,
+// and an earlier file kept safe when nothing can be written.
+#include "app/mainwindow.h"
+#include "app/resources.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class TestExport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void headerAndData();
+    void throughTheDialog();
+    void thicknessUnitInHeader();
+    void invalidTargetStillWrites();
+    void unusableRangeKeepsEarlierFile();
+    void unwritablePathSaysSo();
+
+private:
+    void enter(const char *name, const QString &value)
+    {
+        QLineEdit *f = w->findChild<QLineEdit *>(name);
+        f->setText(value);
+        QTest::keyClick(f, Qt::Key_Return);
+    }
+    void save(const QString &path) { QMetaObject::invokeMethod(w.get(), "SaveSpectrum", Q_ARG(QString, path)); }
+    QList<QByteArray> lines(const QString &path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QList<QByteArray> out = f.readAll().split('\n');
+        if (!out.isEmpty() && out.last().isEmpty())
+            out.removeLast();
+        return out;
+    }
+    QString status() const { return w->statusBar()->currentMessage(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> w;
+};
+
+void TestExport::initTestCase()
+{
+    initNorvexResources();
+    QDir::setCurrent(dir.path());
+}
+
+void TestExport::init()
+{
+    w = std::make_unique<MainWindow>();
+}
+
+void TestExport::cleanup()
+{
+    w.reset();
+}
+
+void TestExport::headerAndData()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    const QString path = dir.filePath(QStringLiteral("fe.dat"));
+    save(path);
+    const QList<QByteArray> l = lines(path);
+    QCOMPARE(l.size(), 31 + 2000);
+    const QByteArray expected[] = {
+        "#", "###########################", "#", "# Tablet Diameter      : 7", "# -",
+        "# Target               : Fe2O3", "# Extended Target Cmp. : Fe2 O3 ",
+        "# Target Weight        : 38.5 [mg]", "# Binder               : BN",
+        "# Extended Binder Cmp. : B1 N1 ", "# Binder Weight        : 0 [mg]", "# -",
+        "# Total Weight         : 38.5 [mg]", "# ---", "# Target Density       : 1 [g/cm3]",
+        "# Binder Density       : 2.34 [g/cm3]", "# -", "# Tablet Thickness     : 1 [mm]", "# ---",
+        "# Mol %                : 100", "# Weight %             : 100.00", "# ---------",
+        "# ---------", "# Calculate Point      : 7.1120 [keV]", "# ---"};
+    for (int i = 0; i < 25; ++i)
+        QCOMPARE(l[i], expected[i]);
+    // The results as the export's own scan left them.
+    const double e = w->calculationPoint();
+    QCOMPARE(l[25], "# dut                  : "
+                        + QByteArray::number(w->sampleMuT(e + 0.0001) - w->sampleMuT(e - 0.0001), 'g', 3));
+    QVERIFY(l[26].startsWith("# mu(+)t               : "));
+    QVERIFY(l[27].startsWith("# Transmission         : "));
+    QCOMPARE(l[30], QByteArray("#"));
+
+    QCOMPARE(l[31], "5\t" + QByteArray::number(w->sampleMuT(5), 'g', 6) + "\t0");
+    QVERIFY(l.last().startsWith("20\t"));
+    const QList<QByteArray> second = l[32].split('\t');
+    QCOMPARE(second[0], QByteArray::number(5 + 15.0 / 1999, 'g', 6));
+    QFile raw(path);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QVERIFY(!raw.readAll().contains('\r'));
+    QCOMPARE(status(), QStringLiteral("Saved %1").arg(path));
+}
+
+void TestExport::throughTheDialog()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    const QString path = dir.filePath(QStringLiteral("dialog.dat"));
+    QFileDialog *d = w->saveSpectrumDialog();
+    QCOMPARE(d->nameFilters(), (QStringList{QStringLiteral("Data files (*.dat)"), QStringLiteral("Any files (*)")}));
+    QCOMPARE(d->acceptMode(), QFileDialog::AcceptSave);
+    QSignalSpy selected(d, &QFileDialog::fileSelected);
+    d->show();
+    d->selectFile(path);
+    QMetaObject::invokeMethod(d, "accept");
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(lines(path).size(), 2031);
+
+    // Cancelling writes nothing.
+    const QString other = dir.filePath(QStringLiteral("cancelled.dat"));
+    d->show();
+    d->selectFile(other);
+    QMetaObject::invokeMethod(d, "reject");
+    QVERIFY(!QFile::exists(other));
+}
+
+void TestExport::thicknessUnitInHeader()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    w->findChild<QComboBox *>("ThickUnit")->setCurrentIndex(2);
+    enter("SampleThickness", QStringLiteral("250"));
+    const QString path = dir.filePath(QStringLiteral("um.dat"));
+    save(path);
+    QCOMPARE(lines(path).at(17), QByteArray("# Tablet Thickness     : 250 [um]"));
+}
+
+void TestExport::invalidTargetStillWrites()
+{
+    const QString path = dir.filePath(QStringLiteral("empty-target.dat"));
+    save(path);
+    const QList<QByteArray> l = lines(path);
+    QCOMPARE(l.size(), 2031);
+    QCOMPARE(l[31], QByteArray("5\t0\t0"));
+    QCOMPARE(l[6], QByteArray("# Extended Target Cmp. : "));
+}
+
+void TestExport::unusableRangeKeepsEarlierFile()
+{
+    const QString path = dir.filePath(QStringLiteral("keep.dat"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("earlier results\n");
+    }
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    w->findChild<QLineEdit *>("StartE0")->setText(QStringLiteral("7"));
+    w->findChild<QLineEdit *>("EndE0")->setText(QStringLiteral("7"));
+    save(path);
+    QCOMPARE(lines(path), QList<QByteArray>{"earlier results"});
+    QCOMPARE(status(), QStringLiteral("Nothing saved: the energy range is empty"));
+}
+
+void TestExport::unwritablePathSaysSo()
+{
+    const QString path = dir.filePath(QStringLiteral("no/such/folder/x.dat"));
+    save(path);
+    QVERIFY(!QFile::exists(path));
+    QVERIFY2(status().startsWith(QStringLiteral("Cannot write %1: ").arg(path)), qPrintable(status()));
+    QVERIFY(!status().contains('\n'));
+}
+
+QTEST_MAIN(TestExport)
+#include "test_export.moc"
