@@ -1,5 +1,8 @@
 #include "app/mainwindow.h"
 
+#include "fluorescence/detectionpath.h"
+#include "fluorescence/fluodisplay.h"
+#include "fluorescence/vectorstate.h"
 #include "plot/axes.h"
 #include "plot/chcoord.h"
 #include "plot/mousec.h"
@@ -452,6 +455,7 @@ bool MainWindow::runMuTScan()
     const ScanRange range = scanRange(number(ui.StartE0), number(ui.EndE0));
     if (!range.usable)
         return false;
+    clearUpperVectorState(); // the scan follows the white fill of a paint
     scanSample(range, target, binder, sample.tgtPerArea, sample.bndPerTgt, scanE.data(),
                scanMuT.data(), scanMuTMin, scanMuTMax);
     const double muMinus = sampleMuT(calcPointE - 0.0001);
@@ -471,6 +475,7 @@ void MainWindow::draw(QPainter *p)
     p->fillRect(0, 0, ui.GView1->width(), ui.GView1->height(), Qt::white);
     if (!target.valid || !runMuTScan())
         return;
+    computeFluorescence();
     drawScan(p);
 }
 
@@ -555,6 +560,67 @@ void MainWindow::drawScan(QPainter *p)
                     labelY = restart;
             }
         }
+    }
+
+    drawFluorescence(p, layout, font, stickScale);
+}
+
+void MainWindow::computeFluorescence()
+{
+    FluoFields f;
+    f.excitationEnergy = number(ui.ExtEnergy);
+    f.i0Flux = number(ui.I0Flux);
+    f.distance = number(ui.Distance);
+    f.detRadius = number(ui.DetRadius);
+    f.airThicknessMm = number(ui.AirThickness);
+    f.filter1ThicknessMm = number(ui.Filter1Thickness);
+    f.filter1Density = number(ui.Filter1Density);
+    f.filter2ThicknessMm = number(ui.Filter2Thickness);
+    f.filter2Density = number(ui.Filter2Density);
+    f.detResolution = number(ui.DetResolution);
+    f.mcaResolution = number(ui.MCAResolution);
+    f.integrated = ui.IntensityInt->isChecked();
+    const DetectionPath path = detectionPath(f, air, filter1, filter2);
+    airPerArea = path.airPerArea;
+    filter1PerArea = path.filter1PerArea;
+    filter2PerArea = path.filter2PerArea;
+    const FluoSample fluoSample{&target, &binder, sample.tgtPerArea, sample.bndPerTgt,
+                                sample.cylThick};
+    const FluoSetup setup = makeFluoSetup(f, fluoSample, path);
+
+    if (ui.SelTable1->isChecked())
+        computeTable1(setup, lineNames, kYield, lYield, scanE, fluoSpec1, table1);
+    if (ui.SelTable2->isChecked()) {
+        computeTable2(setup, scanE, fluoSpec2, table2);
+        // One box per element, made once per formula change.
+        if (elementBoxes.isEmpty()) {
+            for (size_t i = 0; i < table2.elementZ.size(); ++i) {
+                auto *box = new QCheckBox(xrayDb.elementsByZ[table2.elementZ[i]].symbol);
+                ui.ElementSelectBase->addWidget(box, 0, elementBoxes.size());
+                connect(box, &QCheckBox::clicked, ui.GView1, QOverload<>::of(&QWidget::update));
+                box->setChecked(true);
+                elementBoxes.append(box);
+            }
+        }
+    }
+}
+
+void MainWindow::drawFluorescence(QPainter *p, const PlotLayout &layout, const QFont &font,
+                                  double stickScale)
+{
+    ChCoord &map = chCoord();
+    const FluoView view{layout, font, stickScale,
+                        std::fabs(scanE.back() - scanE.front()) / (layout.right - layout.left),
+                        mouseC().moveX};
+    if (ui.SelTable1->isChecked())
+        drawTable1(p, map, view, QPen(QColor(0, 0, 250), 2), table1, fluoSpec1, scanE);
+    if (ui.SelTable2->isChecked()) {
+        elementShown.assign(elementBoxes.size(), false);
+        for (int i = 0; i < elementBoxes.size(); ++i)
+            elementShown[i] = elementBoxes[i]->isChecked();
+        const Table2Pens pens{QPen(QColor(0, 190, 250), 1), QPen(QColor(0, 190, 250), 2),
+                              QPen(QColor(190, 250, 0), 2)};
+        drawTable2(p, map, view, pens, table2, fluoSpec2, scanE, elementShown);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "absorption/composition.h"
 #include "absorption/sample.h"
 #include "absorption/scan.h"
+#include "fluorescence/fluolines.h"
 #include "refdata/xraydatabase.h"
 #include "ui_mainwindow.h"
 
@@ -17,6 +18,7 @@
 #include <memory>
 
 class DensTable;
+struct PlotLayout;
 class QCheckBox;
 class QDialog;
 class QFileDialog;
@@ -87,7 +89,8 @@ public:
     // false when the range is unusable (nothing changed then).
     double sampleMuT(double energyKeV) const;
     bool runMuTScan();
-    // Everything a paint draws after the white fill, from the last scan.
+    // Everything a paint draws after the white fill, from the last scan and
+    // fluorescence calculation.
     void drawScan(QPainter *p);
     const std::array<double, 2000> &scanEnergies() const { return scanE; }
     const std::array<double, 2000> &scanValues() const { return scanMuT; }
@@ -101,6 +104,8 @@ private:
     void showThickness(double mm);
     double readThicknessMm() const;
     void removeElementBoxes();
+    void computeFluorescence();
+    void drawFluorescence(QPainter *p, const PlotLayout &layout, const QFont &font, double stickScale);
     void repaintPlot();
 
     Ui::MainWindow ui;
@@ -139,4 +144,8 @@ private:
     QGridLayout *popLayout = nullptr;
     QSize homeSize{-1, -1};
     QList<QCheckBox *> elementBoxes;
+    // Kept between paints so their storage is reused.
+    Table1Lines table1;
+    Table2Lines table2;
+    std::vector<bool> elementShown;
 };

@@ -1,8 +1,10 @@
 // One repaint of the plot as the user's mouse move triggers it, and the same
-// picture drawn from the arrays of the last scan (drawing only).
+// picture drawn from the arrays of the last scan and fluorescence calculation
+// (drawing only). Both fluorescence tables are on.
 #include "app/mainwindow.h"
 #include "app/resources.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -28,6 +30,8 @@ MainWindow &window()
         enter("SetTgtBndMolR", "20");
         mw->findChild<QLineEdit *>("StartE0")->setText(QStringLiteral("5"));
         mw->findChild<QLineEdit *>("EndE0")->setText(QStringLiteral("20"));
+        mw->findChild<QAbstractButton *>("SelTable1")->setChecked(true);
+        mw->findChild<QAbstractButton *>("SelTable2")->setChecked(true);
         mw->findChild<QWidget *>("GView1")->setFixedSize(1600, 1000);
         return mw;
     }();
@@ -52,7 +56,8 @@ static void BM_DrawingOnly(benchmark::State &state)
 {
     MainWindow &w = window();
     QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
-    w.runMuTScan();
+    QWidget *plot = w.findChild<QWidget *>("GView1");
+    plot->render(&image, QPoint(), QRegion(), QWidget::DrawChildren); // scan and spectra once
     for (auto _ : state) {
         QPainter p(&image);
         p.fillRect(0, 0, 1600, 1000, Qt::white);
@@ -70,6 +75,20 @@ static void BM_Scan(benchmark::State &state)
         benchmark::DoNotOptimize(w.runMuTScan());
 }
 BENCHMARK(BM_Scan)->Unit(benchmark::kMicrosecond);
+
+// Start-up inside the process: the window's construction (X-ray table,
+// density table, yield curves, form) up to its first paint of the plot.
+static void BM_StartupToFirstPaint(benchmark::State &state)
+{
+    window(); // the working directory for Dens.dat
+    QImage image(854, 400, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        MainWindow w;
+        w.findChild<QWidget *>("GView1")->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_StartupToFirstPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -47,13 +47,23 @@ void DensTable::load(const QString &path)
 
 void DensTable::append(const QString &name, const QString &density)
 {
+    // Another running program may append to the same file. Each line goes out
+    // in one write() on a file opened in append mode (O_APPEND), which puts it
+    // whole at the end, so lines of two programs never mix or overwrite each
+    // other. Unbuffered: no stream or file buffer cuts a long line in pieces.
     QFile file(kUserTable);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         reportCannotOpen(kUserTable);
         return;
     }
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    out << name << '\t' << density << '\t' << "g/cm-3" << '\n';
-    out.flush();
+#ifdef Q_OS_WIN
+    const char *lineEnd = "\r\n"; // what text mode wrote
+#else
+    const char *lineEnd = "\n";
+#endif
+    const QByteArray line = (name + QLatin1Char('\t') + density + QLatin1Char('\t')
+                             + QLatin1String("g/cm-3"))
+                                .toUtf8()
+        + lineEnd;
+    file.write(line);
 }

@@ -1,0 +1,96 @@
+#include "fluorescence/detectionpath.h"
+
+#include "absorption/composition.h"
+#include "absorption/scan.h"
+
+#include <cmath>
+
+double solidAngleFraction(double radius, double distance)
+{
+    return (radius * (3.1415926535 * radius)) / (distance * (12.566370614 * distance));
+}
+
+namespace {
+// Formula moles per cm2 of a layer given in mm; none for a material that did
+// not parse.
+double perArea(const Composition &c, double density, double thicknessMm)
+{
+    if (!c.valid)
+        return 0;
+    return density / c.molarMass() * (0.1 * thicknessMm);
+}
+
+double absorptionOf(const Composition *c, double energyKeV)
+{
+    return c ? c->absorption(energyKeV) : 0.0;
+}
+} // namespace
+
+DetectionPath detectionPath(const FluoFields &f, const Composition &air, const Composition &filter1,
+                            const Composition &filter2)
+{
+    DetectionPath path;
+    path.air = &air;
+    path.filter1 = &filter1;
+    path.filter2 = &filter2;
+    path.solidAngleFraction = solidAngleFraction(f.detRadius, f.distance);
+    path.airPerArea = 0.1 * f.airThicknessMm * (kAirDensity / air.molarMass());
+    path.filter1PerArea = perArea(filter1, f.filter1Density, f.filter1ThicknessMm);
+    path.filter2PerArea = perArea(filter2, f.filter2Density, f.filter2ThicknessMm);
+    return path;
+}
+
+double pathTransmission(const DetectionPath &p, double energyKeV)
+{
+    return std::exp(-(p.airPerArea * absorptionOf(p.air, energyKeV)
+                      + p.filter1PerArea * absorptionOf(p.filter1, energyKeV)
+                      + p.filter2PerArea * absorptionOf(p.filter2, energyKeV)));
+}
+
+double sampleMuT(const FluoSample &s, double energyKeV)
+{
+    return ::sampleMuT(*s.target, *s.binder, s.tgtPerArea, s.bndPerTgt, energyKeV);
+}
+
+double peakWidthParameter(double fwhm)
+{
+    // 4 ln 2: a Gaussian exp(-x^2 / s) is at half height at x = FWHM / 2.
+    return fwhm * fwhm / 2.772588722239781;
+}
+
+double integratedFactor(double channelWidth, double fwhm)
+{
+    // sqrt(4 ln 2) / (sqrt(pi) FWHM) is 1 / sqrt(pi s).
+    const double g = std::sqrt(2.772588722239781) / (1.772453850880186 * fwhm);
+    return channelWidth * g;
+}
+
+FluoSetup makeFluoSetup(const FluoFields &f, const FluoSample &sample, const DetectionPath &path)
+{
+    FluoSetup s;
+    s.sample = sample;
+    s.path = path;
+    s.excitationEnergy = f.excitationEnergy;
+    s.i0Flux = f.i0Flux;
+    s.muTAtExcitation = sampleMuT(sample, f.excitationEnergy);
+    s.peakWidth = peakWidthParameter(f.detResolution);
+    s.integratedFactor = integratedFactor(f.mcaResolution, f.detResolution);
+    s.integrated = f.integrated;
+    return s;
+}
+
+double lineIntensity(const FluoSetup &s, double energyKeV, double lineFactor, double excitation, bool binderTerm)
+{
+    const FluoSample &smp = s.sample;
+    // Incoming and outgoing beam both cross the whole thickness.
+    const double a = s.muTAtExcitation + sampleMuT(smp, energyKeV);
+    const double t = smp.thickness;
+    double j = (smp.tgtPerArea / t) * excitation;
+    if (binderTerm)
+        j *= smp.bndPerTgt;
+    const double intensity = pathTransmission(s.path, energyKeV) * (t / a) * (lineFactor * s.i0Flux * j)
+                             * (1 - std::exp(-a)) * s.path.solidAngleFraction;
+    // Distance 0 (infinite solid angle), thickness 0 (N / T) or no absorption
+    // (T / A) leave no finite value; such a sample shows no fluorescence.
+    return std::isfinite(intensity) ? intensity : 0.0;
+}

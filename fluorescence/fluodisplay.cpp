@@ -1,0 +1,198 @@
+#include "fluorescence/fluodisplay.h"
+
+#include "fluorescence/peaklabels.h"
+#include "fluorescence/vectorstate.h"
+#include "plot/axes.h"
+#include "plot/chcoord.h"
+
+#include <QCoreApplication>
+#include <QLineF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The layout quantities as the displays use them: whole pixels where the
+// labels are laid out on integers.
+struct Frame {
+    double bottom;
+    double stickScale;
+    int a;          // label height
+    int columnUnit;
+    int rowUnit;
+    int plotLeft;
+    int plotTop;
+};
+
+Frame frameOf(const FluoView &v)
+{
+    const PlotLayout &l = v.layout;
+    return {l.bottom, v.stickScale, int(l.labelHeight), l.columnUnit, l.rowUnit, int(l.left), int(l.top)};
+}
+
+constexpr Qt::Alignment kLabelAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+
+// Sets the display's own vertical scale; false when it has no extent (no
+// line in range, a spectrum of zeros), so there is no curve to draw.
+bool setSpectrumScale(ChCoord &map, double spectrumMax)
+{
+    const double top = 1.1 * spectrumMax;
+    map.setDataYRange(0, top);
+    return top != 0 && std::isfinite(top);
+}
+
+void drawReadout(QPainter *p, const FluoView &view, const Frame &f, const Spectrum &spectrum,
+                 const EnergyGrid &grid, int k)
+{
+    const QRectF rect(f.columnUnit + f.plotLeft, f.plotTop - f.rowUnit, 10 * f.columnUnit, f.a);
+    ChCoord::drawFittedText(p, rect, view.font, kLabelAlignment, 1, readoutText(spectrum[k], grid[k]));
+}
+
+} // namespace
+
+void drawSpectrumCurve(QPainter *p, const ChCoord &map, const EnergyGrid &grid, const Spectrum &values,
+                       std::vector<QLineF> &segments)
+{
+    clearUpperVectorState(); // after the labels' painting
+    // toScreenX and toScreenY term for term, their quotients taken once.
+    const double sx = (map.right - map.left) / (map.xMax - map.xMin);
+    const double sy = (map.bottom - map.top) / (map.yMax - map.yMin);
+    auto screenX = [&](double x) { return map.left + sx * (x - map.xMin); };
+    auto screenY = [&](double y) { return map.bottom - sy * (y - map.yMin); };
+
+    segments.clear();
+    double x0 = std::trunc(screenX(grid[0]));
+    double y0 = std::trunc(screenY(values[0]));
+    bool finite0 = std::isfinite(x0) && std::isfinite(y0);
+    for (int i = 1; i < kFluoGridPoints; ++i) {
+        const double x1 = std::trunc(screenX(grid[i]));
+        const double y1 = std::trunc(screenY(values[i]));
+        const bool finite1 = std::isfinite(x1) && std::isfinite(y1);
+        const bool finite = finite0 && finite1;
+        const double px = x0;
+        const double py = y0;
+        x0 = x1;
+        y0 = y1;
+        finite0 = finite1;
+        if (!finite)
+            continue;
+        // Away from its peaks a spectrum lies flat along a pixel row; a run of
+        // such pieces, joined end to end left to right, covers the same
+        // pixels as one line and costs a fraction of it.
+        if (py == y1 && px <= x1 && !segments.empty()) {
+            QLineF &run = segments.back();
+            if (run.y1() == run.y2() && run.y2() == py && run.x2() == px && run.x1() <= run.x2()) {
+                run.setP2(QPointF(x1, y1));
+                continue;
+            }
+        }
+        segments.emplace_back(px, py, x1, y1);
+    }
+    if (!segments.empty())
+        p->drawLines(segments.data(), int(segments.size()));
+}
+
+QString readoutText(double value, double energyKeV)
+{
+    return QCoreApplication::translate("MainWindow", "Fluo. Int. : %1 (at %2 [keV])")
+        .arg(QStringLiteral("%1").arg(value, 10, 'e', 3), QString::number(energyKeV, 'g', 6));
+}
+
+void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen, const Table1Lines &t1,
+                const Spectrum &spectrum, const EnergyGrid &grid)
+{
+    const Frame f = frameOf(view);
+    const double k = f.stickScale;
+    const double d = t1.maxIntensity;
+    p->setPen(pen);
+
+    std::vector<PeakLabel> labels;
+    if (d > 0 && t1.termCount > 0) {
+        for (const FluoLine &l : t1.lines) {
+            if (!l.labelled)
+                continue;
+            // Table-1 sticks show each line before merging.
+            const double x = map.toScreenX(l.energy);
+            drawPixelLine(p, x, f.bottom - k * l.intensity / d, x, f.bottom);
+            labels.push_back({l.symbol, l.name, QString(), l.energy, l.intensity});
+        }
+    }
+    mergeCloseLines(labels, view.energyPerPixel);
+    sortByIntensity(labels);
+
+    // Rows climb from the bottom through the lower 40 % of the plot, then
+    // start again at the bottom.
+    const double firstRow = std::trunc(f.bottom - f.a);
+    double row = firstRow;
+    for (const PeakLabel &l : labels) {
+        const double x = map.toScreenX(l.energy);
+        ChCoord::drawFittedText(p, QRectF(x + 15, row - f.a / 2 - 10, 10 * f.columnUnit, f.a), view.font,
+                                kLabelAlignment, 1, l.text);
+        drawPixelLine(p, x, row, x + 10, row - 10);
+        row -= f.a;
+        if (f.bottom - 2 * k + f.a > row)
+            row = firstRow;
+    }
+
+    const int readout = readoutIndex(grid, map.toDataX(view.mouseX));
+    std::vector<QLineF> segments;
+    segments.reserve(kFluoGridPoints - 1);
+    if (setSpectrumScale(map, t1.spectrumMax))
+        drawSpectrumCurve(p, map, grid, spectrum, segments);
+    drawReadout(p, view, f, spectrum, grid, readout);
+}
+
+void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pens &pens, const Table2Lines &t2,
+                const Spectrum &spectrum, const EnergyGrid &grid, const std::vector<bool> &elementShown)
+{
+    const Frame f = frameOf(view);
+    const double k = f.stickScale;
+    // Without any line intensity the sticks have height 0, not 0/0.
+    const double m = t2.maxIntensity == 0 ? 1.0 : t2.maxIntensity;
+    const double start = grid.front();
+    const double end = grid.back();
+    p->setPen(pens.lines);
+
+    std::vector<PeakLabel> labels;
+    for (const FluoLine &l : t2.lines)
+        if (l.labelled && start < l.energy && l.energy < end)
+            labels.push_back({l.symbol, l.name, QString(), l.energy, l.intensity});
+    mergeCloseLines(labels, view.energyPerPixel);
+    sortByIntensity(labels);
+
+    // Merged lines get one stick of their summed intensity, so it may pass k.
+    LabelRows rows;
+    const double width = 6 * f.columnUnit;
+    for (const PeakLabel &l : labels) {
+        const double x = map.toScreenX(l.energy);
+        const double stickTop = f.bottom - k * l.intensity / m;
+        drawPixelLine(p, x, stickTop, x, f.bottom);
+        const int n = allocateLabelRow(rows, {std::trunc(x + 15), std::trunc(x + 15 + width)});
+        const double y = f.bottom - n * f.a - 1.5 * f.a;
+        ChCoord::drawFittedText(p, QRectF(x + 15, y, width, f.a), view.font, kLabelAlignment, 1, l.text);
+        const double centre = y + f.a / 2;
+        const double lower = centre + f.a / 2;
+        // The leader starts at the stick's top, or at the label's lower edge
+        // when the stick reaches into the label.
+        drawPixelLine(p, x, stickTop > lower ? stickTop : lower, x + 10, centre);
+    }
+
+    const int readout = readoutIndex(grid, map.toDataX(view.mouseX));
+    std::vector<QLineF> segments;
+    segments.reserve(kFluoGridPoints - 1);
+    const bool curves = setSpectrumScale(map, t2.spectrumMax);
+    p->setPen(pens.spectrum);
+    if (curves)
+        drawSpectrumCurve(p, map, grid, spectrum, segments);
+    p->setPen(pens.elements);
+    if (curves) {
+        const size_t shown = std::min(t2.elementSpectra.size(), elementShown.size());
+        for (size_t z = 0; z < shown; ++z)
+            if (elementShown[z])
+                drawSpectrumCurve(p, map, grid, t2.elementSpectra[z], segments);
+    }
+    p->setPen(pens.spectrum);
+    drawReadout(p, view, f, spectrum, grid, readout);
+}

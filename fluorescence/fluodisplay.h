@@ -1,0 +1,51 @@
+#pragma once
+
+#include "fluorescence/fluolines.h"
+
+#include <QLineF>
+#include <QPen>
+#include <QString>
+
+#include <vector>
+
+class ChCoord;
+class QFont;
+class QPainter;
+struct PlotLayout;
+
+// What the main drawing hands to both fluorescence displays.
+struct FluoView {
+    const PlotLayout &layout;
+    const QFont &font;     // copied for every label
+    double stickScale;     // pixels of the strongest line's stick
+    double energyPerPixel; // keV per pixel; 5 pixels decide merging
+    int mouseX;            // last mouse move over the plot, widget pixels
+};
+
+struct Table2Pens {
+    QPen lines;    // sticks, leaders, labels
+    QPen spectrum; // total spectrum and read-out
+    QPen elements; // per-element spectra
+};
+
+// Sticks and labels of the flagged lines, the spectrum on its own vertical
+// scale, and the read-out under the mouse, all with one pen. Leaves the
+// mapping's y range at (0, 1.1 Fmax).
+void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen, const Table1Lines &lines,
+                const Spectrum &spectrum, const EnergyGrid &grid);
+
+// The same for Table 2, plus the spectrum of every element whose entry in
+// elementShown (the check boxes, in the order of lines.elementZ) is true;
+// elements beyond it are not drawn.
+void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pens &pens, const Table2Lines &lines,
+                const Spectrum &spectrum, const EnergyGrid &grid, const std::vector<bool> &elementShown);
+
+// The spectrum as the 1999 segments between its grid points, each end
+// truncated to whole pixels, in one call; segments touching a value that is
+// not finite are left out. `segments` is scratch space.
+void drawSpectrumCurve(QPainter *p, const ChCoord &map, const EnergyGrid &grid, const Spectrum &values,
+                       std::vector<QLineF> &segments);
+
+// "Fluo. Int. : %1 (at %2 [keV])" for a spectrum value and its grid energy,
+// translated.
+QString readoutText(double value, double energyKeV);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "fluorescence/detectionpath.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+// The spectra live on the energies of the mu t scan: 2000 points from the
+// plot's start to its end energy, evenly spaced as the scan makes them.
+constexpr int kFluoGridPoints = 2000;
+using EnergyGrid = std::array<double, kFluoGridPoints>;
+using Spectrum = std::array<double, kFluoGridPoints>;
+// Yield curves by atomic number, as the window holds them.
+using YieldCurve = std::array<double, 150>;
+
+// Table-1 branching weights by principal-line index (Ka2, Ka1, Kb, La2, La1,
+// Lb1, Lb2). Ka1 (K-L3) is about twice Ka2 (K-L2) and La1 about nine times
+// La2; each family sums to 1.
+constexpr std::array<double, 7> kMainLineWeight{{5.0 / 17, 10.0 / 17, 2.0 / 17, 1.0 / 21, 9.0 / 21,
+                                                 5.0 / 21, 6.0 / 21}};
+
+// Label-flag thresholds: a line is labelled when it is stronger than this
+// share of the spectrum just left of it.
+constexpr double kTable1LabelShare = 0.2;
+constexpr double kTable2LabelShare = 0.001;
+
+// One listed line, in collection order: target terms, then binder terms.
+struct FluoLine {
+    QString symbol;        // of the line's element
+    QString name;          // "Ka1", "Lb215", ...
+    double energy = 0;     // keV
+    double intensity = 0;  // photons/s at the detector
+    int element = -1;      // Table 2: index into the element lists
+    bool labelled = false; // label flag
+};
+
+struct Table1Lines {
+    std::vector<FluoLine> lines; // only lines strictly inside the plotted range
+    int termCount = 0;           // target plus binder terms
+    double maxIntensity = 0;     // D: over the listed lines, 0 if none
+    double spectrumMax = 0;      // Fmax: after integrated-mode scaling
+};
+
+struct Table2Lines {
+    std::vector<FluoLine> lines; // every database line with positive energy
+    // Elements in order of first occurrence among the lines: one check box
+    // and one spectrum each, however many terms carry the element.
+    std::vector<int> elementZ;
+    std::vector<QString> elementSymbol;
+    std::vector<Spectrum> elementSpectra;
+    double maxIntensity = 0; // M: over all listed lines, 0 if none
+    double spectrumMax = 0;  // Fmax of the total spectrum
+};
+
+// Collects the principal lines of every term inside the plotted range, adds
+// their peaks to `spectrum` (cleared first), sets label flags, scales to
+// counts per channel in integrated mode. `out` is refilled; keep it between
+// paints to reuse its storage.
+void computeTable1(const FluoSetup &setup, const QStringList &lineNames, const YieldCurve &kYield,
+                   const YieldCurve &lYield, const EnergyGrid &grid, Spectrum &spectrum, Table1Lines &out);
+
+// The same for all database transitions with the yields of their shells; a
+// shell without a yield gives no lines. Fills the total spectrum and one
+// spectrum per element.
+void computeTable2(const FluoSetup &setup, const EnergyGrid &grid, Spectrum &spectrum, Table2Lines &out);
+
+// Steps of both tables, for their own tests.
+
+// Adds height exp(-(E - energy)^2 / s) at every grid point (Table 1), or with
+// `inner` only at points strictly between the first and last grid energy,
+// there also into `also` when given (Table 2). Points where the peak is below
+// 1e-17 of its height are skipped: adding them changes no double.
+void addPeak(const EnergyGrid &grid, double energy, double height, double s, bool inner, Spectrum &spectrum,
+             Spectrum *also = nullptr);
+
+// Index i with E(i) < energy <= E(i + 1), or -1.
+int gridInterval(const EnergyGrid &grid, double energy);
+
+// Flags every line stronger than share times the spectrum at its interval.
+void setLabelFlags(std::vector<FluoLine> &lines, const EnergyGrid &grid, const Spectrum &spectrum, double share);
+
+// The read-out point under the mouse energy: i with E(i - 1) < energy <=
+// E(i), else 0 (left or right of the range, or no usable mapping).
+int readoutIndex(const EnergyGrid &grid, double energy);

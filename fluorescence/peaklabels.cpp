@@ -1,0 +1,72 @@
+#include "fluorescence/peaklabels.h"
+
+#include <cmath>
+
+QString commonPrefix(const QString &a, const QString &b)
+{
+    int n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n])
+        ++n;
+    return a.left(n);
+}
+
+void mergeCloseLines(std::vector<PeakLabel> &labels, double energyPerPixel)
+{
+    const double delta = 5 * energyPerPixel;
+    bool merged = true;
+    while (labels.size() > 1 && merged) {
+        merged = false;
+        for (size_t i = 0; i + 1 < labels.size(); ++i) {
+            // From the end down, so erasing j leaves the indices still to visit alone.
+            for (size_t j = labels.size() - 1; j > i; --j) {
+                PeakLabel &a = labels[i];
+                const PeakLabel &b = labels[j];
+                if (a.symbol != b.symbol || !(std::abs(a.energy - b.energy) < delta))
+                    continue;
+                a.lineName = commonPrefix(a.lineName, b.lineName);
+                a.energy = (a.energy + b.energy) / 2;
+                a.intensity += b.intensity;
+                labels.erase(labels.begin() + j);
+                merged = true;
+            }
+        }
+    }
+    for (PeakLabel &l : labels)
+        l.text = QStringLiteral("%1 %2: %3").arg(l.symbol, l.lineName, QString::number(l.intensity, 'e', 4).rightJustified(6));
+}
+
+void sortByIntensity(std::vector<PeakLabel> &labels)
+{
+    for (size_t i = 0; i < labels.size(); ++i) {
+        size_t least = i;
+        for (size_t j = i + 1; j < labels.size(); ++j)
+            if (labels[j].intensity < labels[least].intensity)
+                least = j;
+        if (least != i)
+            std::swap(labels[i], labels[least]);
+    }
+}
+
+int allocateLabelRow(LabelRows &rows, const LabelExtent &extent)
+{
+    const double x0 = extent.first;
+    const double x1 = extent.second;
+    for (size_t n = 0;; ++n) {
+        if (n == rows.size()) {
+            rows.push_back({extent});
+            return int(n);
+        }
+        bool conflict = false;
+        for (const LabelExtent &e : rows[n]) {
+            // Touching counts: labels must not share a pixel column.
+            if ((x0 <= e.first && e.first <= x1) || (x0 <= e.second && e.second <= x1)) {
+                conflict = true;
+                break;
+            }
+        }
+        if (!conflict) {
+            rows[n].push_back(extent);
+            return int(n);
+        }
+    }
+}

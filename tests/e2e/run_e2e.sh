@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# End to end in a real X window: start "norvex -e", type a target, save a
+# spectrum through the File menu and the file dialog, check the file, and take
+# a screenshot. Usage: run_e2e.sh <build dir> [screenshot.png]
+set -euo pipefail
+build=$(cd "$1" && pwd)
+shot=${2:-$build/e2e-screenshot.png}
+work=$(mktemp -d)
+display=:$((90 + RANDOM % 9))
+cleanup() {
+    [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xvfb=$!
+export DISPLAY=$display QT_QPA_PLATFORM=xcb
+for _ in $(seq 50); do xdotool getmouselocation > /dev/null 2>&1 && break; sleep 0.1; done
+
+cd "$work"
+"$build/norvex" -e > "$work/norvex.log" 2>&1 &
+app=$!
+win=""
+for _ in $(seq 100); do
+    win=$(xdotool search --onlyvisible --name "X-ray absorption / Fluorescence simulation" 2>/dev/null | head -1 || true)
+    [ -n "$win" ] && break
+    sleep 0.1
+done
+[ -n "$win" ] || { echo "e2e: the main window did not appear"; cat "$work/norvex.log"; exit 1; }
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+sleep 0.5
+
+# The target field is first in the tab order and has the focus at start.
+xdotool type --delay 30 "Fe2O3"
+xdotool key Tab
+sleep 0.3
+"$build/tools/norvex_screenshot" "$shot" "$win" || echo "e2e: no screenshot"
+
+out="$work/spectrum.dat"
+xdotool key alt+f
+sleep 0.3
+xdotool key Return # "Save Spectrum", the first entry
+# With no window manager the new dialog does not get the keyboard by itself.
+dialog=""
+for _ in $(seq 100); do
+    dialog=$(xdotool search --onlyvisible --class norvex 2>/dev/null | grep -v "^$win\$" | tail -1 || true)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+done
+[ -n "$dialog" ] || { echo "e2e: the save dialog did not appear"; exit 1; }
+sleep 0.5
+xdotool windowfocus --sync "$dialog"
+sleep 0.3
+xdotool key ctrl+a
+xdotool type --delay 20 "$out"
+xdotool key Return
+for _ in $(seq 50); do [ -s "$out" ] && break; sleep 0.1; done
+[ -s "$out" ] || { echo "e2e: no spectrum file was written"; exit 1; }
+
+header=$(grep -c '^#' "$out")
+data=$(grep -vc '^#' "$out")
+grep -q '^# Target               : Fe2O3$' "$out" || { echo "e2e: target missing from the header"; exit 1; }
+grep -q '^# Extended Target Cmp. : Fe2 O3 $' "$out" || { echo "e2e: extended formula missing"; exit 1; }
+[ "$header" -eq 31 ] || { echo "e2e: $header header lines"; exit 1; }
+[ "$data" -eq 2000 ] || { echo "e2e: $data data lines"; exit 1; }
+echo "e2e: saved $header header and $data data lines; screenshot $shot"

@@ -1,0 +1,88 @@
+#pragma once
+
+// Shared pieces of the fluorescence tests: the scan's grid, the form's
+// default fields, the window's air, and the intensity model worked out
+// term by term from the compositions, independently of the code under test.
+#include "absorption/composition.h"
+#include "fluorescence/detectionpath.h"
+#include "fluorescence/fluolines.h"
+#include "refdata/xraydatabase.h"
+
+#include <cmath>
+
+// As the scan makes it: (hi - lo) / 1999 i + lo.
+inline EnergyGrid linearGrid(double lo, double hi)
+{
+    EnergyGrid g;
+    for (int i = 0; i < kFluoGridPoints; ++i)
+        g[i] = (hi - lo) / (kFluoGridPoints - 1) * i + lo;
+    return g;
+}
+
+// The form's defaults: E0 10 keV, 1e10 photons/s, detector of 0.5 cm at
+// 20 cm, 150 mm of air, an Al filter of thickness 0, 0.3 keV FWHM, 0.01 keV
+// channels, integrated mode.
+inline FluoFields defaultFields()
+{
+    FluoFields f;
+    f.excitationEnergy = 10;
+    f.i0Flux = 1e10;
+    f.distance = 20;
+    f.detRadius = 0.5;
+    f.airThicknessMm = 150;
+    f.filter1ThicknessMm = 0;
+    f.filter1Density = 2.7;
+    f.detResolution = 0.3;
+    f.mcaResolution = 0.01;
+    f.integrated = true;
+    return f;
+}
+
+inline Composition airOf(const XrayDatabase &db)
+{
+    Composition air;
+    air.addTerm(QStringLiteral("N"), db.elementsBySymbol.at(QStringLiteral("N")), 0.78084);
+    air.addTerm(QStringLiteral("O"), db.elementsBySymbol.at(QStringLiteral("O")), 0.20948);
+    air.addTerm(QStringLiteral("Ar"), db.elementsBySymbol.at(QStringLiteral("Ar")), 0.00934);
+    air.valid = true;
+    return air;
+}
+
+// Everything the intensity of one line depends on, spelt out.
+struct ModelInputs {
+    const Composition *target = nullptr;
+    const Composition *binder = nullptr;
+    const Composition *air = nullptr;
+    const Composition *filter1 = nullptr;
+    double n = 0; // target formula moles per cm2
+    double r = 0; // binder units per target unit
+    double t = 0; // thickness, cm
+    double e0 = 0;
+    double i0 = 0;
+    double omega = 0;
+    double airPerArea = 0;
+    double filter1PerArea = 0;
+};
+
+inline double muTOf(const ModelInputs &m, double e)
+{
+    double target = 0;
+    for (int i = 0; i < int(m.target->terms.size()); ++i)
+        target += m.target->elementAbsorption(e, i);
+    double binder = 0;
+    if (m.binder)
+        for (int i = 0; i < int(m.binder->terms.size()); ++i)
+            binder += m.binder->elementAbsorption(e, i);
+    return m.n * (target + m.r * binder);
+}
+
+// S = exp(-path mu) T/A f I0 (N/T) B [r] (1 - exp(-A)) Omega.
+inline double modelIntensity(const ModelInputs &m, double e, double f, double b, bool binderTerm)
+{
+    const double a = muTOf(m, m.e0) + muTOf(m, e);
+    double pathMu = m.airPerArea * m.air->absorption(e);
+    if (m.filter1)
+        pathMu += m.filter1PerArea * m.filter1->absorption(e);
+    const double j = m.n / m.t * b * (binderTerm ? m.r : 1.0);
+    return std::exp(-pathMu) * m.t / a * f * m.i0 * j * (1 - std::exp(-a)) * m.omega;
+}

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in their own build directory and runs
+# each for a bounded time, two at a time. Fails on any crash, sanitizer
+# report, broken check, input slower than 1 s or memory use over 2 GB; the
+# input that did it is kept in BUILD_DIR/artifacts/NAME/.
+# Usage: tests/fuzz/run_fuzzers.sh [SECONDS_EACH (30)] [BUILD_DIR (build-fuzz)]
+set -euo pipefail
+seconds=${1:-30}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(mkdir -p "${2:-$root/build-fuzz}" && cd "${2:-$root/build-fuzz}" && pwd)
+
+cmake -S "$root/tests/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build/configure.log" ||
+  { cat "$build/configure.log"; exit 1; }
+cmake --build "$build" -j2
+
+# A smaller quarantine for freed memory (256 MB by default) still catches a
+# use after free within one input and makes the loaders' runs about 3x faster.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
+# Symbolized stack traces in reports.
+if [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]; then
+  export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+  export UBSAN_SYMBOLIZER_PATH=$ASAN_SYMBOLIZER_PATH
+fi
+
+# One fuzzer; its output goes to BUILD_DIR/fuzz_NAME.log.
+fuzz() {
+  local name=$1
+  # New inputs go to the build directory; the committed seeds stay as they are.
+  mkdir -p "$build/corpus/$name" "$build/artifacts/$name"
+  # Run from the build directory: the density table reads "Dens.dat" there.
+  cd "$build"
+  "./fuzz_$name" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
+    -max_len=8192 -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/" \
+    "$build/corpus/$name" "$root/tests/fuzz/corpus/$name" >"$build/fuzz_$name.log" 2>&1
+}
+
+names=(formula xraydb denstable yieldcurve)
+declare -A pids
+echo "== fuzzing ${names[*]}, ${seconds} s each, two at a time"
+for name in "${names[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge 2 ]; do wait -n || true; done
+  fuzz "$name" &
+  pids[$name]=$!
+done
+
+failed=()
+for name in "${names[@]}"; do
+  log="$build/fuzz_$name.log"
+  if wait "${pids[$name]}"; then
+    echo "fuzz_$name passed: $(grep -E '^Done' "$log" || true)"
+  else
+    # The report is at the end of the log.
+    tail -n 80 "$log"
+    echo "fuzz_$name FAILED; input kept in $build/artifacts/$name/"
+    failed+=("$name")
+  fi
+done
+
+echo "fuzzers: $((${#names[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
+[ ${#failed[@]} -eq 0 ]

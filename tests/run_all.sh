@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the normal build and its tests, the same tests
+# built with AddressSanitizer and UndefinedBehaviorSanitizer, an end-to-end
+# run of the program in a real X window, then the fuzzers for a bounded time
+# each.
+# Usage: tests/run_all.sh [FUZZ_SECONDS_EACH (30)]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+fuzz_seconds=${1:-30}
+export QT_QPA_PLATFORM=offscreen
+
+# Prints ctest's output and keeps its closing count line for the summary.
+run_ctest() {
+  local dir=$1 log
+  log=$(mktemp)
+  (cd "$dir" && ctest --output-on-failure -j2) 2>&1 | tee "$log"
+  local status=${PIPESTATUS[0]}
+  summary+=("$dir: $(grep -E 'tests passed|tests failed' "$log" | tail -n 1 || true)")
+  rm -f "$log"
+  return "$status"
+}
+summary=()
+
+echo "== normal build and tests"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j2
+run_ctest build
+
+echo "== sanitizer build and tests"
+# No tools or benchmarks here: they run no test and only add build time.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVEX_SANITIZE=ON \
+  -DNORVEX_TOOLS=OFF -DNORVEX_BENCH=OFF
+cmake --build build-asan -j2
+ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1 \
+LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_ctest build-asan
+
+echo "== end to end in a real X window"
+cmake --build build -j2 --target norvex norvex_screenshot
+tests/e2e/run_e2e.sh build build/e2e-screenshot.png
+summary+=("end to end: passed")
+
+echo "== fuzzers"
+log=$(mktemp)
+bash tests/fuzz/run_fuzzers.sh "$fuzz_seconds" build-fuzz 2>&1 | tee "$log"
+status=${PIPESTATUS[0]}
+summary+=("$(tail -n 1 "$log")")
+rm -f "$log"
+[ "$status" -eq 0 ] || exit "$status"
+
+echo "== summary"
+printf '%s\n' "${summary[@]}"
