@@ -198,11 +198,10 @@ void solve(const std::vector<Sample> &s, double dOverC, double &c, double &d)
 
 } // namespace
 
-double totalAtEdge(int z, double e, int dir, double span)
+double totalAtEdge(int z, double e, int dir)
 {
-    const double step = std::min(0.010, span / 8);
-    const double near = total(z, e + dir * step);
-    const double far = total(z, e + 2 * dir * step);
+    const double near = total(z, e + dir * 0.010);
+    const double far = total(z, e + 2 * dir * 0.010);
     const double v = 2 * near - far;
     return v > 0 ? v : near;
 }

@@ -13,8 +13,9 @@ constexpr double kDataMinKeV = 0.1;
 constexpr double kDataMaxKeV = 999.0;
 
 // xraylib's total attenuation (cm2/g) extrapolated linearly to energy e from
-// 10 and 20 eV (or less on a narrow span) on the side given by dir (+1 above,
-// -1 below): its tabulated jumps sit close to, not exactly at, the edges.
-double totalAtEdge(int z, double e, int dir, double span = 1.0);
+// 10 and 20 eV on the side given by dir (+1 above, -1 below): its tabulated
+// jumps sit close to, not exactly at, the edges. The accuracy report's
+// reference value at an edge.
+double totalAtEdge(int z, double e, int dir);
 
 } // namespace refgen
