@@ -65,14 +65,14 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     loadYieldCurve(kYield.data(), 130, QStringLiteral(":FYields/y-K.txt"));
     loadYieldCurve(lYield.data(), 130, QStringLiteral(":FYields/y-L.txt"));
 
-    sample.tgtWeight = number(ui.SetTgtWeight) * 0.001;
-    sample.bndWeight = number(ui.SetBndWeight) * 0.001;
-    sample.cylDiam = number(ui.SetCylDiam) * 0.1;
-    sample.tgtBndMolR = number(ui.SetTgtBndMolR);
-    sample.tgtBndWtR = number(ui.SetTgtBndWtR);
-    sample.tgtDens = number(ui.SetTgtDens);
-    sample.bndDens = number(ui.SetBndDens);
-    calcPointE = number(ui.SetCalcPointE);
+    calc.sample.tgtWeight = number(ui.SetTgtWeight) * 0.001;
+    calc.sample.bndWeight = number(ui.SetBndWeight) * 0.001;
+    calc.sample.cylDiam = number(ui.SetCylDiam) * 0.1;
+    calc.sample.tgtBndMolR = number(ui.SetTgtBndMolR);
+    calc.sample.tgtBndWtR = number(ui.SetTgtBndWtR);
+    calc.sample.tgtDens = number(ui.SetTgtDens);
+    calc.sample.bndDens = number(ui.SetBndDens);
+    calc.calcPointE = number(ui.SetCalcPointE);
     wantedDMuT = number(ui.SetDMuT);
     wantedMuT = number(ui.SetMuT);
     calcDMuT = number(ui.dMut);
@@ -191,35 +191,33 @@ void MainWindow::resetFieldStyles()
 
 void MainWindow::molToWeightPercent()
 {
-    if (!target.valid || !binder.valid)
+    if (!calc.molToWeightPercent(number(ui.SetTgtBndMolR)))
         return;
-    sample.tgtBndMolR = number(ui.SetTgtBndMolR);
-    sample.tgtBndWtR =
-        ::molToWeightPercent(sample.tgtBndMolR, target.molarMass(), binder.molarMass());
-    ui.SetTgtBndWtR->setText(fixed(sample.tgtBndWtR, 2));
+    ui.SetTgtBndWtR->setText(fixed(calc.sample.tgtBndWtR, 2));
     ui.SetTgtBndWtR->setStyleSheet(inputStyle);
 }
 
 void MainWindow::weightToMolPercent()
 {
-    if (!target.valid || !binder.valid)
+    if (!calc.weightToMolPercent(number(ui.SetTgtBndWtR)))
         return;
-    sample.tgtBndWtR = number(ui.SetTgtBndWtR);
-    sample.tgtBndMolR =
-        ::weightToMolPercent(sample.tgtBndWtR, target.molarMass(), binder.molarMass());
-    ui.SetTgtBndMolR->setText(fixed(sample.tgtBndMolR, 2));
+    ui.SetTgtBndMolR->setText(fixed(calc.sample.tgtBndMolR, 2));
     ui.SetTgtBndMolR->setStyleSheet(inputStyle);
 }
 
 void MainWindow::recomputeWeights()
 {
-    if (!target.valid)
+    if (!calc.recomputeWeights())
         return;
-    ::recomputeWeights(sample, target.molarMass(), binder.molarMass());
-    ui.SetTgtWeight->setText(general3(sample.tgtWeight * 1000));
-    ui.SetBndWeight->setText(general3(sample.bndWeight * 1000));
-    ui.CylWeight->setText(general3((sample.tgtWeight + sample.bndWeight) * 1000));
-    ui.CylVol->setText(general3(tabletArea(sample.cylDiam) * sample.cylThick * 1000));
+    showWeights();
+}
+
+void MainWindow::showWeights()
+{
+    ui.SetTgtWeight->setText(general3(calc.sample.tgtWeight * 1000));
+    ui.SetBndWeight->setText(general3(calc.sample.bndWeight * 1000));
+    ui.CylWeight->setText(general3((calc.sample.tgtWeight + calc.sample.bndWeight) * 1000));
+    ui.CylVol->setText(general3(calc.volumeCm3() * 1000));
     ui.SetTgtWeight->setStyleSheet(inputStyle);
     ui.SetBndWeight->setStyleSheet(inputStyle);
     ui.CylWeight->setStyleSheet(resultStyle);
@@ -228,18 +226,19 @@ void MainWindow::recomputeWeights()
 
 void MainWindow::recomputeFromWeights()
 {
-    if (!target.valid)
-        return;
-    const double volume =
-        ::recomputeFromWeights(sample, target.molarMass(), binder.molarMass(), binder.valid);
-    const double wb = binder.valid ? sample.bndWeight : 0.0;
-    ui.CylWeight->setText(general3((wb + sample.tgtWeight) * 1000));
-    ui.SetTgtBndMolR->setText(general3(sample.tgtBndMolR));
-    ui.SetTgtBndWtR->setText(general3(sample.tgtBndWtR));
+    if (calc.recomputeFromWeights())
+        showFromWeights();
+}
+
+void MainWindow::showFromWeights()
+{
+    ui.CylWeight->setText(general3(calc.totalWeight() * 1000));
+    ui.SetTgtBndMolR->setText(general3(calc.sample.tgtBndMolR));
+    ui.SetTgtBndWtR->setText(general3(calc.sample.tgtBndWtR));
     ui.SetTgtBndMolR->setStyleSheet(inputStyle);
     ui.SetTgtBndWtR->setStyleSheet(inputStyle);
-    showThickness(sample.cylThick * 10);
-    ui.CylVol->setText(general3(volume * 1000));
+    showThickness(calc.sample.cylThick * 10);
+    ui.CylVol->setText(general3(calc.volumeCm3() * 1000));
     ui.SampleThickness->setStyleSheet(inputStyle);
     ui.CylVol->setStyleSheet(resultStyle);
 }
@@ -269,16 +268,14 @@ void MainWindow::InTgtCmp()
 {
     resetFieldStyles();
     ui.SetTgtCmp->setStyleSheet(inputStyle);
-    const QString display = target.buildFromFormula(ui.SetTgtCmp->text(), xrayDb);
-    if (display == ui.ExtendedTgtMolecularForm->text())
+    if (!calc.setTargetFormula(ui.SetTgtCmp->text(), number(ui.SetTgtBndMolR)))
         return;
-    ui.ExtendedTgtMolecularForm->setText(display);
+    ui.ExtendedTgtMolecularForm->setText(calc.targetDisplay);
     // Adding the first item selects it, which moves the calculation point.
     ui.SelectTE->clear();
-    for (const CompositionTerm &t : target.terms)
+    for (const CompositionTerm &t : calc.target.terms)
         ui.SelectTE->addItem(t.symbol);
-    molToWeightPercent();
-    recomputeWeights();
+    showRatiosAndWeights();
     removeElementBoxes();
     repaintPlot();
 }
@@ -287,58 +284,66 @@ void MainWindow::InBndCmp()
 {
     resetFieldStyles();
     ui.SetBndCmp->setStyleSheet(inputStyle);
-    ui.ExtendedBndMolecularForm->setText(binder.buildFromFormula(ui.SetBndCmp->text(), xrayDb));
-    molToWeightPercent();
-    recomputeWeights();
+    calc.setBinderFormula(ui.SetBndCmp->text(), number(ui.SetTgtBndMolR));
+    ui.ExtendedBndMolecularForm->setText(calc.binderDisplay);
+    showRatiosAndWeights();
     removeElementBoxes();
     repaintPlot();
 }
 
+// After a formula change: the wt % that follows from the mol %, and the weights.
+void MainWindow::showRatiosAndWeights()
+{
+    if (calc.target.valid && calc.binder.valid) {
+        ui.SetTgtBndWtR->setText(fixed(calc.sample.tgtBndWtR, 2));
+        ui.SetTgtBndWtR->setStyleSheet(inputStyle);
+    }
+    if (calc.target.valid)
+        showWeights();
+}
+
 void MainWindow::InTgtWeight()
 {
-    resetFieldStyles();
-    ui.SetTgtWeight->setStyleSheet(inputStyle);
-    sample.tgtWeight = number(ui.SetTgtWeight) * 0.001;
-    recomputeFromWeights();
-    repaintPlot();
+    typedWeight(ui.SetTgtWeight, calc.sample.tgtWeight);
 }
 
 void MainWindow::InBndWeight()
 {
-    resetFieldStyles();
-    ui.SetBndWeight->setStyleSheet(inputStyle);
-    sample.bndWeight = number(ui.SetBndWeight) * 0.001;
-    recomputeFromWeights();
-    repaintPlot();
+    typedWeight(ui.SetBndWeight, calc.sample.bndWeight);
 }
 
 void MainWindow::InCylDiam()
 {
+    typedWeight(ui.SetCylDiam, calc.sample.cylDiam, 0.1);
+}
+
+// Weights and the diameter set the tablet; ratios and thickness follow.
+void MainWindow::typedWeight(QLineEdit *field, double &value, double scale)
+{
     resetFieldStyles();
-    ui.SetCylDiam->setStyleSheet(inputStyle);
-    sample.cylDiam = number(ui.SetCylDiam) * 0.1;
+    field->setStyleSheet(inputStyle);
+    value = number(field) * scale;
     recomputeFromWeights();
     repaintPlot();
 }
 
 void MainWindow::InTgtBndMolR()
 {
-    if (!target.valid || !binder.valid)
-        return;
-    resetFieldStyles();
-    ui.SetTgtBndMolR->setStyleSheet(inputStyle);
-    molToWeightPercent();
-    recomputeWeights();
-    repaintPlot();
+    typedRatio(ui.SetTgtBndMolR, &MainWindow::molToWeightPercent);
 }
 
 void MainWindow::InTgtBndWtR()
 {
-    if (!target.valid || !binder.valid)
+    typedRatio(ui.SetTgtBndWtR, &MainWindow::weightToMolPercent);
+}
+
+void MainWindow::typedRatio(QLineEdit *field, void (MainWindow::*convert)())
+{
+    if (!calc.target.valid || !calc.binder.valid)
         return;
     resetFieldStyles();
-    ui.SetTgtBndWtR->setStyleSheet(inputStyle);
-    weightToMolPercent();
+    field->setStyleSheet(inputStyle);
+    (this->*convert)();
     recomputeWeights();
     repaintPlot();
 }
@@ -346,28 +351,26 @@ void MainWindow::InTgtBndWtR()
 void MainWindow::InTgtDens()
 {
     densTable->append(ui.SetTgtCmp->text(), ui.SetTgtDens->text());
-    resetFieldStyles();
-    ui.SetTgtDens->setStyleSheet(inputStyle);
-    sample.tgtDens = number(ui.SetTgtDens);
-    recomputeWeights();
-    repaintPlot();
+    typedForWeights(ui.SetTgtDens, calc.sample.tgtDens, number(ui.SetTgtDens));
 }
 
 void MainWindow::InBndDens()
 {
     densTable->append(ui.SetBndCmp->text(), ui.SetBndDens->text());
-    resetFieldStyles();
-    ui.SetBndDens->setStyleSheet(inputStyle);
-    sample.bndDens = number(ui.SetBndDens);
-    recomputeWeights();
-    repaintPlot();
+    typedForWeights(ui.SetBndDens, calc.sample.bndDens, number(ui.SetBndDens));
 }
 
 void MainWindow::InCylThick()
 {
+    typedForWeights(ui.SampleThickness, calc.sample.cylThick, readThicknessMm() / 10);
+}
+
+// Densities and the thickness set the tablet at its ratio; the weights follow.
+void MainWindow::typedForWeights(QLineEdit *field, double &value, double v)
+{
     resetFieldStyles();
-    ui.SampleThickness->setStyleSheet(inputStyle);
-    sample.cylThick = readThicknessMm() / 10;
+    field->setStyleSheet(inputStyle);
+    value = v;
     recomputeWeights();
     repaintPlot();
 }
@@ -376,7 +379,7 @@ void MainWindow::InCalcPointE()
 {
     resetFieldStyles();
     ui.SetCalcPointE->setStyleSheet(inputStyle);
-    calcPointE = number(ui.SetCalcPointE);
+    calc.calcPointE = number(ui.SetCalcPointE);
     repaintPlot();
 }
 
@@ -385,13 +388,11 @@ void MainWindow::InDMuT()
     resetFieldStyles();
     ui.SetDMuT->setStyleSheet(inputStyle);
     wantedDMuT = number(ui.SetDMuT);
-    if (!(calcDMuT > 0))
+    if (!calc.applyWantedEdgeStep(wantedDMuT))
         return;
-    // The edge step is proportional to the thickness at fixed ratio and densities.
-    sample.cylThick = sample.cylThick * wantedDMuT / calcDMuT;
-    showThickness(sample.cylThick * 10);
+    showThickness(calc.sample.cylThick * 10);
     ui.SampleThickness->setStyleSheet(inputStyle);
-    recomputeWeights();
+    showWeights();
     repaintPlot();
 }
 
@@ -400,33 +401,23 @@ void MainWindow::InMuT()
     resetFieldStyles();
     ui.SetMuT->setStyleSheet(inputStyle);
     wantedMuT = number(ui.SetMuT);
-    const double e = calcPointE + 0.0001;
-    const double r = binderForMuT(wantedMuT, sample.tgtPerArea, target.absorption(e),
-                                  binder.absorption(e));
-    if (r < 0)
+    if (!calc.target.valid || !calc.applyWantedMuT(wantedMuT))
         return; // the target alone already absorbs more
-    sample.bndWeight = r * binder.molarMass() / target.molarMass() * sample.tgtWeight;
-    ui.SetBndWeight->setText(fixed(sample.bndWeight * 1000, 3));
+    ui.SetBndWeight->setText(fixed(calc.sample.bndWeight * 1000, 3));
     ui.SetBndWeight->setStyleSheet(inputStyle);
-    recomputeFromWeights();
+    showFromWeights();
     repaintPlot();
 }
 
 void MainWindow::SelTarget()
 {
-    if (!target.valid)
+    if (!calc.target.valid)
         return;
     resetFieldStyles();
-    const int i = ui.SelectTE->currentIndex();
-    const int k = ui.SelectAE->currentIndex();
-    if (i < 0 || i >= int(target.terms.size()) || k < 0 || k >= kEdgeCount)
-        return;
     // An element without this edge keeps the calculation point where it was.
-    const double edge = target.terms[i].element->edgeEnergy[k];
-    if (!(edge > 0))
+    if (!calc.selectEdge(ui.SelectTE->currentIndex(), ui.SelectAE->currentIndex()))
         return;
-    calcPointE = edge;
-    ui.SetCalcPointE->setText(fixed(calcPointE, 4));
+    ui.SetCalcPointE->setText(fixed(calc.calcPointE, 4));
     ui.SetCalcPointE->setStyleSheet(inputStyle);
     repaintPlot();
 }
@@ -447,7 +438,7 @@ void MainWindow::InF2Comp()
 
 double MainWindow::sampleMuT(double energyKeV) const
 {
-    return ::sampleMuT(target, binder, sample.tgtPerArea, sample.bndPerTgt, energyKeV);
+    return ::sampleMuT(calc.target, calc.binder, calc.sample.tgtPerArea, calc.sample.bndPerTgt, energyKeV);
 }
 
 bool MainWindow::runMuTScan()
@@ -456,10 +447,10 @@ bool MainWindow::runMuTScan()
     if (!range.usable)
         return false;
     clearUpperVectorState(); // the scan follows the white fill of a paint
-    scanSample(range, target, binder, sample.tgtPerArea, sample.bndPerTgt, scanE.data(),
+    scanSample(range, calc.target, calc.binder, calc.sample.tgtPerArea, calc.sample.bndPerTgt, scanE.data(),
                scanMuT.data(), scanMuTMin, scanMuTMax);
-    const double muMinus = sampleMuT(calcPointE - 0.0001);
-    const double muPlus = sampleMuT(calcPointE + 0.0001);
+    const double muMinus = sampleMuT(calc.calcPointE - 0.0001);
+    const double muPlus = sampleMuT(calc.calcPointE + 0.0001);
     calcDMuT = muPlus - muMinus;
     calcMuT = muPlus;
     ui.dMut->setText(general3(calcDMuT));
@@ -473,7 +464,7 @@ bool MainWindow::runMuTScan()
 void MainWindow::draw(QPainter *p)
 {
     p->fillRect(0, 0, ui.GView1->width(), ui.GView1->height(), Qt::white);
-    if (!target.valid || !runMuTScan())
+    if (!calc.target.valid || !runMuTScan())
         return;
     computeFluorescence();
     drawScan(p);
@@ -510,7 +501,7 @@ void MainWindow::drawScan(QPainter *p)
     drawGrid(p, layout, map, xStep, yStep, gridPen);
 
     p->setPen(calcPointPen);
-    const double xc = map.toScreenX(calcPointE);
+    const double xc = map.toScreenX(calc.calcPointE);
     drawPixelLine(p, xc, layout.top, xc, layout.bottom);
     const double labelWidth = 4 * layout.columnUnit;
     ChCoord::drawFittedText(p,
@@ -541,7 +532,7 @@ void MainWindow::drawScan(QPainter *p)
     p->setPen(edgePen);
     const double restart = (layout.top + layout.bottom) / 2 - 2 * layout.labelHeight;
     double labelY = restart;
-    for (const Composition *c : {&target, &binder}) {
+    for (const Composition *c : {&calc.target, &calc.binder}) {
         for (const CompositionTerm &t : c->terms) {
             for (int k = 0; k < kEdgeCount && k < edgeNames.size(); ++k) {
                 const double a = t.element->edgeEnergy[k];
@@ -584,8 +575,8 @@ void MainWindow::computeFluorescence()
     airPerArea = path.airPerArea;
     filter1PerArea = path.filter1PerArea;
     filter2PerArea = path.filter2PerArea;
-    const FluoSample fluoSample{&target, &binder, sample.tgtPerArea, sample.bndPerTgt,
-                                sample.cylThick};
+    const FluoSample fluoSample{&calc.target, &calc.binder, calc.sample.tgtPerArea, calc.sample.bndPerTgt,
+                                calc.sample.cylThick};
     const FluoSetup setup = makeFluoSetup(f, fluoSample, path);
 
     if (ui.SelTable1->isChecked())

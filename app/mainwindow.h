@@ -2,6 +2,7 @@
 
 #include "absorption/composition.h"
 #include "absorption/sample.h"
+#include "absorption/samplecalculator.h"
 #include "absorption/scan.h"
 #include "fluorescence/fluolines.h"
 #include "refdata/xraydatabase.h"
@@ -40,12 +41,12 @@ public:
 
     // Read access for tests and tools; the window alone changes these.
     const XrayDatabase &database() const { return xrayDb; }
-    const SampleState &sampleState() const { return sample; }
-    const Composition &targetComposition() const { return target; }
-    const Composition &binderComposition() const { return binder; }
+    const SampleState &sampleState() const { return calc.sample; }
+    const Composition &targetComposition() const { return calc.target; }
+    const Composition &binderComposition() const { return calc.binder; }
     const Composition &filterComposition(int i) const { return i == 1 ? filter1 : filter2; }
     const Composition &airComposition() const { return air; }
-    double calculationPoint() const { return calcPointE; }
+    double calculationPoint() const { return calc.calcPointE; }
     double calculatedDMuT() const { return calcDMuT; }
     QDialog *separatePlotWindow() const { return popWindow.get(); }
     QFileDialog *saveSpectrumDialog() const { return saveDialog.get(); }
@@ -101,6 +102,12 @@ private:
     void weightToMolPercent();
     void recomputeWeights();
     void recomputeFromWeights();
+    void showWeights();
+    void showFromWeights();
+    void showRatiosAndWeights();
+    void typedWeight(QLineEdit *field, double &value, double scale = 0.001);
+    void typedRatio(QLineEdit *field, void (MainWindow::*convert)());
+    void typedForWeights(QLineEdit *field, double &value, double v);
     void showThickness(double mm);
     double readThicknessMm() const;
     void removeElementBoxes();
@@ -117,12 +124,10 @@ private:
     // Without parent, as the program keeps them until it ends; owned here so a
     // window built and dropped (tests) takes them along.
     std::unique_ptr<DensTable> densTable;
-    Composition target;
-    Composition binder;
     Composition air;
     Composition filter1;
     Composition filter2;
-    SampleState sample; // also bndPerTgt and tgtPerArea
+    SampleCalculator calc{xrayDb}; // target, binder, the tablet and the calculation point
     double airPerArea = 0;
     double filter1PerArea = 0;
     double filter2PerArea = 0;
@@ -132,7 +137,6 @@ private:
     std::array<double, 2000> fluoSpec1{};
     std::array<double, 2000> fluoSpec2{};
     std::array<double, 2000> scanE{};
-    double calcPointE = 0;
     double wantedDMuT = 0;
     double wantedMuT = 0;
     double calcMuT = 0;

@@ -1,0 +1,106 @@
+#include "absorption/samplecalculator.h"
+
+#include "absorption/scan.h"
+#include "refdata/xraydatabase.h"
+
+bool SampleCalculator::setTargetFormula(const QString &formula, double molPercent)
+{
+    const QString display = target.buildFromFormula(formula, *db);
+    if (display == targetDisplay)
+        return false;
+    targetDisplay = display;
+    molToWeightPercent(molPercent);
+    recomputeWeights();
+    return true;
+}
+
+void SampleCalculator::setBinderFormula(const QString &formula, double molPercent)
+{
+    binderDisplay = binder.buildFromFormula(formula, *db);
+    molToWeightPercent(molPercent);
+    recomputeWeights();
+}
+
+bool SampleCalculator::molToWeightPercent(double molPercent)
+{
+    if (!target.valid || !binder.valid)
+        return false;
+    sample.tgtBndMolR = molPercent;
+    sample.tgtBndWtR = ::molToWeightPercent(molPercent, target.molarMass(), binder.molarMass());
+    return true;
+}
+
+bool SampleCalculator::weightToMolPercent(double weightPercent)
+{
+    if (!target.valid || !binder.valid)
+        return false;
+    sample.tgtBndWtR = weightPercent;
+    sample.tgtBndMolR = ::weightToMolPercent(weightPercent, target.molarMass(), binder.molarMass());
+    return true;
+}
+
+bool SampleCalculator::recomputeWeights()
+{
+    if (!target.valid)
+        return false;
+    ::recomputeWeights(sample, target.molarMass(), binder.molarMass());
+    return true;
+}
+
+bool SampleCalculator::recomputeFromWeights()
+{
+    if (!target.valid)
+        return false;
+    ::recomputeFromWeights(sample, target.molarMass(), binder.molarMass(), binder.valid);
+    return true;
+}
+
+bool SampleCalculator::selectEdge(int term, int edge)
+{
+    if (!target.valid || term < 0 || term >= int(target.terms.size()) || edge < 0
+        || edge >= kEdgeCount)
+        return false;
+    const double e = target.terms[term].element->edgeEnergy[edge];
+    if (!(e > 0))
+        return false;
+    calcPointE = e;
+    return true;
+}
+
+bool SampleCalculator::applyWantedEdgeStep(double wanted)
+{
+    const double step = edgeStep();
+    if (!(step > 0))
+        return false;
+    // The edge step is proportional to the thickness at fixed ratio and densities.
+    sample.cylThick = sample.cylThick * wanted / step;
+    recomputeWeights();
+    return true;
+}
+
+bool SampleCalculator::applyWantedMuT(double wanted)
+{
+    const double e = calcPointE + kEdgeOffset;
+    const double r = binderForMuT(wanted, sample.tgtPerArea, target.absorption(e),
+                                  binder.absorption(e));
+    if (r < 0)
+        return false;
+    sample.bndWeight = r * binder.molarMass() / target.molarMass() * sample.tgtWeight;
+    recomputeFromWeights();
+    return true;
+}
+
+double SampleCalculator::muT(double energyKeV) const
+{
+    return sampleMuT(target, binder, sample.tgtPerArea, sample.bndPerTgt, energyKeV);
+}
+
+double SampleCalculator::volumeCm3() const
+{
+    return tabletArea(sample.cylDiam) * sample.cylThick;
+}
+
+double SampleCalculator::totalWeight() const
+{
+    return sample.tgtWeight + (binder.valid ? sample.bndWeight : 0.0);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "absorption/composition.h"
+#include "absorption/sample.h"
+
+#include <QString>
+
+class XrayDatabase;
+
+// The tablet (or film on a base) as the user edits it: one step per quantity
+// the user can type, each keeping the others consistent. The window and the
+// command-line calculator both drive it, so they give the same numbers.
+class SampleCalculator {
+public:
+    explicit SampleCalculator(const XrayDatabase &db) : db(&db) {}
+    const XrayDatabase &database() const { return *db; }
+
+    Composition target;
+    Composition binder;
+    SampleState sample;
+    double calcPointE = 0; // keV
+    QString targetDisplay; // the parser's text for the last target formula
+    QString binderDisplay;
+
+    // A new target formula with the mol % the form shows; false when it parses
+    // to the formula already in place, which leaves everything as it was.
+    bool setTargetFormula(const QString &formula, double molPercent);
+    void setBinderFormula(const QString &formula, double molPercent);
+
+    // mol % -> wt % and the reverse; false (nothing changed) unless target and
+    // binder are both valid.
+    bool molToWeightPercent(double molPercent);
+    bool weightToMolPercent(double weightPercent);
+    // Weights from ratio, densities, thickness and diameter; false without a
+    // valid target.
+    bool recomputeWeights();
+    // Ratios and thickness from the weights; false without a valid target.
+    bool recomputeFromWeights();
+
+    // Calculation point on edge `edge` (K, LI, ...) of target term `term`;
+    // false when there is no such term or the element lacks the edge.
+    bool selectEdge(int term, int edge);
+
+    // The thickness for a wanted edge step at the calculation point, at fixed
+    // ratio; false when the sample has no edge step there.
+    bool applyWantedEdgeStep(double wanted);
+    // The binder weight for a wanted mu t just above the calculation point, at
+    // fixed target weight; false when the target alone absorbs more.
+    bool applyWantedMuT(double wanted);
+
+    double muT(double energyKeV) const;
+    double muTAbove() const { return muT(calcPointE + kEdgeOffset); }
+    double edgeStep() const { return muTAbove() - muT(calcPointE - kEdgeOffset); }
+    double volumeCm3() const;
+    double totalWeight() const; // g; an invalid binder weighs nothing
+
+    // mu t is read this far (keV) on either side of the calculation point.
+    static constexpr double kEdgeOffset = 0.0001;
+
+private:
+    const XrayDatabase *db;
+};
