@@ -53,6 +53,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // Everything else is computed from the X-ray data: it comes first, and a
     // missing table ends the process here.
     xrayDb.load();
+    fluo = FluoCalculator(xrayDb); // air and filters need the elements just loaded
 
     ui.setupUi(this);
     inputFields = {ui.SetTgtCmp,     ui.SetBndCmp,       ui.SetTgtWeight, ui.SetBndWeight,
@@ -62,8 +63,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     resultLabels = {ui.dMut, ui.MuPt, ui.TransM, ui.CylVol, ui.CylWeight};
 
     densTable = std::make_unique<DensTable>();
-    loadYieldCurve(kYield.data(), 130, QStringLiteral(":FYields/y-K.txt"));
-    loadYieldCurve(lYield.data(), 130, QStringLiteral(":FYields/y-L.txt"));
 
     calc.sample.tgtWeight = number(ui.SetTgtWeight) * 0.001;
     calc.sample.bndWeight = number(ui.SetBndWeight) * 0.001;
@@ -82,20 +81,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
                             QStringLiteral("LIII"), QStringLiteral("MI")};
     ui.SelectAE->addItems(edgeNames);
     ui.SelectAE->setCurrentIndex(0);
-    lineNames = QStringList{QStringLiteral("Ka2"), QStringLiteral("Ka1"), QStringLiteral("Kb"),
-                            QStringLiteral("La2"), QStringLiteral("La1"), QStringLiteral("Lb1"),
-                            QStringLiteral("Lb2")};
 
-    auto addBuiltIn = [this](Composition &c, const char *symbol, double amount) {
-        const QString s = QString::fromLatin1(symbol);
-        c.addTerm(s, xrayDb.elementsBySymbol.at(s), amount);
-    };
-    addBuiltIn(air, "N", 0.78084);
-    addBuiltIn(air, "O", 0.20948);
-    addBuiltIn(air, "Ar", 0.00934);
-    air.valid = true;
-    addBuiltIn(filter1, "Al", 1);
-    filter1.valid = true;
 
     molToWeightPercent();
     recomputeWeights();
@@ -424,13 +410,13 @@ void MainWindow::SelTarget()
 
 void MainWindow::InF1Comp()
 {
-    filter1.buildFromFormula(ui.Filter1Composition->text(), xrayDb);
+    fluo.setFilter(1, ui.Filter1Composition->text());
     repaintPlot();
 }
 
 void MainWindow::InF2Comp()
 {
-    filter2.buildFromFormula(ui.Filter2Composition->text(), xrayDb);
+    fluo.setFilter(2, ui.Filter2Composition->text());
     repaintPlot();
 }
 
@@ -571,16 +557,13 @@ void MainWindow::computeFluorescence()
     f.detResolution = number(ui.DetResolution);
     f.mcaResolution = number(ui.MCAResolution);
     f.integrated = ui.IntensityInt->isChecked();
-    const DetectionPath path = detectionPath(f, air, filter1, filter2);
-    airPerArea = path.airPerArea;
-    filter1PerArea = path.filter1PerArea;
-    filter2PerArea = path.filter2PerArea;
-    const FluoSample fluoSample{&calc.target, &calc.binder, calc.sample.tgtPerArea, calc.sample.bndPerTgt,
-                                calc.sample.cylThick};
-    const FluoSetup setup = makeFluoSetup(f, fluoSample, path);
+    const FluoSetup setup = fluo.setup(f, calc);
+    airPerArea = setup.path.airPerArea;
+    filter1PerArea = setup.path.filter1PerArea;
+    filter2PerArea = setup.path.filter2PerArea;
 
     if (ui.SelTable1->isChecked())
-        computeTable1(setup, lineNames, kYield, lYield, scanE, fluoSpec1, table1);
+        computeTable1(setup, fluo.lineNames, fluo.kYield, fluo.lYield, scanE, fluoSpec1, table1);
     if (ui.SelTable2->isChecked()) {
         computeTable2(setup, scanE, fluoSpec2, table2);
         // One box per element, made once per formula change.

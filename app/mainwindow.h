@@ -4,6 +4,7 @@
 #include "absorption/sample.h"
 #include "absorption/samplecalculator.h"
 #include "absorption/scan.h"
+#include "fluorescence/fluocalculator.h"
 #include "fluorescence/fluolines.h"
 #include "refdata/xraydatabase.h"
 #include "ui_mainwindow.h"
@@ -44,8 +45,8 @@ public:
     const SampleState &sampleState() const { return calc.sample; }
     const Composition &targetComposition() const { return calc.target; }
     const Composition &binderComposition() const { return calc.binder; }
-    const Composition &filterComposition(int i) const { return i == 1 ? filter1 : filter2; }
-    const Composition &airComposition() const { return air; }
+    const Composition &filterComposition(int i) const { return i == 1 ? fluo.filter1 : fluo.filter2; }
+    const Composition &airComposition() const { return fluo.air; }
     double calculationPoint() const { return calc.calcPointE; }
     double calculatedDMuT() const { return calcDMuT; }
     QDialog *separatePlotWindow() const { return popWindow.get(); }
@@ -118,16 +119,11 @@ private:
     Ui::MainWindow ui;
     XrayDatabase xrayDb;
     QStringList edgeNames;
-    QStringList lineNames;
-    std::array<double, 150> kYield{};
-    std::array<double, 150> lYield{};
     // Without parent, as the program keeps them until it ends; owned here so a
     // window built and dropped (tests) takes them along.
     std::unique_ptr<DensTable> densTable;
-    Composition air;
-    Composition filter1;
-    Composition filter2;
     SampleCalculator calc{xrayDb}; // target, binder, the tablet and the calculation point
+    FluoCalculator fluo{xrayDb};   // air, filters, yields
     double airPerArea = 0;
     double filter1PerArea = 0;
     double filter2PerArea = 0;

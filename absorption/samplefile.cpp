@@ -1,0 +1,397 @@
+#include "absorption/samplefile.h"
+
+#include "absorption/samplecalculator.h"
+#include "refdata/xraydatabase.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+enum class Kind { Text, Number, Flag, Unit, Edge, Intensity };
+
+struct KeyDef {
+    const char *key;
+    Kind kind;
+    QString SampleInputs::*text = nullptr;
+    double SampleInputs::*number = nullptr;
+    bool SampleInputs::*flag = nullptr;
+};
+
+KeyDef text(const char *k, QString SampleInputs::*m, Kind kind = Kind::Text)
+{
+    return {k, kind, m, nullptr, nullptr};
+}
+KeyDef number(const char *k, double SampleInputs::*m)
+{
+    return {k, Kind::Number, nullptr, m, nullptr};
+}
+KeyDef flag(const char *k, bool SampleInputs::*m, Kind kind = Kind::Flag)
+{
+    return {k, kind, nullptr, nullptr, m};
+}
+
+// In the order a user fills the form.
+const std::array<KeyDef, 35> &keyDefs()
+{
+    static const std::array<KeyDef, 35> defs{{
+        text("binder", &SampleInputs::binder),
+        text("target", &SampleInputs::target),
+        flag("film_on_base", &SampleInputs::filmOnBase),
+        number("diameter_mm", &SampleInputs::diameterMm),
+        number("target_density", &SampleInputs::targetDensity),
+        number("binder_density", &SampleInputs::binderDensity),
+        text("thickness_unit", &SampleInputs::thicknessUnit, Kind::Unit),
+        number("thickness", &SampleInputs::thickness),
+        number("mol_percent", &SampleInputs::molPercent),
+        number("wt_percent", &SampleInputs::wtPercent),
+        number("target_mg", &SampleInputs::targetMg),
+        number("binder_mg", &SampleInputs::binderMg),
+        text("element", &SampleInputs::element),
+        text("edge", &SampleInputs::edge, Kind::Edge),
+        number("calc_point_kev", &SampleInputs::calcPointKeV),
+        number("start_kev", &SampleInputs::startKeV),
+        number("end_kev", &SampleInputs::endKeV),
+        number("wanted_edge_step", &SampleInputs::wantedEdgeStep),
+        number("wanted_mu_t", &SampleInputs::wantedMuT),
+        number("excitation_kev", &SampleInputs::excitationKeV),
+        number("distance_cm", &SampleInputs::distanceCm),
+        number("detector_radius_cm", &SampleInputs::detectorRadiusCm),
+        number("air_mm", &SampleInputs::airMm),
+        text("filter1", &SampleInputs::filter1),
+        number("filter1_mm", &SampleInputs::filter1Mm),
+        number("filter1_density", &SampleInputs::filter1Density),
+        text("filter2", &SampleInputs::filter2),
+        number("filter2_mm", &SampleInputs::filter2Mm),
+        number("filter2_density", &SampleInputs::filter2Density),
+        number("i0", &SampleInputs::i0),
+        number("mca_kev", &SampleInputs::mcaKeV),
+        number("fwhm_kev", &SampleInputs::fwhmKeV),
+        flag("intensity", &SampleInputs::integrated, Kind::Intensity),
+        flag("table1", &SampleInputs::table1),
+        flag("table2", &SampleInputs::table2),
+    }};
+    return defs;
+}
+
+const KeyDef *findKey(const QString &key)
+{
+    for (const KeyDef &d : keyDefs())
+        if (key == QLatin1String(d.key))
+            return &d;
+    return nullptr;
+}
+
+// Larger magnitudes are typing slips, and would overflow the arithmetic.
+constexpr double kLargest = 1e15;
+
+bool checkNumber(const QString &key, double v, QString &error)
+{
+    if (!std::isfinite(v) || std::fabs(v) > kLargest) {
+        error = QStringLiteral("%1: number out of range").arg(key);
+        return false;
+    }
+    return true;
+}
+
+bool setText(SampleInputs &in, const KeyDef &d, const QString &v, QString &error)
+{
+    const QString key = QLatin1String(d.key);
+    switch (d.kind) {
+    case Kind::Unit:
+        if (thicknessUnitMm(v) == 0) {
+            error = QStringLiteral("%1: unknown unit \"%2\" (cm, mm, um or nm)").arg(key, v);
+            return false;
+        }
+        break;
+    case Kind::Edge:
+        if (edgeIndex(v) < 0) {
+            error = QStringLiteral("%1: unknown edge \"%2\"").arg(key, v);
+            return false;
+        }
+        break;
+    case Kind::Intensity:
+        if (v != QLatin1String("peak") && v != QLatin1String("integrated")) {
+            error = QStringLiteral("%1: \"peak\" or \"integrated\", not \"%2\"").arg(key, v);
+            return false;
+        }
+        in.*d.flag = v == QLatin1String("integrated");
+        in.given.insert(key);
+        return true;
+    default:
+        break;
+    }
+    in.*d.text = v;
+    in.given.insert(key);
+    return true;
+}
+
+} // namespace
+
+const QStringList &sampleKeys()
+{
+    static const QStringList keys = [] {
+        QStringList k;
+        for (const KeyDef &d : keyDefs())
+            k << QLatin1String(d.key);
+        return k;
+    }();
+    return keys;
+}
+
+const QStringList &edgeNameList()
+{
+    static const QStringList names{QStringLiteral("K"), QStringLiteral("LI"), QStringLiteral("LII"),
+                                   QStringLiteral("LIII"), QStringLiteral("MI")};
+    return names;
+}
+
+int edgeIndex(const QString &name)
+{
+    static const QStringList arabic{QStringLiteral("K"), QStringLiteral("L1"), QStringLiteral("L2"),
+                                    QStringLiteral("L3"), QStringLiteral("M1")};
+    const int i = edgeNameList().indexOf(name);
+    return i >= 0 ? i : arabic.indexOf(name);
+}
+
+double thicknessUnitMm(const QString &unit)
+{
+    if (unit == QLatin1String("cm"))
+        return 10;
+    if (unit == QLatin1String("mm"))
+        return 1;
+    if (unit == QLatin1String("um"))
+        return 0.001;
+    if (unit == QLatin1String("nm"))
+        return 1e-6;
+    return 0;
+}
+
+bool setSampleValue(SampleInputs &in, const QString &key, const QString &value, QString &error)
+{
+    const KeyDef *d = findKey(key);
+    if (!d) {
+        error = QStringLiteral("unknown input \"%1\"").arg(key);
+        return false;
+    }
+    switch (d->kind) {
+    case Kind::Number: {
+        bool ok = false;
+        const double v = value.trimmed().toDouble(&ok);
+        if (!ok) {
+            error = QStringLiteral("%1: not a number: \"%2\"").arg(key, value);
+            return false;
+        }
+        if (!checkNumber(key, v, error))
+            return false;
+        in.*d->number = v;
+        in.given.insert(key);
+        return true;
+    }
+    case Kind::Flag:
+        if (value != QLatin1String("true") && value != QLatin1String("false")) {
+            error = QStringLiteral("%1: true or false, not \"%2\"").arg(key, value);
+            return false;
+        }
+        in.*d->flag = value == QLatin1String("true");
+        in.given.insert(key);
+        return true;
+    default:
+        return setText(in, *d, value, error);
+    }
+}
+
+bool parseSample(const QByteArray &json, SampleInputs &in, QString &error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        error = QStringLiteral("not a sample file: %1 at byte %2")
+                    .arg(parseError.errorString())
+                    .arg(parseError.offset);
+        return false;
+    }
+    if (!doc.isObject()) {
+        error = QStringLiteral("not a sample file: no object at the top");
+        return false;
+    }
+    const QJsonObject o = doc.object();
+    const QJsonValue format = o.value(QLatin1String("format"));
+    if (!format.isUndefined() && !format.isDouble()) {
+        error = QStringLiteral("format: expected a number");
+        return false;
+    }
+    // All or nothing: a fault anywhere leaves `in` as it was.
+    SampleInputs out = in;
+    for (const KeyDef &d : keyDefs()) {
+        const QString key = QLatin1String(d.key);
+        const QJsonValue v = o.value(key);
+        if (v.isUndefined())
+            continue;
+        if (d.kind == Kind::Number) {
+            if (!v.isDouble()) {
+                error = QStringLiteral("%1: expected a number").arg(key);
+                return false;
+            }
+            if (!checkNumber(key, v.toDouble(), error))
+                return false;
+            out.*d.number = v.toDouble();
+            out.given.insert(key);
+        } else if (d.kind == Kind::Flag) {
+            if (!v.isBool()) {
+                error = QStringLiteral("%1: expected true or false").arg(key);
+                return false;
+            }
+            out.*d.flag = v.toBool();
+            out.given.insert(key);
+        } else {
+            if (!v.isString()) {
+                error = QStringLiteral("%1: expected a text").arg(key);
+                return false;
+            }
+            if (!setText(out, d, v.toString(), error))
+                return false;
+        }
+    }
+    in = out;
+    return true;
+}
+
+bool readSampleFile(const QString &path, SampleInputs &in, QString &error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    // Sample files are small; anything much larger is not one.
+    constexpr qint64 kMaxSize = 1 << 20;
+    const QByteArray data = file.read(kMaxSize + 1);
+    if (data.size() > kMaxSize) {
+        error = QStringLiteral("%1: not a sample file (too large)").arg(path);
+        return false;
+    }
+    if (!parseSample(data, in, error)) {
+        error = path + QStringLiteral(": ") + error;
+        return false;
+    }
+    return true;
+}
+
+QByteArray sampleToJson(const SampleInputs &in)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("format"), kSampleFormat);
+    for (const KeyDef &d : keyDefs()) {
+        const QString key = QLatin1String(d.key);
+        switch (d.kind) {
+        case Kind::Number:
+            o.insert(key, in.*d.number);
+            break;
+        case Kind::Flag:
+            o.insert(key, in.*d.flag);
+            break;
+        case Kind::Intensity:
+            o.insert(key, in.*d.flag ? QStringLiteral("integrated") : QStringLiteral("peak"));
+            break;
+        default:
+            o.insert(key, in.*d.text);
+            break;
+        }
+    }
+    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+void applySample(SampleCalculator &calc, const SampleInputs &in)
+{
+    calc = SampleCalculator(calc.database());
+    SampleState &s = calc.sample;
+    s.tgtWeight = in.targetMg * 0.001;
+    s.bndWeight = in.binderMg * 0.001;
+    s.cylDiam = in.diameterMm * 0.1;
+    s.tgtBndMolR = in.molPercent;
+    s.tgtBndWtR = in.wtPercent;
+    s.tgtDens = in.targetDensity;
+    s.bndDens = in.binderDensity;
+    s.cylThick = in.thickness * thicknessUnitMm(in.thicknessUnit) / 10;
+    calc.calcPointE = in.calcPointKeV;
+    // The form always holds a binder formula, typed or not.
+    typeSampleKey(calc, in, QStringLiteral("binder"));
+    for (const QString &key : sampleKeys())
+        if (key != QLatin1String("binder") && in.given.contains(key))
+            typeSampleKey(calc, in, key);
+}
+
+namespace {
+int termIndex(const Composition &c, const QString &symbol)
+{
+    if (symbol.isEmpty())
+        return 0;
+    for (size_t i = 0; i < c.terms.size(); ++i)
+        if (c.terms[i].symbol == symbol)
+            return int(i);
+    return -1;
+}
+} // namespace
+
+void typeSampleKey(SampleCalculator &calc, const SampleInputs &in, const QString &key)
+{
+    SampleState &s = calc.sample;
+    if (key == QLatin1String("binder")) {
+        calc.setBinderFormula(in.binder, s.tgtBndMolR);
+    } else if (key == QLatin1String("target")) {
+        // A new formula puts the calculation point on its first element.
+        if (calc.setTargetFormula(in.target, s.tgtBndMolR))
+            calc.selectEdge(0, edgeIndex(in.edge));
+    } else if (key == QLatin1String("diameter_mm")) {
+        s.cylDiam = in.diameterMm * 0.1;
+        calc.recomputeFromWeights();
+    } else if (key == QLatin1String("target_density")) {
+        s.tgtDens = in.targetDensity;
+        calc.recomputeWeights();
+    } else if (key == QLatin1String("binder_density")) {
+        s.bndDens = in.binderDensity;
+        calc.recomputeWeights();
+    } else if (key == QLatin1String("thickness") || key == QLatin1String("thickness_unit")) {
+        s.cylThick = in.thickness * thicknessUnitMm(in.thicknessUnit) / 10;
+        calc.recomputeWeights();
+    } else if (key == QLatin1String("mol_percent")) {
+        if (calc.molToWeightPercent(in.molPercent))
+            calc.recomputeWeights();
+    } else if (key == QLatin1String("wt_percent")) {
+        if (calc.weightToMolPercent(in.wtPercent))
+            calc.recomputeWeights();
+    } else if (key == QLatin1String("target_mg")) {
+        s.tgtWeight = in.targetMg * 0.001;
+        calc.recomputeFromWeights();
+    } else if (key == QLatin1String("binder_mg")) {
+        s.bndWeight = in.binderMg * 0.001;
+        calc.recomputeFromWeights();
+    } else if (key == QLatin1String("element") || key == QLatin1String("edge")) {
+        calc.selectEdge(termIndex(calc.target, in.element), edgeIndex(in.edge));
+    } else if (key == QLatin1String("calc_point_kev")) {
+        calc.calcPointE = in.calcPointKeV;
+    }
+}
+
+QStringList sampleProblems(const SampleCalculator &calc, const SampleInputs &in)
+{
+    QStringList problems;
+    if (!calc.target.valid)
+        problems << QStringLiteral("target: invalid formula \"%1\"%2")
+                        .arg(in.target, calc.targetDisplay.isEmpty()
+                                            ? QString()
+                                            : QStringLiteral(" (%1)").arg(calc.targetDisplay.trimmed()));
+    if (!calc.binder.valid && !in.binder.isEmpty())
+        problems << QStringLiteral("binder: invalid formula \"%1\"%2")
+                        .arg(in.binder, calc.binderDisplay.isEmpty()
+                                            ? QString()
+                                            : QStringLiteral(" (%1)").arg(calc.binderDisplay.trimmed()));
+    if (calc.target.valid && !in.element.isEmpty() && termIndex(calc.target, in.element) < 0)
+        problems << QStringLiteral("element: %1 is not in the target").arg(in.element);
+    return problems;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class SampleCalculator;
+
+// Every input of the form, as a sample file (JSON, ".norvex") holds it. The
+// defaults are the form's; `given` names the keys a file or the command line
+// set, which are then applied as if typed.
+struct SampleInputs {
+    QString target;
+    QString binder = QStringLiteral("BN");
+    double targetMg = 10;
+    double binderMg = 0;
+    double diameterMm = 7;
+    double thickness = 1;
+    QString thicknessUnit = QStringLiteral("mm"); // cm, mm, um or nm
+    bool filmOnBase = false;
+    double targetDensity = 1;   // g/cm3
+    double binderDensity = 2.34;
+    double molPercent = 100;
+    double wtPercent = 100;
+    double calcPointKeV = 0;
+    QString element;            // of the calculation point's edge; empty: the first
+    QString edge = QStringLiteral("K");
+    double startKeV = 5;
+    double endKeV = 20;
+    double wantedEdgeStep = 1;
+    double wantedMuT = 2.5;
+    // Fluorescence
+    double excitationKeV = 10;
+    double distanceCm = 20;
+    double detectorRadiusCm = 0.5;
+    double airMm = 150;
+    QString filter1 = QStringLiteral("Al");
+    double filter1Mm = 0;
+    double filter1Density = 2.7;
+    QString filter2;
+    double filter2Mm = 0;
+    double filter2Density = 0;
+    double i0 = 1e10;
+    double mcaKeV = 0.01;
+    double fwhmKeV = 0.3;
+    bool integrated = true;
+    bool table1 = true;
+    bool table2 = true;
+
+    QSet<QString> given;
+};
+
+constexpr int kSampleFormat = 1;
+
+// The keys of a sample file, in the order a user fills the form; applying a
+// file types its keys in this order.
+const QStringList &sampleKeys();
+
+// Sets one key from text (command line) or reports why it cannot: "not a
+// number", an unknown key, a unit or edge that does not exist.
+bool setSampleValue(SampleInputs &in, const QString &key, const QString &text, QString &error);
+
+// Reads a sample document over `in` (unknown keys are ignored, missing keys
+// keep what `in` holds); false with a message naming the key or the fault.
+bool parseSample(const QByteArray &json, SampleInputs &in, QString &error);
+bool readSampleFile(const QString &path, SampleInputs &in, QString &error);
+QByteArray sampleToJson(const SampleInputs &in);
+
+// Thickness unit name -> millimetres per unit; 0 for an unknown name.
+double thicknessUnitMm(const QString &unit);
+// Edge name (K, LI..MI, or L1..M1) -> edge index; -1 when unknown.
+int edgeIndex(const QString &name);
+const QStringList &edgeNameList();
+
+// A fresh calculator takes the inputs' numbers, then every given key is typed
+// in the form's order, each step keeping the others consistent as the window
+// does. `typeSampleKey` types one key (command-line overrides).
+void applySample(SampleCalculator &calc, const SampleInputs &in);
+void typeSampleKey(SampleCalculator &calc, const SampleInputs &in, const QString &key);
+// Problems with the sample itself (invalid formulas, an element not in the
+// target, an edge the element lacks), for a report.
+QStringList sampleProblems(const SampleCalculator &calc, const SampleInputs &in);

@@ -1,0 +1,61 @@
+#include "fluorescence/fluocalculator.h"
+
+#include "absorption/samplecalculator.h"
+#include "absorption/samplefile.h"
+#include "refdata/xraydatabase.h"
+#include "refdata/yieldcurve.h"
+
+FluoCalculator::FluoCalculator(const XrayDatabase &database) : db(&database)
+{
+    loadYieldCurve(kYield.data(), 130, QStringLiteral(":FYields/y-K.txt"));
+    loadYieldCurve(lYield.data(), 130, QStringLiteral(":FYields/y-L.txt"));
+    lineNames = QStringList{QStringLiteral("Ka2"), QStringLiteral("Ka1"), QStringLiteral("Kb"),
+                            QStringLiteral("La2"), QStringLiteral("La1"), QStringLiteral("Lb1"),
+                            QStringLiteral("Lb2")};
+    // A table without one of these elements leaves it out rather than failing.
+    auto addBuiltIn = [this](Composition &c, const char *symbol, double amount) {
+        const auto it = db->elementsBySymbol.find(QString::fromLatin1(symbol));
+        if (it != db->elementsBySymbol.end() && it->second.atomicNumber > 0)
+            c.addTerm(it->first, it->second, amount);
+        c.valid = !c.terms.empty();
+    };
+    addBuiltIn(air, "N", 0.78084);
+    addBuiltIn(air, "O", 0.20948);
+    addBuiltIn(air, "Ar", 0.00934);
+    addBuiltIn(filter1, "Al", 1);
+}
+
+void FluoCalculator::setFilter(int i, const QString &formula)
+{
+    (i == 1 ? filter1 : filter2).buildFromFormula(formula, *db);
+}
+
+DetectionPath FluoCalculator::path(const FluoFields &fields) const
+{
+    return detectionPath(fields, air, filter1, filter2);
+}
+
+FluoSetup FluoCalculator::setup(const FluoFields &fields, const SampleCalculator &calc) const
+{
+    const FluoSample sample{&calc.target, &calc.binder, calc.sample.tgtPerArea, calc.sample.bndPerTgt,
+                            calc.sample.cylThick};
+    return makeFluoSetup(fields, sample, path(fields));
+}
+
+FluoFields fluoFields(const SampleInputs &in)
+{
+    FluoFields f;
+    f.excitationEnergy = in.excitationKeV;
+    f.i0Flux = in.i0;
+    f.distance = in.distanceCm;
+    f.detRadius = in.detectorRadiusCm;
+    f.airThicknessMm = in.airMm;
+    f.filter1ThicknessMm = in.filter1Mm;
+    f.filter1Density = in.filter1Density;
+    f.filter2ThicknessMm = in.filter2Mm;
+    f.filter2Density = in.filter2Density;
+    f.detResolution = in.fwhmKeV;
+    f.mcaResolution = in.mcaKeV;
+    f.integrated = in.integrated;
+    return f;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "absorption/composition.h"
+#include "fluorescence/detectionpath.h"
+#include "fluorescence/fluolines.h"
+
+#include <QStringList>
+
+class SampleCalculator;
+struct SampleInputs;
+class XrayDatabase;
+
+// What the fluorescence simulation needs besides the sample: air, the two
+// filters, the yield curves and the principal-line names; shared by the
+// window and the command-line calculator.
+class FluoCalculator {
+public:
+    explicit FluoCalculator(const XrayDatabase &db);
+
+    // Rebuilds filter 1 or 2 from a formula.
+    void setFilter(int i, const QString &formula);
+    DetectionPath path(const FluoFields &fields) const;
+    FluoSetup setup(const FluoFields &fields, const SampleCalculator &sample) const;
+
+    Composition air;
+    Composition filter1;
+    Composition filter2;
+    YieldCurve kYield{};
+    YieldCurve lYield{};
+    QStringList lineNames;
+
+private:
+    const XrayDatabase *db;
+};
+
+// The fluorescence fields of a sample file.
+FluoFields fluoFields(const SampleInputs &in);
