@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "absorption/spectrumexport.h"
 #include "fluorescence/detectionpath.h"
 #include "fluorescence/fluodisplay.h"
 #include "fluorescence/vectorstate.h"
@@ -542,7 +543,7 @@ void MainWindow::drawScan(QPainter *p)
     drawFluorescence(p, layout, font, stickScale);
 }
 
-void MainWindow::computeFluorescence()
+FluoFields MainWindow::formFluoFields() const
 {
     FluoFields f;
     f.excitationEnergy = number(ui.ExtEnergy);
@@ -557,6 +558,12 @@ void MainWindow::computeFluorescence()
     f.detResolution = number(ui.DetResolution);
     f.mcaResolution = number(ui.MCAResolution);
     f.integrated = ui.IntensityInt->isChecked();
+    return f;
+}
+
+void MainWindow::computeFluorescence()
+{
+    const FluoFields f = formFluoFields();
     const FluoSetup setup = fluo.setup(f, calc);
     airPerArea = setup.path.airPerArea;
     filter1PerArea = setup.path.filter1PerArea;
@@ -605,70 +612,50 @@ double MainWindow::getStep(double xw)
 
 void MainWindow::SaveSpectrum(QString fname)
 {
-    // An unusable range leaves any earlier file as it was, and the new file
-    // replaces the old one only once it is completely written.
+    // An unusable range leaves any earlier file as it was.
     if (!runMuTScan()) {
         statusBar()->showMessage(tr("Nothing saved: the energy range is empty"));
         return;
     }
-    QSaveFile file(fname);
-    if (!file.open(QIODevice::WriteOnly)) {
-        statusBar()->showMessage(tr("Cannot write %1: %2").arg(fname, file.errorString()));
-        return;
-    }
-    QTextStream out(&file);
-    writeHeaderInfo(out);
-    for (int i = 0; i < kScanPoints; ++i)
-        out << QString::number(scanE[i], 'g', 6) << '\t' << QString::number(scanMuT[i], 'g', 6)
-            << '\t' << QString::number(fluoSpec1[i], 'g', 6) << '\n';
-    out.flush();
-    if (out.status() != QTextStream::Ok || !file.commit()) {
-        statusBar()->showMessage(tr("Cannot write %1: %2").arg(fname, file.errorString()));
+    // The column is Table 1 over the saved range, computed now: what the plot
+    // last showed may be another range or another table.
+    computeTable1(fluo.setup(formFluoFields(), calc), fluo.lineNames, fluo.kYield, fluo.lYield,
+                  scanE, fluoSpec1, table1);
+    QString error;
+    if (!saveSpectrum(fname, formTexts(), scanE.data(), scanMuT.data(), fluoSpec1.data(),
+                      kScanPoints, error)) {
+        statusBar()->showMessage(tr("Cannot write %1: %2").arg(fname, error));
         return;
     }
     statusBar()->showMessage(tr("Saved %1").arg(fname));
 }
 
-void MainWindow::writeHeaderInfo(QTextStream &out)
+SampleTexts MainWindow::formTexts() const
 {
     QString unit = ui.ThickUnit->currentText();
     if (unit.startsWith(QLatin1Char('[')) && unit.endsWith(QLatin1Char(']')))
         unit = unit.mid(1, unit.size() - 2);
-    const QString lines[] = {
-        QStringLiteral("#"),
-        QStringLiteral("###########################"),
-        QStringLiteral("#"),
-        QStringLiteral("# Tablet Diameter      : %1").arg(ui.SetCylDiam->text()),
-        QStringLiteral("# -"),
-        QStringLiteral("# Target               : %1").arg(ui.SetTgtCmp->text()),
-        QStringLiteral("# Extended Target Cmp. : %1").arg(ui.ExtendedTgtMolecularForm->text()),
-        QStringLiteral("# Target Weight        : %1 [mg]").arg(ui.SetTgtWeight->text()),
-        QStringLiteral("# Binder               : %1").arg(ui.SetBndCmp->text()),
-        QStringLiteral("# Extended Binder Cmp. : %1").arg(ui.ExtendedBndMolecularForm->text()),
-        QStringLiteral("# Binder Weight        : %1 [mg]").arg(ui.SetBndWeight->text()),
-        QStringLiteral("# -"),
-        QStringLiteral("# Total Weight         : %1 [mg]").arg(ui.CylWeight->text()),
-        QStringLiteral("# ---"),
-        QStringLiteral("# Target Density       : %1 [g/cm3]").arg(ui.SetTgtDens->text()),
-        QStringLiteral("# Binder Density       : %1 [g/cm3]").arg(ui.SetBndDens->text()),
-        QStringLiteral("# -"),
-        QStringLiteral("# Tablet Thickness     : %1 [%2]").arg(ui.SampleThickness->text(), unit),
-        QStringLiteral("# ---"),
-        QStringLiteral("# Mol %                : %1").arg(ui.SetTgtBndMolR->text()),
-        QStringLiteral("# Weight %             : %1").arg(ui.SetTgtBndWtR->text()),
-        QStringLiteral("# ---------"),
-        QStringLiteral("# ---------"),
-        QStringLiteral("# Calculate Point      : %1 [keV]").arg(ui.SetCalcPointE->text()),
-        QStringLiteral("# ---"),
-        QStringLiteral("# dut                  : %1").arg(ui.dMut->text()),
-        QStringLiteral("# mu(+)t               : %1").arg(ui.MuPt->text()),
-        QStringLiteral("# Transmission         : %1").arg(ui.TransM->text()),
-        QStringLiteral("#"),
-        QStringLiteral("###########################"),
-        QStringLiteral("#"),
-    };
-    for (const QString &line : lines)
-        out << line << '\n';
+    SampleTexts t;
+    t.diameter = ui.SetCylDiam->text();
+    t.target = ui.SetTgtCmp->text();
+    t.extendedTarget = ui.ExtendedTgtMolecularForm->text();
+    t.targetWeight = ui.SetTgtWeight->text();
+    t.binder = ui.SetBndCmp->text();
+    t.extendedBinder = ui.ExtendedBndMolecularForm->text();
+    t.binderWeight = ui.SetBndWeight->text();
+    t.totalWeight = ui.CylWeight->text();
+    t.volume = ui.CylVol->text();
+    t.targetDensity = ui.SetTgtDens->text();
+    t.binderDensity = ui.SetBndDens->text();
+    t.thickness = ui.SampleThickness->text();
+    t.thicknessUnit = unit;
+    t.molPercent = ui.SetTgtBndMolR->text();
+    t.wtPercent = ui.SetTgtBndWtR->text();
+    t.calcPoint = ui.SetCalcPointE->text();
+    t.edgeStep = ui.dMut->text();
+    t.muT = ui.MuPt->text();
+    t.transmission = ui.TransM->text();
+    return t;
 }
 
 // --- zoom and pan -----------------------------------------------------------

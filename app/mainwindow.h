@@ -4,6 +4,7 @@
 #include "absorption/sample.h"
 #include "absorption/samplecalculator.h"
 #include "absorption/scan.h"
+#include "absorption/spectrumexport.h"
 #include "fluorescence/fluocalculator.h"
 #include "fluorescence/fluolines.h"
 #include "refdata/xraydatabase.h"
@@ -72,7 +73,6 @@ private slots:
     void draw(QPainter *p);
     double getStep(double xw);
     void SaveSpectrum(QString fname);
-    void writeHeaderInfo(QTextStream &out);
     void showHideMTBox(bool f);
     void showHideFBox(bool f);
     void toggledFOB(bool f);
@@ -113,6 +113,8 @@ private:
     double readThicknessMm() const;
     void removeElementBoxes();
     void computeFluorescence();
+    FluoFields formFluoFields() const;
+    SampleTexts formTexts() const;
     void drawFluorescence(QPainter *p, const PlotLayout &layout, const QFont &font, double stickScale);
     void repaintPlot();
 
