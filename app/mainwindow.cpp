@@ -1,6 +1,9 @@
 #include "app/mainwindow.h"
 
+#include "absorption/samplefile.h"
 #include "absorption/spectrumexport.h"
+#include "app/samplefilemenu.h"
+#include "app/sampleform.h"
 #include "fluorescence/detectionpath.h"
 #include "fluorescence/fluodisplay.h"
 #include "fluorescence/vectorstate.h"
@@ -137,6 +140,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     saveDialog->setDirectory(QDir::current().absolutePath());
     connect(ui.actionSave_Spectrum, &QAction::triggered, saveDialog.get(), &QWidget::show);
     connect(saveDialog.get(), &QFileDialog::fileSelected, this, &MainWindow::SaveSpectrum);
+    sampleMenu = new SampleFileMenu(ui.menuFile, ui.actionSave_Spectrum, this);
+    connect(sampleMenu, &SampleFileMenu::openRequested, this, &MainWindow::openSample);
+    connect(sampleMenu, &SampleFileMenu::saveRequested, this, &MainWindow::saveSample);
     connect(ui.action_Quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
     connect(ui.MutBox, &QGroupBox::toggled, this, &MainWindow::showHideMTBox);
     connect(ui.FluoBox, &QGroupBox::toggled, this, &MainWindow::showHideFBox);
@@ -628,6 +634,40 @@ void MainWindow::SaveSpectrum(QString fname)
         return;
     }
     statusBar()->showMessage(tr("Saved %1").arg(fname));
+}
+
+void MainWindow::openSample(const QString &path)
+{
+    // Read completely before anything changes: a bad file leaves the form.
+    SampleInputs in;
+    QString error;
+    if (!readSampleFile(path, in, error)) {
+        statusBar()->showMessage(tr("Cannot open the sample: %1").arg(error));
+        return;
+    }
+    applySample(calc, in);
+    fluo.setFilter(1, in.filter1);
+    fluo.setFilter(2, in.filter2);
+    writeSampleForm(ui, in, calc);
+    wantedDMuT = in.wantedEdgeStep;
+    wantedMuT = in.wantedMuT;
+    resetFieldStyles();
+    removeElementBoxes();
+    repaintPlot();
+    sampleMenu->remember(path);
+    statusBar()->showMessage(tr("Opened %1").arg(path));
+}
+
+void MainWindow::saveSample(const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(sampleToJson(readSampleForm(ui, calc))) < 0
+        || !file.commit()) {
+        statusBar()->showMessage(tr("Cannot write %1: %2").arg(path, file.errorString()));
+        return;
+    }
+    sampleMenu->remember(path);
+    statusBar()->showMessage(tr("Saved %1").arg(path));
 }
 
 SampleTexts MainWindow::formTexts() const

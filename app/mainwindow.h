@@ -30,6 +30,7 @@ class QLabel;
 class QLineEdit;
 class QPainter;
 class QTextStream;
+class SampleFileMenu;
 
 // White for what the user types, cream for what the program computes.
 extern const QString inputStyle;
@@ -80,6 +81,9 @@ private slots:
     void goHome();
 
 public slots:
+    // Sample files: a file that cannot be read leaves the form as it was.
+    void openSample(const QString &path);
+    void saveSample(const QString &path);
     void mouseMoved(QMouseEvent *e);
     void mousePressed(QMouseEvent *e);
     void mouseReleased(QMouseEvent *e);
@@ -140,6 +144,7 @@ private:
     double calcMuT = 0;
     double calcDMuT = 0;
     std::unique_ptr<QFileDialog> saveDialog;
+    SampleFileMenu *sampleMenu = nullptr;
     QList<QLineEdit *> inputFields;
     QList<QLabel *> resultLabels;
     std::unique_ptr<QDialog> popWindow;

@@ -1,0 +1,123 @@
+#include "app/sampleform.h"
+
+#include "absorption/samplecalculator.h"
+#include "absorption/spectrumexport.h"
+#include "refdata/numbers.h"
+#include "ui_mainwindow.h"
+
+#include <QSignalBlocker>
+
+namespace {
+double number(const QLineEdit *field)
+{
+    return norvex::readNumber(field->text());
+}
+
+// The selector's units in its order, as the sample file names them.
+const QStringList &unitNames()
+{
+    static const QStringList names{QStringLiteral("cm"), QStringLiteral("mm"), QStringLiteral("um"),
+                                   QStringLiteral("nm")};
+    return names;
+}
+} // namespace
+
+SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &calc)
+{
+    const SampleState &s = calc.sample;
+    SampleInputs in;
+    in.target = ui.SetTgtCmp->text();
+    in.binder = ui.SetBndCmp->text();
+    in.targetMg = s.tgtWeight * 1000;
+    in.binderMg = s.bndWeight * 1000;
+    in.diameterMm = s.cylDiam * 10;
+    in.thicknessUnit = unitNames().value(ui.ThickUnit->currentIndex(), QStringLiteral("mm"));
+    in.thickness = s.cylThick * 10 / thicknessUnitMm(in.thicknessUnit);
+    in.filmOnBase = ui.FilmOnBase->isChecked();
+    in.targetDensity = s.tgtDens;
+    in.binderDensity = s.bndDens;
+    in.molPercent = s.tgtBndMolR;
+    in.wtPercent = s.tgtBndWtR;
+    in.calcPointKeV = calc.calcPointE;
+    in.element = ui.SelectTE->currentText();
+    in.edge = ui.SelectAE->currentText();
+    in.startKeV = number(ui.StartE0);
+    in.endKeV = number(ui.EndE0);
+    in.wantedEdgeStep = number(ui.SetDMuT);
+    in.wantedMuT = number(ui.SetMuT);
+    in.excitationKeV = number(ui.ExtEnergy);
+    in.distanceCm = number(ui.Distance);
+    in.detectorRadiusCm = number(ui.DetRadius);
+    in.airMm = number(ui.AirThickness);
+    in.filter1 = ui.Filter1Composition->text();
+    in.filter1Mm = number(ui.Filter1Thickness);
+    in.filter1Density = number(ui.Filter1Density);
+    in.filter2 = ui.Filter2Composition->text();
+    in.filter2Mm = number(ui.Filter2Thickness);
+    in.filter2Density = number(ui.Filter2Density);
+    in.i0 = number(ui.I0Flux);
+    in.mcaKeV = number(ui.MCAResolution);
+    in.fwhmKeV = number(ui.DetResolution);
+    in.integrated = ui.IntensityInt->isChecked();
+    in.table1 = ui.SelTable1->isChecked();
+    in.table2 = ui.SelTable2->isChecked();
+    return in;
+}
+
+void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCalculator &calc)
+{
+    const SampleTexts t = sampleTexts(calc, in);
+    ui.SetTgtCmp->setText(t.target);
+    ui.ExtendedTgtMolecularForm->setText(t.extendedTarget);
+    ui.SetBndCmp->setText(t.binder);
+    ui.ExtendedBndMolecularForm->setText(t.extendedBinder);
+    ui.SetTgtWeight->setText(t.targetWeight);
+    ui.SetBndWeight->setText(t.binderWeight);
+    ui.CylWeight->setText(t.totalWeight);
+    ui.CylVol->setText(t.volume);
+    ui.SetCylDiam->setText(t.diameter);
+    ui.SetTgtDens->setText(t.targetDensity);
+    ui.SetBndDens->setText(t.binderDensity);
+    ui.SampleThickness->setText(t.thickness);
+    ui.SetTgtBndMolR->setText(t.molPercent);
+    ui.SetTgtBndWtR->setText(t.wtPercent);
+    ui.SetCalcPointE->setText(t.calcPoint);
+    ui.dMut->setText(t.edgeStep);
+    ui.MuPt->setText(t.muT);
+    ui.TransM->setText(t.transmission);
+    {
+        const QSignalBlocker b1(ui.ThickUnit), b2(ui.SelectTE), b3(ui.SelectAE);
+        ui.ThickUnit->setCurrentIndex(std::max(0, unitNames().indexOf(in.thicknessUnit)));
+        ui.SelectAE->setCurrentIndex(std::max(0, edgeIndex(in.edge)));
+        ui.SelectTE->clear();
+        for (const CompositionTerm &term : calc.target.terms)
+            ui.SelectTE->addItem(term.symbol);
+        const int element = ui.SelectTE->findText(in.element);
+        ui.SelectTE->setCurrentIndex(element >= 0 ? element : (ui.SelectTE->count() > 0 ? 0 : -1));
+    }
+    // A lone radio button refuses to be unchecked while auto-exclusive.
+    ui.FilmOnBase->setAutoExclusive(false);
+    ui.FilmOnBase->setChecked(in.filmOnBase);
+    ui.FilmOnBase->setAutoExclusive(true);
+    ui.StartE0->setText(formatTyped(in.startKeV));
+    ui.EndE0->setText(formatTyped(in.endKeV));
+    ui.SetDMuT->setText(formatTyped(in.wantedEdgeStep));
+    ui.SetMuT->setText(formatTyped(in.wantedMuT));
+    ui.ExtEnergy->setText(formatTyped(in.excitationKeV));
+    ui.Distance->setText(formatTyped(in.distanceCm));
+    ui.DetRadius->setText(formatTyped(in.detectorRadiusCm));
+    ui.AirThickness->setText(formatTyped(in.airMm));
+    ui.Filter1Composition->setText(in.filter1);
+    ui.Filter1Thickness->setText(formatTyped(in.filter1Mm));
+    ui.Filter1Density->setText(formatTyped(in.filter1Density));
+    ui.Filter2Composition->setText(in.filter2);
+    ui.Filter2Thickness->setText(formatTyped(in.filter2Mm));
+    ui.Filter2Density->setText(formatTyped(in.filter2Density));
+    ui.I0Flux->setText(formatTyped(in.i0));
+    ui.MCAResolution->setText(formatTyped(in.mcaKeV));
+    ui.DetResolution->setText(formatTyped(in.fwhmKeV));
+    ui.IntensityInt->setChecked(in.integrated);
+    ui.IntensityPeak->setChecked(!in.integrated);
+    ui.SelTable1->setChecked(in.table1);
+    ui.SelTable2->setChecked(in.table2);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "absorption/samplefile.h"
+
+class SampleCalculator;
+namespace Ui {
+class MainWindow;
+}
+
+// The form as a sample file: numbers the calculator holds are taken at full
+// precision, the rest from the fields' texts.
+SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &calc);
+
+// Fills every field from a sample just applied to `calc`, as the window shows
+// it; selectors are set without running their slots.
+void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCalculator &calc);
