@@ -171,6 +171,11 @@ double thicknessUnitMm(const QString &unit)
     return 0;
 }
 
+double thicknessCm(double thickness, const QString &unit)
+{
+    return thickness * thicknessUnitMm(unit) / 10;
+}
+
 bool setSampleValue(SampleInputs &in, const QString &key, const QString &value, QString &error)
 {
     const KeyDef *d = findKey(key);
@@ -317,13 +322,23 @@ void applySample(SampleCalculator &calc, const SampleInputs &in)
     s.tgtBndWtR = in.wtPercent;
     s.tgtDens = in.targetDensity;
     s.bndDens = in.binderDensity;
-    s.cylThick = in.thickness * thicknessUnitMm(in.thicknessUnit) / 10;
+    s.cylThick = thicknessCm(in.thickness, in.thicknessUnit);
     calc.calcPointE = in.calcPointKeV;
     // The form always holds a binder formula, typed or not.
     typeSampleKey(calc, in, QStringLiteral("binder"));
     for (const QString &key : sampleKeys())
         if (key != QLatin1String("binder") && in.given.contains(key))
             typeSampleKey(calc, in, key);
+    // A saved sample is consistent: what the steps recompute differs from the
+    // saved numbers only by rounding. Keeping the saved ones makes a sample
+    // that is saved again identical to its file.
+    auto keep = [&in](const char *key, double &value, double saved) {
+        if (in.given.contains(QLatin1String(key)) && std::fabs(value - saved) <= 1e-9 * std::fabs(saved))
+            value = saved;
+    };
+    keep("thickness", s.cylThick, thicknessCm(in.thickness, in.thicknessUnit));
+    keep("mol_percent", s.tgtBndMolR, in.molPercent);
+    keep("wt_percent", s.tgtBndWtR, in.wtPercent);
 }
 
 namespace {
@@ -357,7 +372,7 @@ void typeSampleKey(SampleCalculator &calc, const SampleInputs &in, const QString
         s.bndDens = in.binderDensity;
         calc.recomputeWeights();
     } else if (key == QLatin1String("thickness") || key == QLatin1String("thickness_unit")) {
-        s.cylThick = in.thickness * thicknessUnitMm(in.thicknessUnit) / 10;
+        s.cylThick = thicknessCm(in.thickness, in.thicknessUnit);
         calc.recomputeWeights();
     } else if (key == QLatin1String("mol_percent")) {
         if (calc.molToWeightPercent(in.molPercent))
@@ -381,7 +396,7 @@ void typeSampleKey(SampleCalculator &calc, const SampleInputs &in, const QString
 QStringList sampleProblems(const SampleCalculator &calc, const SampleInputs &in)
 {
     QStringList problems;
-    if (!calc.target.valid)
+    if (!calc.target.valid && !in.target.isEmpty())
         problems << QStringLiteral("target: invalid formula \"%1\"%2")
                         .arg(in.target, calc.targetDisplay.isEmpty()
                                             ? QString()

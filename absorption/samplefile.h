@@ -68,6 +68,14 @@ QByteArray sampleToJson(const SampleInputs &in);
 
 // Thickness unit name -> millimetres per unit; 0 for an unknown name.
 double thicknessUnitMm(const QString &unit);
+// Thickness in cm of a value in the named unit, as the window converts it.
+double thicknessCm(double thickness, const QString &unit);
+
+// The shortest decimal x with toState(x) == stored to the last bit, so that a
+// saved value opens as exactly the number that was saved (7 mm, not
+// 7.000000000000001 from 0.7 cm).
+template <typename F>
+double shortestInverse(double stored, double approx, F toState);
 // Edge name (K, LI..MI, or L1..M1) -> edge index; -1 when unknown.
 int edgeIndex(const QString &name);
 const QStringList &edgeNameList();
@@ -80,3 +88,16 @@ void typeSampleKey(SampleCalculator &calc, const SampleInputs &in, const QString
 // Problems with the sample itself (invalid formulas, an element not in the
 // target, an edge the element lacks), for a report.
 QStringList sampleProblems(const SampleCalculator &calc, const SampleInputs &in);
+
+#include <QString>
+
+template <typename F>
+double shortestInverse(double stored, double approx, F toState)
+{
+    for (int digits = 1; digits <= 17; ++digits) {
+        const double v = QString::number(approx, 'g', digits).toDouble();
+        if (toState(v) == stored)
+            return v;
+    }
+    return approx;
+}

@@ -20,6 +20,12 @@ const QStringList &unitNames()
                                    QStringLiteral("nm")};
     return names;
 }
+// A field that already shows the number keeps its text ("1e10" stays).
+void setNumber(QLineEdit *field, double v)
+{
+    if (norvex::readNumber(field->text()) != v)
+        field->setText(formatTyped(v));
+}
 } // namespace
 
 SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &calc)
@@ -28,11 +34,15 @@ SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &ca
     SampleInputs in;
     in.target = ui.SetTgtCmp->text();
     in.binder = ui.SetBndCmp->text();
-    in.targetMg = s.tgtWeight * 1000;
-    in.binderMg = s.bndWeight * 1000;
-    in.diameterMm = s.cylDiam * 10;
+    auto scaled = [](double stored, double factor) {
+        return shortestInverse(stored, stored / factor, [factor](double v) { return v * factor; });
+    };
+    in.targetMg = scaled(s.tgtWeight, 0.001);
+    in.binderMg = scaled(s.bndWeight, 0.001);
+    in.diameterMm = scaled(s.cylDiam, 0.1);
     in.thicknessUnit = unitNames().value(ui.ThickUnit->currentIndex(), QStringLiteral("mm"));
-    in.thickness = s.cylThick * 10 / thicknessUnitMm(in.thicknessUnit);
+    in.thickness = shortestInverse(s.cylThick, s.cylThick * 10 / thicknessUnitMm(in.thicknessUnit),
+                                   [&in](double v) { return thicknessCm(v, in.thicknessUnit); });
     in.filmOnBase = ui.FilmOnBase->isChecked();
     in.targetDensity = s.tgtDens;
     in.binderDensity = s.bndDens;
@@ -99,23 +109,23 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCal
     ui.FilmOnBase->setAutoExclusive(false);
     ui.FilmOnBase->setChecked(in.filmOnBase);
     ui.FilmOnBase->setAutoExclusive(true);
-    ui.StartE0->setText(formatTyped(in.startKeV));
-    ui.EndE0->setText(formatTyped(in.endKeV));
-    ui.SetDMuT->setText(formatTyped(in.wantedEdgeStep));
-    ui.SetMuT->setText(formatTyped(in.wantedMuT));
-    ui.ExtEnergy->setText(formatTyped(in.excitationKeV));
-    ui.Distance->setText(formatTyped(in.distanceCm));
-    ui.DetRadius->setText(formatTyped(in.detectorRadiusCm));
-    ui.AirThickness->setText(formatTyped(in.airMm));
+    setNumber(ui.StartE0, in.startKeV);
+    setNumber(ui.EndE0, in.endKeV);
+    setNumber(ui.SetDMuT, in.wantedEdgeStep);
+    setNumber(ui.SetMuT, in.wantedMuT);
+    setNumber(ui.ExtEnergy, in.excitationKeV);
+    setNumber(ui.Distance, in.distanceCm);
+    setNumber(ui.DetRadius, in.detectorRadiusCm);
+    setNumber(ui.AirThickness, in.airMm);
     ui.Filter1Composition->setText(in.filter1);
-    ui.Filter1Thickness->setText(formatTyped(in.filter1Mm));
-    ui.Filter1Density->setText(formatTyped(in.filter1Density));
+    setNumber(ui.Filter1Thickness, in.filter1Mm);
+    setNumber(ui.Filter1Density, in.filter1Density);
     ui.Filter2Composition->setText(in.filter2);
-    ui.Filter2Thickness->setText(formatTyped(in.filter2Mm));
-    ui.Filter2Density->setText(formatTyped(in.filter2Density));
-    ui.I0Flux->setText(formatTyped(in.i0));
-    ui.MCAResolution->setText(formatTyped(in.mcaKeV));
-    ui.DetResolution->setText(formatTyped(in.fwhmKeV));
+    setNumber(ui.Filter2Thickness, in.filter2Mm);
+    setNumber(ui.Filter2Density, in.filter2Density);
+    setNumber(ui.I0Flux, in.i0);
+    setNumber(ui.MCAResolution, in.mcaKeV);
+    setNumber(ui.DetResolution, in.fwhmKeV);
     ui.IntensityInt->setChecked(in.integrated);
     ui.IntensityPeak->setChecked(!in.integrated);
     ui.SelTable1->setChecked(in.table1);

@@ -244,6 +244,42 @@
         <translation>%1 に保存しました</translation>
     </message>
     <message>
+        <source>Open Sample...</source>
+        <translation>試料ファイルを開く...</translation>
+    </message>
+    <message>
+        <source>Save Sample...</source>
+        <translation>試料ファイルを保存...</translation>
+    </message>
+    <message>
+        <source>Recent Samples</source>
+        <translation>最近使った試料ファイル</translation>
+    </message>
+    <message>
+        <source>Open Sample</source>
+        <translation>試料ファイルを開く</translation>
+    </message>
+    <message>
+        <source>Save Sample</source>
+        <translation>試料ファイルを保存</translation>
+    </message>
+    <message>
+        <source>Norvex samples (*.norvex)</source>
+        <translation>Norvex 試料ファイル (*.norvex)</translation>
+    </message>
+    <message>
+        <source>Any files (*)</source>
+        <translation>全てのファイル (*)</translation>
+    </message>
+    <message>
+        <source>Cannot open the sample: %1</source>
+        <translation>試料ファイルを開けません: %1</translation>
+    </message>
+    <message>
+        <source>Opened %1</source>
+        <translation>%1 を開きました</translation>
+    </message>
+    <message>
         <source>Cannot write %1: %2</source>
         <translation>%1 に書き込めません: %2</translation>
     </message>

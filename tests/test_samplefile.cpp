@@ -1,0 +1,377 @@
+// Sample files and norvex-calc: the same numbers with and without a window,
+// files that round-trip, and bad input that says what is wrong.
+#include "absorption/samplecalculator.h"
+#include "absorption/samplefile.h"
+#include "absorption/spectrumexport.h"
+#include "app/mainwindow.h"
+#include "app/resources.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+class TestSampleFile : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void parseErrors_data();
+    void parseErrors();
+    void unknownAndMissingKeys();
+    void calcMatchesWindow_data();
+    void calcMatchesWindow();
+    void roundTrip();
+    void scanMatchesSaveSpectrum();
+    void badFileLeavesForm();
+    void badInputExitStatus_data();
+    void badInputExitStatus();
+    void batchAndOverrides();
+    void solveAsTheWindowDoes();
+
+private:
+    struct Run {
+        int status = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    // norvex-calc as a machine without a display runs it.
+    Run calc(const QStringList &args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(v));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(NORVEX_CALC), args);
+        if (!p.waitForFinished(60000))
+            return {};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+                p.readAllStandardError()};
+    }
+    QString write(const QString &name, const QByteArray &content)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
+        f.write(content);
+        return path;
+    }
+    static QString text(MainWindow &w, const char *name)
+    {
+        if (auto *f = w.findChild<QLineEdit *>(name))
+            return f->text();
+        return w.findChild<QLabel *>(name)->text();
+    }
+
+    QTemporaryDir dir;
+    XrayDatabase db;
+};
+
+void TestSampleFile::initTestCase()
+{
+    initNorvexResources();
+    QStandardPaths::setTestModeEnabled(true);
+    QDir::setCurrent(dir.path());
+    db.load();
+}
+
+void TestSampleFile::parseErrors_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("malformed") << QByteArray("{\"target\": \"Fe2O3\",") << "not a sample file";
+    QTest::newRow("not an object") << QByteArray("[1, 2]") << "no object at the top";
+    QTest::newRow("number as text") << QByteArray("{\"target_mg\": \"38.5\"}") << "target_mg: expected a number";
+    QTest::newRow("text as number") << QByteArray("{\"target\": 12}") << "target: expected a text";
+    QTest::newRow("flag as number") << QByteArray("{\"table1\": 1}") << "table1: expected true or false";
+    QTest::newRow("huge") << QByteArray("{\"diameter_mm\": 1e300}") << "diameter_mm: number out of range";
+    QTest::newRow("beyond double") << QByteArray("{\"diameter_mm\": 1e400}") << "not a sample file";
+    QTest::newRow("unknown unit") << QByteArray("{\"thickness_unit\": \"inch\"}") << "thickness_unit: unknown unit";
+    QTest::newRow("unknown edge") << QByteArray("{\"edge\": \"Q\"}") << "edge: unknown edge";
+    QTest::newRow("format as text") << QByteArray("{\"format\": \"one\"}") << "format: expected a number";
+}
+
+void TestSampleFile::parseErrors()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, error);
+    SampleInputs in;
+    in.target = QStringLiteral("CuO");
+    QString message;
+    QVERIFY(!parseSample(json, in, message));
+    QVERIFY2(message.contains(error), qPrintable(message));
+    // All or nothing: the inputs are as they were.
+    QCOMPARE(in.target, QStringLiteral("CuO"));
+    QVERIFY(in.given.isEmpty());
+}
+
+void TestSampleFile::unknownAndMissingKeys()
+{
+    SampleInputs in;
+    QString error;
+    QVERIFY(parseSample("{\"format\": 7, \"target\": \"CuO\", \"colour\": \"blue\", \"future\": {\"a\": 1}}",
+                        in, error));
+    QCOMPARE(in.target, QStringLiteral("CuO"));
+    QCOMPARE(in.given, QSet<QString>{QStringLiteral("target")});
+    const SampleInputs defaults;
+    QCOMPARE(in.binder, defaults.binder);
+    QCOMPARE(in.diameterMm, defaults.diameterMm);
+    QCOMPARE(in.i0, defaults.i0);
+    // What is written reads back to the same inputs.
+    SampleInputs back;
+    QVERIFY(parseSample(sampleToJson(in), back, error));
+    QCOMPARE(sampleToJson(back), sampleToJson(in));
+}
+
+void TestSampleFile::calcMatchesWindow_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("defaults") << QByteArray("{}");
+    QTest::newRow("tablet") << QByteArray(
+        "{\"target\": \"Fe2O3\", \"binder\": \"BN\", \"mol_percent\": 10, \"target_density\": 5.24}");
+    QTest::newRow("film on base, um") << QByteArray(
+        "{\"target\": \"Cu\", \"binder\": \"Si\", \"film_on_base\": true, \"thickness_unit\": \"um\","
+        " \"thickness\": 25, \"target_density\": 8.96, \"binder_density\": 2.33, \"mol_percent\": 20}");
+    QTest::newRow("weights, L edge") << QByteArray(
+        "{\"target\": \"PbO\", \"binder\": \"C6H10O5\", \"target_mg\": 5, \"binder_mg\": 80,"
+        " \"diameter_mm\": 10, \"edge\": \"LIII\", \"start_kev\": 10, \"end_kev\": 20}");
+    QTest::newRow("invalid binder") << QByteArray("{\"target\": \"CuO\", \"binder\": \"Qq2\"}");
+}
+
+void TestSampleFile::calcMatchesWindow()
+{
+    QFETCH(QByteArray, json);
+    const QString path = write(QStringLiteral("%1.norvex").arg(QTest::currentDataTag()).replace(' ', '_'), json);
+    const Run run = calc({QStringLiteral("--json"), path});
+    const bool invalid = json.contains("Qq2");
+    QCOMPARE(run.status, invalid ? 2 : 0);
+    const QJsonArray a = QJsonDocument::fromJson(run.out).array();
+    QCOMPARE(a.size(), 1);
+    const QJsonObject o = a[0].toObject();
+    QCOMPARE(o.value("errors").toArray().isEmpty(), !invalid);
+
+    MainWindow w;
+    w.resize(900, 900);
+    w.openSample(path);
+    w.grab(); // a paint writes the results as the user sees them
+    const struct {
+        const char *key;
+        const char *field;
+    } shown[] = {{"target_mg", "SetTgtWeight"}, {"binder_mg", "SetBndWeight"}, {"total_mg", "CylWeight"},
+                 {"volume_mm3", "CylVol"},      {"thickness", "SampleThickness"}, {"mol_percent", "SetTgtBndMolR"},
+                 {"wt_percent", "SetTgtBndWtR"}};
+    for (const auto &s : shown)
+        QCOMPARE(text(w, s.field), formatResult(o.value(s.key).toDouble()));
+    QCOMPARE(text(w, "SetCalcPointE"), formatEnergy(o.value("calc_point_kev").toDouble()));
+    if (w.targetComposition().valid) {
+        QCOMPARE(text(w, "dMut"), formatResult(o.value("edge_step").toDouble()));
+        QCOMPARE(text(w, "MuPt"), formatResult(o.value("mu_t").toDouble()));
+        QCOMPARE(text(w, "TransM"), formatResult(o.value("transmission").toDouble()));
+        QCOMPARE(w.findChild<QComboBox *>("SelectTE")->currentText(), o.value("element").toString());
+        QCOMPARE(w.findChild<QComboBox *>("SelectAE")->currentText(), o.value("edge").toString());
+    }
+    QCOMPARE(w.findChild<QRadioButton *>("FilmOnBase")->isChecked(), json.contains("film_on_base"));
+}
+
+void TestSampleFile::roundTrip()
+{
+    MainWindow a;
+    auto enter = [](MainWindow &w, const char *name, const QString &v) {
+        QLineEdit *f = w.findChild<QLineEdit *>(name);
+        f->setText(v);
+        QTest::keyClick(f, Qt::Key_Return);
+    };
+    enter(a, "SetTgtCmp", QStringLiteral("NiO"));
+    enter(a, "SetBndCmp", QStringLiteral("C6H10O5"));
+    enter(a, "SetTgtBndMolR", QStringLiteral("3"));
+    enter(a, "SetTgtDens", QStringLiteral("6.67"));
+    enter(a, "SetBndDens", QStringLiteral("1.5"));
+    enter(a, "SetMuT", QStringLiteral("2"));
+    enter(a, "ExtEnergy", QStringLiteral("9"));
+    enter(a, "Filter2Composition", QStringLiteral("Cr"));
+    enter(a, "Filter2Thickness", QStringLiteral("0.005"));
+    a.findChild<QComboBox *>("ThickUnit")->setCurrentIndex(2);
+    const QString first = dir.filePath(QStringLiteral("first.norvex"));
+    const QString second = dir.filePath(QStringLiteral("second.norvex"));
+    a.saveSample(first);
+    QVERIFY(QFile::exists(first));
+
+    MainWindow b;
+    b.openSample(first);
+    b.saveSample(second);
+    QFile f1(first), f2(second);
+    QVERIFY(f1.open(QIODevice::ReadOnly) && f2.open(QIODevice::ReadOnly));
+    QCOMPARE(f2.readAll(), f1.readAll());
+    // The sample itself is the same to the last bit, and so is every field
+    // the user typed or the calculator wrote in the same form.
+    const SampleState &sa = a.sampleState(), &sb = b.sampleState();
+    for (auto m : {&SampleState::tgtWeight, &SampleState::bndWeight, &SampleState::cylDiam,
+                   &SampleState::cylThick, &SampleState::tgtDens, &SampleState::bndDens,
+                   &SampleState::tgtPerArea, &SampleState::bndPerTgt})
+        QCOMPARE(sb.*m, sa.*m);
+    QCOMPARE(b.calculationPoint(), a.calculationPoint());
+    for (const char *name : {"SetTgtCmp", "SetBndCmp", "SetTgtWeight", "SetBndWeight", "CylWeight", "CylVol",
+                             "SampleThickness", "SetTgtBndMolR", "SetTgtBndWtR", "SetTgtDens", "SetBndDens",
+                             "SetCalcPointE", "SetMuT", "SetDMuT", "ExtEnergy", "Filter2Composition",
+                             "Filter2Thickness", "Filter1Composition", "I0Flux", "StartE0", "EndE0",
+                             "ExtendedTgtMolecularForm", "ExtendedBndMolecularForm"})
+        QCOMPARE(text(b, name), text(a, name));
+    QCOMPARE(b.findChild<QComboBox *>("ThickUnit")->currentIndex(), 2);
+    QCOMPARE(b.filterComposition(2).valid, true);
+
+    // Opened twice, the form does not change.
+    MainWindow c;
+    c.openSample(second);
+    for (QLineEdit *f : b.findChildren<QLineEdit *>())
+        QCOMPARE(c.findChild<QLineEdit *>(f->objectName())->text(), f->text());
+}
+
+void TestSampleFile::scanMatchesSaveSpectrum()
+{
+    const QString sample = write(QStringLiteral("scan.norvex"),
+                                 "{\"target\": \"CuO\", \"binder\": \"BN\", \"mol_percent\": 5,"
+                                 " \"thickness_unit\": \"um\", \"thickness\": 500, \"start_kev\": 8,"
+                                 " \"end_kev\": 9.5, \"excitation_kev\": 9.2}");
+    const QString fromCalc = dir.filePath(QStringLiteral("calc.dat"));
+    const QString fromWindow = dir.filePath(QStringLiteral("window.dat"));
+    QCOMPARE(calc({sample, QStringLiteral("--scan"), fromCalc}).status, 0);
+    MainWindow w;
+    w.openSample(sample);
+    QMetaObject::invokeMethod(&w, "SaveSpectrum", Q_ARG(QString, fromWindow));
+    QFile a(fromCalc), b(fromWindow);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray bytes = a.readAll();
+    QCOMPARE(bytes, b.readAll());
+    QVERIFY(bytes.contains("# Tablet Thickness     : 500 [um]"));
+    // The fluorescence column holds the Cu lines of the saved range.
+    double peak = 0;
+    for (const QByteArray &line : bytes.split('\n'))
+        if (!line.startsWith('#') && line.split('\t').size() == 3)
+            peak = std::max(peak, line.split('\t')[2].toDouble());
+    QVERIFY(peak > 0);
+}
+
+void TestSampleFile::badFileLeavesForm()
+{
+    MainWindow w;
+    QLineEdit *target = w.findChild<QLineEdit *>("SetTgtCmp");
+    target->setText(QStringLiteral("Fe2O3"));
+    QTest::keyClick(target, Qt::Key_Return);
+    const QString weight = text(w, "SetTgtWeight");
+    for (const QString &path : {dir.filePath(QStringLiteral("missing.norvex")),
+                                write(QStringLiteral("broken.norvex"), "{\"target\": \"CuO\", \"binder_mg\": \"x\"}")}) {
+        w.openSample(path);
+        QCOMPARE(target->text(), QStringLiteral("Fe2O3"));
+        QCOMPARE(text(w, "SetTgtWeight"), weight);
+        QVERIFY2(w.statusBar()->currentMessage().contains(path), qPrintable(w.statusBar()->currentMessage()));
+    }
+    QVERIFY(w.statusBar()->currentMessage().contains(QLatin1String("binder_mg")));
+}
+
+void TestSampleFile::badInputExitStatus_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    const QString good = write(QStringLiteral("good.norvex"), "{\"target\": \"Fe2O3\"}");
+    QTest::newRow("missing file") << QStringList{dir.filePath("none.norvex")} << "none.norvex";
+    QTest::newRow("malformed") << QStringList{write("bad.norvex", "{\"target\"")} << "not a sample file";
+    QTest::newRow("wrong type") << QStringList{write("type.norvex", "{\"i0\": [1]}")} << "i0: expected a number";
+    QTest::newRow("huge") << QStringList{write("huge.norvex", "{\"target_mg\": 1e308}")} << "target_mg: number out of range";
+    QTest::newRow("unknown option") << QStringList{"--colour", "red"} << "unknown option --colour";
+    QTest::newRow("not a number") << QStringList{"--target", "Fe2O3", "--thickness", "1,5x"} << "thickness: not a number";
+    QTest::newRow("invalid formula") << QStringList{"--target", "Xq"} << "target: invalid formula";
+    QTest::newRow("bad edge") << QStringList{good, "--edge", "Fe"} << "--edge";
+    QTest::newRow("bad filter") << QStringList{good, "--filter1", "Al:0.1"} << "--filter1";
+}
+
+void TestSampleFile::badInputExitStatus()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const Run run = calc(args);
+    QCOMPARE(run.status, 2);
+    const QList<QByteArray> lines = run.err.trimmed().split('\n');
+    QVERIFY2(!lines.isEmpty() && QString::fromUtf8(run.err).contains(message), run.err.constData());
+    for (const QByteArray &l : lines)
+        QVERIFY(l.startsWith("norvex-calc: "));
+}
+
+void TestSampleFile::batchAndOverrides()
+{
+    const QString fe = write(QStringLiteral("fe.norvex"), "{\"target\": \"Fe2O3\", \"binder\": \"BN\", \"mol_percent\": 10}");
+    const QString bad = write(QStringLiteral("bad2.norvex"), "{\"target\": ");
+    const QString cu = write(QStringLiteral("cu.norvex"), "{\"target\": \"CuO\"}");
+    const Run run = calc({QStringLiteral("--json"), fe, QStringLiteral("--target-mg"), QStringLiteral("20"), bad, cu,
+                          QStringLiteral("--edge"), QStringLiteral("O:K")});
+    QCOMPARE(run.status, 2);
+    const QJsonArray a = QJsonDocument::fromJson(run.out).array();
+    QCOMPARE(a.size(), 3);
+    // An option after a file overrides its value, as typed last.
+    QCOMPARE(a[0].toObject().value("target_mg").toDouble(), 20.0);
+    QVERIFY(a[0].toObject().value("errors").toArray().isEmpty());
+    QVERIFY(!a[1].toObject().value("errors").toArray().isEmpty());
+    QCOMPARE(a[2].toObject().value("element").toString(), QStringLiteral("O"));
+    QCOMPARE(a[2].toObject().value("calc_point_kev").toDouble(), db.elementsBySymbol.at("O").edgeEnergy[0]);
+
+    const Run csv = calc({QStringLiteral("--csv"), fe, cu});
+    QCOMPARE(csv.status, 0);
+    const QList<QByteArray> rows = csv.out.trimmed().split('\n');
+    QCOMPARE(rows.size(), 3);
+    QVERIFY(rows[0].startsWith("source,target,binder,target_mg"));
+    QCOMPARE(rows[1].count(','), rows[0].count(','));
+
+    const Run table = calc({QStringLiteral("--lines"), fe});
+    QCOMPARE(table.status, 0);
+    QVERIFY(table.out.contains("Edge step"));
+    QVERIFY(table.out.contains("Ka1"));
+}
+
+void TestSampleFile::solveAsTheWindowDoes()
+{
+    const Run run = calc({QStringLiteral("--json"), QStringLiteral("--lines"), QStringLiteral("--target"),
+                          QStringLiteral("Fe2O3"), QStringLiteral("--solve-edge-step"), QStringLiteral("1"),
+                          QStringLiteral("--solve-mu-t"), QStringLiteral("2.5")});
+    QCOMPARE(run.status, 0);
+    const QJsonObject o = QJsonDocument::fromJson(run.out).array()[0].toObject();
+
+    MainWindow w;
+    auto enter = [&w](const char *name, const QString &v) {
+        QLineEdit *f = w.findChild<QLineEdit *>(name);
+        f->setText(v);
+        QTest::keyClick(f, Qt::Key_Return);
+    };
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    w.grab();
+    enter("SetDMuT", QStringLiteral("1"));
+    w.grab();
+    enter("SetMuT", QStringLiteral("2.5"));
+    w.grab();
+    QCOMPARE(o.value("target_mg").toDouble(), w.sampleState().tgtWeight * 1000);
+    QCOMPARE(o.value("binder_mg").toDouble(), w.sampleState().bndWeight * 1000);
+    QCOMPARE(text(w, "MuPt"), formatResult(o.value("mu_t").toDouble()));
+    QVERIFY(std::fabs(o.value("mu_t").toDouble() - 2.5) < 1e-9);
+
+    // Lines of both tables, with positive intensities in photons/s.
+    int table1 = 0, table2 = 0;
+    for (const QJsonValue &v : o.value("lines").toArray()) {
+        const QJsonObject l = v.toObject();
+        (l.value("table").toInt() == 1 ? table1 : table2)++;
+        QVERIFY(l.value("intensity").toDouble() >= 0);
+        QVERIFY(l.value("energy_kev").toDouble() > 0);
+    }
+    QVERIFY(table1 >= 3 && table2 > table1);
+}
+
+QTEST_MAIN(TestSampleFile)
+#include "test_samplefile.moc"
