@@ -222,8 +222,8 @@ bool writeScan(const SampleCalculator &calc, const FluoCalculator &fluo, const S
     return true;
 }
 
-Result compute(const Job &job, const std::vector<Typed> &common, const XrayDatabase &db, bool lines,
-               bool &bad)
+Result compute(const Job &job, const std::vector<Typed> &common, const XrayDatabase &db,
+               const FluoCalculator &fluoBase, bool lines, bool &bad)
 {
     Result r;
     r.source = job.file;
@@ -236,7 +236,7 @@ Result compute(const Job &job, const std::vector<Typed> &common, const XrayDatab
         }
     }
     SampleCalculator calc(db);
-    FluoCalculator fluo(db);
+    FluoCalculator fluo = fluoBase; // the yield curves are read once per run
     applySample(calc, r.in);
     fluo.setFilter(1, r.in.filter1);
     fluo.setFilter(2, r.in.filter2);
@@ -524,9 +524,10 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
     }
 
     std::vector<Result> results;
+    const FluoCalculator fluo(db);
     for (const Job &job : jobs) {
         bool jobBad = false;
-        results.push_back(compute(job, common, db, lines, jobBad));
+        results.push_back(compute(job, common, db, fluo, lines, jobBad));
         if (jobBad) {
             const Result &r = results.back();
             const QString where = r.source.isEmpty() ? QString() : r.source + QStringLiteral(": ");

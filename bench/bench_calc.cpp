@@ -1,0 +1,82 @@
+// norvex-calc on a batch of 1000 recipes: in the process, and as a whole
+// process started the way a script starts it.
+#include "app/calccommand.h"
+#include "app/resources.h"
+#include "refdata/xraydatabase.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// 1000 varied recipes: targets, binders, ratios, thickness units and edges.
+QStringList writeRecipes(const QTemporaryDir &dir)
+{
+    const char *targets[] = {"Fe2O3", "CuO", "NiO", "ZnO", "PbO", "CeO2", "SrTiO3", "YBa2Cu3O7", "K2PtCl4", "MnO2"};
+    const char *binders[] = {"BN", "C6H10O5", "C2H4", "H3BO3"};
+    const char *units[] = {"mm", "um", "cm"};
+    QStringList paths;
+    for (int i = 0; i < 1000; ++i) {
+        const QString path = dir.filePath(QStringLiteral("r%1.norvex").arg(i));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
+        const int u = i % 3;
+        const double thickness = u == 0 ? 0.5 + 0.01 * (i % 50) : u == 1 ? 100 + i % 400 : 0.05 + 0.001 * (i % 50);
+        f.write(QStringLiteral("{\"format\": 1, \"target\": \"%1\", \"binder\": \"%2\", \"mol_percent\": %3,"
+                               " \"thickness_unit\": \"%4\", \"thickness\": %5, \"target_density\": 5}")
+                    .arg(QLatin1String(targets[i % 10]), QLatin1String(binders[i % 4]))
+                    .arg(1 + i % 40)
+                    .arg(QLatin1String(units[u]))
+                    .arg(thickness)
+                    .toUtf8());
+        paths << path;
+    }
+    return paths;
+}
+
+void BM_CalcBatch1000InProcess(benchmark::State &state)
+{
+    XrayDatabase db;
+    db.load();
+    QTemporaryDir dir;
+    QStringList args = writeRecipes(dir);
+    args << QStringLiteral("--json") << QStringLiteral("--solve-edge-step") << QStringLiteral("1");
+    for (auto _ : state) {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        benchmark::DoNotOptimize(runCalcCommand(args, db, o, e));
+    }
+}
+BENCHMARK(BM_CalcBatch1000InProcess)->Unit(benchmark::kMillisecond);
+
+void BM_CalcBatch1000Process(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QStringList args = writeRecipes(dir);
+    args << QStringLiteral("--json") << QStringLiteral("--solve-edge-step") << QStringLiteral("1");
+    const QString program = QStringLiteral(NORVEX_CALC);
+    for (auto _ : state) {
+        QProcess p;
+        p.start(program, args);
+        p.waitForFinished(-1);
+        benchmark::DoNotOptimize(p.readAllStandardOutput().size());
+    }
+}
+BENCHMARK(BM_CalcBatch1000Process)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    initNorvexResources();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
