@@ -549,27 +549,9 @@ void MainWindow::drawScan(QPainter *p)
     drawFluorescence(p, layout, font, stickScale);
 }
 
-FluoFields MainWindow::formFluoFields() const
-{
-    FluoFields f;
-    f.excitationEnergy = number(ui.ExtEnergy);
-    f.i0Flux = number(ui.I0Flux);
-    f.distance = number(ui.Distance);
-    f.detRadius = number(ui.DetRadius);
-    f.airThicknessMm = number(ui.AirThickness);
-    f.filter1ThicknessMm = number(ui.Filter1Thickness);
-    f.filter1Density = number(ui.Filter1Density);
-    f.filter2ThicknessMm = number(ui.Filter2Thickness);
-    f.filter2Density = number(ui.Filter2Density);
-    f.detResolution = number(ui.DetResolution);
-    f.mcaResolution = number(ui.MCAResolution);
-    f.integrated = ui.IntensityInt->isChecked();
-    return f;
-}
-
 void MainWindow::computeFluorescence()
 {
-    const FluoFields f = formFluoFields();
+    const FluoFields f = readFluoFields(ui);
     const FluoSetup setup = fluo.setup(f, calc);
     airPerArea = setup.path.airPerArea;
     filter1PerArea = setup.path.filter1PerArea;
@@ -625,10 +607,10 @@ void MainWindow::SaveSpectrum(QString fname)
     }
     // The column is Table 1 over the saved range, computed now: what the plot
     // last showed may be another range or another table.
-    computeTable1(fluo.setup(formFluoFields(), calc), fluo.lineNames, fluo.kYield, fluo.lYield,
+    computeTable1(fluo.setup(readFluoFields(ui), calc), fluo.lineNames, fluo.kYield, fluo.lYield,
                   scanE, fluoSpec1, table1);
     QString error;
-    if (!saveSpectrum(fname, formTexts(), scanE.data(), scanMuT.data(), fluoSpec1.data(),
+    if (!saveSpectrum(fname, readFormTexts(ui), scanE.data(), scanMuT.data(), fluoSpec1.data(),
                       kScanPoints, error)) {
         statusBar()->showMessage(tr("Cannot write %1: %2").arg(fname, error));
         return;
@@ -668,34 +650,6 @@ void MainWindow::saveSample(const QString &path)
     }
     sampleMenu->remember(path);
     statusBar()->showMessage(tr("Saved %1").arg(path));
-}
-
-SampleTexts MainWindow::formTexts() const
-{
-    QString unit = ui.ThickUnit->currentText();
-    if (unit.startsWith(QLatin1Char('[')) && unit.endsWith(QLatin1Char(']')))
-        unit = unit.mid(1, unit.size() - 2);
-    SampleTexts t;
-    t.diameter = ui.SetCylDiam->text();
-    t.target = ui.SetTgtCmp->text();
-    t.extendedTarget = ui.ExtendedTgtMolecularForm->text();
-    t.targetWeight = ui.SetTgtWeight->text();
-    t.binder = ui.SetBndCmp->text();
-    t.extendedBinder = ui.ExtendedBndMolecularForm->text();
-    t.binderWeight = ui.SetBndWeight->text();
-    t.totalWeight = ui.CylWeight->text();
-    t.volume = ui.CylVol->text();
-    t.targetDensity = ui.SetTgtDens->text();
-    t.binderDensity = ui.SetBndDens->text();
-    t.thickness = ui.SampleThickness->text();
-    t.thicknessUnit = unit;
-    t.molPercent = ui.SetTgtBndMolR->text();
-    t.wtPercent = ui.SetTgtBndWtR->text();
-    t.calcPoint = ui.SetCalcPointE->text();
-    t.edgeStep = ui.dMut->text();
-    t.muT = ui.MuPt->text();
-    t.transmission = ui.TransM->text();
-    return t;
 }
 
 // --- zoom and pan -----------------------------------------------------------

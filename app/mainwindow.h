@@ -117,8 +117,6 @@ private:
     double readThicknessMm() const;
     void removeElementBoxes();
     void computeFluorescence();
-    FluoFields formFluoFields() const;
-    SampleTexts formTexts() const;
     void drawFluorescence(QPainter *p, const PlotLayout &layout, const QFont &font, double stickScale);
     void repaintPlot();
 

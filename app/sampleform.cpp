@@ -131,3 +131,49 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCal
     ui.SelTable1->setChecked(in.table1);
     ui.SelTable2->setChecked(in.table2);
 }
+
+FluoFields readFluoFields(const Ui::MainWindow &ui)
+{
+    FluoFields f;
+    f.excitationEnergy = number(ui.ExtEnergy);
+    f.i0Flux = number(ui.I0Flux);
+    f.distance = number(ui.Distance);
+    f.detRadius = number(ui.DetRadius);
+    f.airThicknessMm = number(ui.AirThickness);
+    f.filter1ThicknessMm = number(ui.Filter1Thickness);
+    f.filter1Density = number(ui.Filter1Density);
+    f.filter2ThicknessMm = number(ui.Filter2Thickness);
+    f.filter2Density = number(ui.Filter2Density);
+    f.detResolution = number(ui.DetResolution);
+    f.mcaResolution = number(ui.MCAResolution);
+    f.integrated = ui.IntensityInt->isChecked();
+    return f;
+}
+
+SampleTexts readFormTexts(const Ui::MainWindow &ui)
+{
+    QString unit = ui.ThickUnit->currentText();
+    if (unit.startsWith(QLatin1Char('[')) && unit.endsWith(QLatin1Char(']')))
+        unit = unit.mid(1, unit.size() - 2);
+    SampleTexts t;
+    t.diameter = ui.SetCylDiam->text();
+    t.target = ui.SetTgtCmp->text();
+    t.extendedTarget = ui.ExtendedTgtMolecularForm->text();
+    t.targetWeight = ui.SetTgtWeight->text();
+    t.binder = ui.SetBndCmp->text();
+    t.extendedBinder = ui.ExtendedBndMolecularForm->text();
+    t.binderWeight = ui.SetBndWeight->text();
+    t.totalWeight = ui.CylWeight->text();
+    t.volume = ui.CylVol->text();
+    t.targetDensity = ui.SetTgtDens->text();
+    t.binderDensity = ui.SetBndDens->text();
+    t.thickness = ui.SampleThickness->text();
+    t.thicknessUnit = unit;
+    t.molPercent = ui.SetTgtBndMolR->text();
+    t.wtPercent = ui.SetTgtBndWtR->text();
+    t.calcPoint = ui.SetCalcPointE->text();
+    t.edgeStep = ui.dMut->text();
+    t.muT = ui.MuPt->text();
+    t.transmission = ui.TransM->text();
+    return t;
+}

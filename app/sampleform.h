@@ -1,6 +1,8 @@
 #pragma once
 
 #include "absorption/samplefile.h"
+#include "absorption/spectrumexport.h"
+#include "fluorescence/detectionpath.h"
 
 class SampleCalculator;
 namespace Ui {
@@ -14,3 +16,8 @@ SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &ca
 // Fills every field from a sample just applied to `calc`, as the window shows
 // it; selectors are set without running their slots.
 void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCalculator &calc);
+
+// The fluorescence fields as numbers, and the texts a saved spectrum's header
+// records, exactly as the form shows them.
+FluoFields readFluoFields(const Ui::MainWindow &ui);
+SampleTexts readFormTexts(const Ui::MainWindow &ui);
