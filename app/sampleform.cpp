@@ -2,6 +2,7 @@
 
 #include "absorption/samplecalculator.h"
 #include "absorption/spectrumexport.h"
+#include "fluorescence/fluocalculator.h"
 #include "refdata/numbers.h"
 #include "ui_mainwindow.h"
 
@@ -55,20 +56,9 @@ SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &ca
     in.endKeV = number(ui.EndE0);
     in.wantedEdgeStep = number(ui.SetDMuT);
     in.wantedMuT = number(ui.SetMuT);
-    in.excitationKeV = number(ui.ExtEnergy);
-    in.distanceCm = number(ui.Distance);
-    in.detectorRadiusCm = number(ui.DetRadius);
-    in.airMm = number(ui.AirThickness);
+    setFluoFields(in, readFluoFields(ui));
     in.filter1 = ui.Filter1Composition->text();
-    in.filter1Mm = number(ui.Filter1Thickness);
-    in.filter1Density = number(ui.Filter1Density);
     in.filter2 = ui.Filter2Composition->text();
-    in.filter2Mm = number(ui.Filter2Thickness);
-    in.filter2Density = number(ui.Filter2Density);
-    in.i0 = number(ui.I0Flux);
-    in.mcaKeV = number(ui.MCAResolution);
-    in.fwhmKeV = number(ui.DetResolution);
-    in.integrated = ui.IntensityInt->isChecked();
     in.table1 = ui.SelTable1->isChecked();
     in.table2 = ui.SelTable2->isChecked();
     return in;

@@ -59,3 +59,19 @@ FluoFields fluoFields(const SampleInputs &in)
     f.integrated = in.integrated;
     return f;
 }
+
+void setFluoFields(SampleInputs &in, const FluoFields &f)
+{
+    in.excitationKeV = f.excitationEnergy;
+    in.i0 = f.i0Flux;
+    in.distanceCm = f.distance;
+    in.detectorRadiusCm = f.detRadius;
+    in.airMm = f.airThicknessMm;
+    in.filter1Mm = f.filter1ThicknessMm;
+    in.filter1Density = f.filter1Density;
+    in.filter2Mm = f.filter2ThicknessMm;
+    in.filter2Density = f.filter2Density;
+    in.fwhmKeV = f.detResolution;
+    in.mcaKeV = f.mcaResolution;
+    in.integrated = f.integrated;
+}

@@ -33,5 +33,6 @@ private:
     const XrayDatabase *db;
 };
 
-// The fluorescence fields of a sample file.
+// The fluorescence fields of a sample file, and the reverse.
 FluoFields fluoFields(const SampleInputs &in);
+void setFluoFields(SampleInputs &in, const FluoFields &f);
