@@ -36,9 +36,9 @@ KeyDef flag(const char *k, bool SampleInputs::*m, Kind kind = Kind::Flag)
 }
 
 // In the order a user fills the form.
-const std::array<KeyDef, 35> &keyDefs()
+const std::array<KeyDef, 37> &keyDefs()
 {
-    static const std::array<KeyDef, 35> defs{{
+    static const std::array<KeyDef, 37> defs{{
         text("binder", &SampleInputs::binder),
         text("target", &SampleInputs::target),
         flag("film_on_base", &SampleInputs::filmOnBase),
@@ -58,6 +58,8 @@ const std::array<KeyDef, 35> &keyDefs()
         number("end_kev", &SampleInputs::endKeV),
         number("wanted_edge_step", &SampleInputs::wantedEdgeStep),
         number("wanted_mu_t", &SampleInputs::wantedMuT),
+        number("incidence_deg", &SampleInputs::incidenceDeg),
+        number("exit_deg", &SampleInputs::exitDeg),
         number("excitation_kev", &SampleInputs::excitationKeV),
         number("distance_cm", &SampleInputs::distanceCm),
         number("detector_radius_cm", &SampleInputs::detectorRadiusCm),

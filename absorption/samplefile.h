@@ -29,6 +29,9 @@ struct SampleInputs {
     double endKeV = 20;
     double wantedEdgeStep = 1;
     double wantedMuT = 2.5;
+    // Fluorescence XAFS geometry: beam and detector against the surface.
+    double incidenceDeg = 45;
+    double exitDeg = 45;
     // Fluorescence
     double excitationKeV = 10;
     double distanceCm = 20;

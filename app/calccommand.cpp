@@ -5,6 +5,7 @@
 #include "absorption/scan.h"
 #include "absorption/spectrumexport.h"
 #include "fluorescence/fluocalculator.h"
+#include "fluorescence/fxafscheck.h"
 #include "refdata/xraydatabase.h"
 
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -46,6 +48,8 @@ constexpr FieldOption kFieldOptions[] = {
     {"--i0", "i0"},
     {"--mca", "mca_kev"},
     {"--fwhm", "fwhm_kev"},
+    {"--incidence", "incidence_deg"},
+    {"--exit", "exit_deg"},
 };
 
 // One typed input: a key of the sample file, or a wanted value to solve for.
@@ -79,6 +83,7 @@ struct Result {
     QString edge;
     double targetMg = 0, binderMg = 0, totalMg = 0, volumeMm3 = 0, thickness = 0;
     double molPercent = 0, wtPercent = 0, calcPoint = 0, edgeStep = 0, muT = 0, transmission = 0;
+    FxafsCheck fxafs;
     std::vector<LineRow> lines;
     QStringList errors;
 };
@@ -275,6 +280,12 @@ Result compute(const Job &job, const std::vector<Typed> &common, const XrayDatab
         if (!r.element.isEmpty())
             break;
     }
+    // The window's chosen element: the named one, else the first.
+    int chosen = 0;
+    for (size_t i = 0; i < calc.target.terms.size(); ++i)
+        if (calc.target.terms[i].symbol == r.in.element)
+            chosen = int(i);
+    r.fxafs = checkFxafs(calc, chosen, fxafsGeometry(r.in), scanRange(r.in.startKeV, r.in.endKeV));
     if (lines)
         computeLines(calc, fluo, r.in, r);
     if (!job.scanPath.isEmpty() && !writeScan(calc, fluo, r.in, job.scanPath, r.errors))
@@ -286,6 +297,26 @@ QJsonValue jsonNumber(double v)
 {
     // JSON has no infinity: a value without meaning is null.
     return std::isfinite(v) ? QJsonValue(v) : QJsonValue();
+}
+
+QJsonValue jsonNumber(const std::optional<double> &v)
+{
+    return v ? jsonNumber(*v) : QJsonValue();
+}
+
+QString caseName(FxafsCase c)
+{
+    switch (c) {
+    case FxafsCase::Thin:
+        return QStringLiteral("thin");
+    case FxafsCase::ThickDilute:
+        return QStringLiteral("thick_dilute");
+    case FxafsCase::Damped:
+        return QStringLiteral("damped");
+    case FxafsCase::None:
+        break;
+    }
+    return QString();
 }
 
 QJsonObject toJson(const Result &r, bool lines)
@@ -310,6 +341,14 @@ QJsonObject toJson(const Result &r, bool lines)
         o.insert(QStringLiteral("edge_step"), jsonNumber(r.edgeStep));
         o.insert(QStringLiteral("mu_t"), jsonNumber(r.muT));
         o.insert(QStringLiteral("transmission"), jsonNumber(r.transmission));
+        // Not judged (no edge, no thickness): null rather than a number.
+        const FxafsCheck &f = r.fxafs;
+        o.insert(QStringLiteral("fxafs_thin_x"), f.valid ? jsonNumber(f.thinX) : QJsonValue());
+        o.insert(QStringLiteral("fxafs_thick_a"), f.valid ? jsonNumber(f.thickA) : QJsonValue());
+        o.insert(QStringLiteral("fxafs_amplitude"), f.valid ? jsonNumber(f.amplitude) : QJsonValue());
+        o.insert(QStringLiteral("fxafs_case"), caseName(f.kind));
+        o.insert(QStringLiteral("fxafs_advice_mol_percent"), jsonNumber(f.adviceMolPercent));
+        o.insert(QStringLiteral("fxafs_advice_target_mg"), jsonNumber(f.adviceTargetMg));
         if (lines) {
             QJsonArray a;
             for (const LineRow &l : r.lines)
@@ -352,6 +391,16 @@ const Column kColumns[] = {
     {"Edge step", [](const Result &r) { return num(r.edgeStep); }},
     {"mu(+)t", [](const Result &r) { return num(r.muT); }},
     {"Transmission", [](const Result &r) { return num(r.transmission); }},
+    {"F-XAFS thin x", [](const Result &r) { return r.fxafs.valid ? num(r.fxafs.thinX) : QStringLiteral("-"); }},
+    {"F-XAFS thick a", [](const Result &r) { return r.fxafs.valid ? num(r.fxafs.thickA) : QStringLiteral("-"); }},
+    {"F-XAFS amplitude", [](const Result &r) { return r.fxafs.valid ? num(r.fxafs.amplitude) : QStringLiteral("-"); }},
+    {"F-XAFS case", [](const Result &r) { return r.fxafs.valid ? caseName(r.fxafs.kind) : QStringLiteral("-"); }},
+    {"Advice [mol %]", [](const Result &r) { return r.fxafs.adviceMolPercent ? num(*r.fxafs.adviceMolPercent) : QStringLiteral("-"); }},
+    {"Advice [mg]", [](const Result &r) {
+         if (r.fxafs.adviceUnlimited)
+             return QStringLiteral("any");
+         return r.fxafs.adviceTargetMg ? num(*r.fxafs.adviceTargetMg) : QStringLiteral("-");
+     }},
     {"Errors", [](const Result &r) { return r.errors.join(QStringLiteral("; ")); }},
 };
 
@@ -414,7 +463,10 @@ void writeCsv(QTextStream &out, const std::vector<Result> &results, bool lines)
                            QStringLiteral("thickness_unit"), QStringLiteral("mol_percent"),
                            QStringLiteral("wt_percent"), QStringLiteral("calc_point_kev"), QStringLiteral("element"),
                            QStringLiteral("edge"), QStringLiteral("edge_step"), QStringLiteral("mu_t"),
-                           QStringLiteral("transmission"), QStringLiteral("errors")};
+                           QStringLiteral("transmission"), QStringLiteral("fxafs_thin_x"),
+                           QStringLiteral("fxafs_thick_a"), QStringLiteral("fxafs_amplitude"),
+                           QStringLiteral("fxafs_case"), QStringLiteral("fxafs_advice_mol_percent"),
+                           QStringLiteral("fxafs_advice_target_mg"), QStringLiteral("errors")};
     out << keys.join(QLatin1Char(',')) << '\n';
     for (const Result &r : results) {
         const QJsonObject o = toJson(r, false);
@@ -455,11 +507,13 @@ QString calcUsage()
         "  --mol-percent X  --wt-percent X  --edge EL:EDGE (Fe:K)  --calc-point KEV\n"
         "  --start KEV  --end KEV  --excitation KEV  --distance CM  --detector-radius CM\n"
         "  --air-mm MM  --filter1 FORMULA:MM:DENSITY  --filter2 ...  --i0 N  --mca KEV\n"
-        "  --fwhm KEV  --peak | --integrated\n"
+        "  --fwhm KEV  --peak | --integrated  --incidence DEG  --exit DEG (F-XAFS angles)\n"
         "  --solve-edge-step X   the thickness for edge step X (as \"wanted edge step\")\n"
         "  --solve-mu-t Y        the binder for mu t Y (as \"wanted mu t\")\n"
         "  --scan FILE           write the spectrum file as \"Save Spectrum\" does\n"
         "Output: an aligned table (default), --csv (one row per sample) or --json;\n"
+        "  each with the F-XAFS check: thin x, thick a, amplitude factor, case and the\n"
+        "  largest target amount keeping the amplitude at 0.95 (mol %, mg).\n"
         "  --lines also lists the fluorescence lines of both tables.\n"
         "Exit status 0, or 2 when any input was bad (the other samples are still computed).\n");
 }

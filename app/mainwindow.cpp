@@ -2,6 +2,7 @@
 
 #include "absorption/samplefile.h"
 #include "absorption/spectrumexport.h"
+#include "app/fxafspanel.h"
 #include "app/samplefilemenu.h"
 #include "app/sampleform.h"
 #include "fluorescence/detectionpath.h"
@@ -133,6 +134,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     for (QLineEdit *f : {ui.I0Flux, ui.ExtEnergy, ui.Distance, ui.AirThickness, ui.DetRadius,
                          ui.DetResolution})
         connect(f, &QLineEdit::editingFinished, ui.GView1, plotUpdate);
+    fxafsPanel = new FxafsPanel(ui.FluoCMuBox, ui.label_21, ui.label_15, ui.label_20);
+    connect(fxafsPanel, &FxafsPanel::geometryChanged, ui.GView1, plotUpdate);
 
     saveDialog = std::make_unique<QFileDialog>();
     saveDialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -457,7 +460,10 @@ bool MainWindow::runMuTScan()
 void MainWindow::draw(QPainter *p)
 {
     p->fillRect(0, 0, ui.GView1->width(), ui.GView1->height(), Qt::white);
-    if (!calc.target.valid || !runMuTScan())
+    const bool scanned = calc.target.valid && runMuTScan();
+    fxafsPanel->show(checkFxafs(calc, ui.SelectTE->currentIndex(), fxafsPanel->geometry(),
+                                scanRange(number(ui.StartE0), number(ui.EndE0))));
+    if (!scanned)
         return;
     computeFluorescence();
     drawScan(p);
@@ -631,6 +637,7 @@ void MainWindow::openSample(const QString &path)
     fluo.setFilter(1, in.filter1);
     fluo.setFilter(2, in.filter2);
     writeSampleForm(ui, in, calc);
+    fxafsPanel->setGeometry(fxafsGeometry(in));
     wantedDMuT = in.wantedEdgeStep;
     wantedMuT = in.wantedMuT;
     resetFieldStyles();
@@ -642,8 +649,10 @@ void MainWindow::openSample(const QString &path)
 
 void MainWindow::saveSample(const QString &path)
 {
+    SampleInputs in = readSampleForm(ui, calc);
+    setFxafsGeometry(in, fxafsPanel->geometry());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(sampleToJson(readSampleForm(ui, calc))) < 0
+    if (!file.open(QIODevice::WriteOnly) || file.write(sampleToJson(in)) < 0
         || !file.commit()) {
         statusBar()->showMessage(tr("Cannot write %1: %2").arg(path, file.errorString()));
         return;

@@ -21,6 +21,7 @@
 #include <memory>
 
 class DensTable;
+class FxafsPanel;
 struct PlotLayout;
 class QCheckBox;
 class QDialog;
@@ -143,6 +144,7 @@ private:
     double calcDMuT = 0;
     std::unique_ptr<QFileDialog> saveDialog;
     SampleFileMenu *sampleMenu = nullptr;
+    FxafsPanel *fxafsPanel = nullptr; // "Check mu/mut for F-XAFS"
     QList<QLineEdit *> inputFields;
     QList<QLabel *> resultLabels;
     std::unique_ptr<QDialog> popWindow;

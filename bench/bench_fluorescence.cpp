@@ -6,6 +6,7 @@
 #include "fluorescence/detectionpath.h"
 #include "fluorescence/fluodisplay.h"
 #include "fluorescence/fluolines.h"
+#include "fluorescence/fxafscheck.h"
 #include "plot/axes.h"
 #include "plot/chcoord.h"
 #include "refdata/yieldcurve.h"
@@ -154,6 +155,26 @@ static void BM_ComputeAndDrawTables(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ComputeAndDrawTables)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The F-XAFS check with its advice (a bisection over the mol %), as every
+// repaint runs it for the panel.
+static void BM_FxafsCheck(benchmark::State &state)
+{
+    const Scene &s = scene();
+    SampleCalculator calc(s.window->database());
+    calc.target = s.window->targetComposition();
+    calc.binder = s.window->binderComposition();
+    calc.sample = s.window->sampleState();
+    calc.calcPointE = s.window->calculationPoint();
+    const ScanRange range = scanRange(5, 20);
+    FxafsCheck c;
+    for (auto _ : state) {
+        c = checkFxafs(calc, 0, FxafsGeometry{}, range);
+        benchmark::DoNotOptimize(c.amplitude);
+    }
+    state.counters["amplitude"] = c.amplitude;
+}
+BENCHMARK(BM_FxafsCheck)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

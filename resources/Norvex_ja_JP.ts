@@ -287,5 +287,57 @@
         <source>Nothing saved: the energy range is empty</source>
         <translation>保存していません: エネルギー範囲が空です</translation>
     </message>
+    <message>
+        <source>Incidence φ [deg]</source>
+        <translation>入射角 φ [deg]</translation>
+    </message>
+    <message>
+        <source>Exit θ [deg]</source>
+        <translation>出射角 θ [deg]</translation>
+    </message>
+    <message>
+        <source>Thin: no correction needed</source>
+        <translation>薄い試料: 補正不要</translation>
+    </message>
+    <message>
+        <source>Thick and dilute: no correction needed</source>
+        <translation>厚く希薄: 補正不要</translation>
+    </message>
+    <message>
+        <source>Damped by %1 %: dilute or thin the sample</source>
+        <translation>振幅が %1 % 減衰: 試料を希釈するか薄くしてください</translation>
+    </message>
+    <message>
+        <source>Amplitude factor of the EXAFS oscillations: %1 (1: undistorted)</source>
+        <translation>EXAFS 振動の振幅因子: %1 (1: 歪みなし)</translation>
+    </message>
+    <message>
+        <source>0.95 or more with any amount of target</source>
+        <translation>対象物質の量によらず 0.95 以上</translation>
+    </message>
+    <message>
+        <source>0.95 or more up to %1 mol % of target (%2 mg in this tablet)</source>
+        <translation>対象物質 %1 mol% (この錠剤で %2 mg) まで 0.95 以上</translation>
+    </message>
+    <message>
+        <source>0.95 or more up to %1 mg of target</source>
+        <translation>対象物質 %1 mg まで 0.95 以上</translation>
+    </message>
+    <message>
+        <source>E = %1 keV (edge + 50 eV), E_f = %2 keV (%3 %4)</source>
+        <translation>E = %1 keV (吸収端 + 50 eV), E_f = %2 keV (%3 %4)</translation>
+    </message>
+    <message>
+        <source>Calc. point is not on an absorption edge of %1</source>
+        <translation>吸収計算点が %1 の吸収端上にありません</translation>
+    </message>
+    <message>
+        <source>Calc. point is outside the plotted range</source>
+        <translation>吸収計算点が表示範囲の外にあります</translation>
+    </message>
+    <message>
+        <source>No fluorescence line for the %1 %2 edge</source>
+        <translation>%1 %2 吸収端の蛍光線がありません</translation>
+    </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 #include "absorption/spectrumexport.h"
 #include "app/mainwindow.h"
 #include "app/resources.h"
+#include "fluorescence/fxafscheck.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -37,6 +38,8 @@ private slots:
     void badInputExitStatus();
     void batchAndOverrides();
     void solveAsTheWindowDoes();
+    void fxafsAsTheWindowShows_data();
+    void fxafsAsTheWindowShows();
 
 private:
     struct Run {
@@ -201,6 +204,7 @@ void TestSampleFile::roundTrip()
     enter(a, "ExtEnergy", QStringLiteral("9"));
     enter(a, "Filter2Composition", QStringLiteral("Cr"));
     enter(a, "Filter2Thickness", QStringLiteral("0.005"));
+    enter(a, "SetIncAngle", QStringLiteral("30.5"));
     a.findChild<QComboBox *>("ThickUnit")->setCurrentIndex(2);
     const QString first = dir.filePath(QStringLiteral("first.norvex"));
     const QString second = dir.filePath(QStringLiteral("second.norvex"));
@@ -225,6 +229,7 @@ void TestSampleFile::roundTrip()
                              "SampleThickness", "SetTgtBndMolR", "SetTgtBndWtR", "SetTgtDens", "SetBndDens",
                              "SetCalcPointE", "SetMuT", "SetDMuT", "ExtEnergy", "Filter2Composition",
                              "Filter2Thickness", "Filter1Composition", "I0Flux", "StartE0", "EndE0",
+                             "SetIncAngle", "SetExitAngle",
                              "ExtendedTgtMolecularForm", "ExtendedBndMolecularForm"})
         QCOMPARE(text(b, name), text(a, name));
     QCOMPARE(b.findChild<QComboBox *>("ThickUnit")->currentIndex(), 2);
@@ -371,6 +376,62 @@ void TestSampleFile::solveAsTheWindowDoes()
         QVERIFY(l.value("energy_kev").toDouble() > 0);
     }
     QVERIFY(table1 >= 3 && table2 > table1);
+}
+
+void TestSampleFile::fxafsAsTheWindowShows_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("dilute, tilted") << QByteArray(
+        "{\"target\": \"Fe2O3\", \"binder\": \"BN\", \"mol_percent\": 3, \"target_density\": 5.24,"
+        " \"incidence_deg\": 20, \"exit_deg\": 70}");
+    QTest::newRow("film without base") << QByteArray(
+        "{\"target\": \"CuO\", \"binder\": \"\", \"thickness_unit\": \"um\", \"thickness\": 5,"
+        " \"target_density\": 6.3}");
+    QTest::newRow("off every edge") << QByteArray("{\"target\": \"Fe2O3\", \"calc_point_kev\": 9}");
+}
+
+void TestSampleFile::fxafsAsTheWindowShows()
+{
+    QFETCH(QByteArray, json);
+    const QString path = write(QStringLiteral("fxafs_%1.norvex").arg(QTest::currentDataTag()).replace(' ', '_'), json);
+    const Run run = calc({QStringLiteral("--json"), path});
+    QCOMPARE(run.status, 0);
+    const QJsonObject o = QJsonDocument::fromJson(run.out).array()[0].toObject();
+
+    // The computation on the sample the file makes, as the window opens it.
+    SampleInputs in;
+    QString error;
+    QVERIFY(readSampleFile(path, in, error));
+    SampleCalculator sample(db);
+    applySample(sample, in);
+    const FxafsCheck c = checkFxafs(sample, 0, fxafsGeometry(in), scanRange(in.startKeV, in.endKeV));
+    auto same = [&o](const char *key, bool present, double value) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (!present)
+            return v.isNull();
+        return v.isDouble() && v.toDouble() == value;
+    };
+    QVERIFY(same("fxafs_thin_x", c.valid, c.thinX));
+    QVERIFY(same("fxafs_thick_a", c.valid, c.thickA));
+    QVERIFY(same("fxafs_amplitude", c.valid, c.amplitude));
+    QVERIFY(same("fxafs_advice_mol_percent", bool(c.adviceMolPercent), c.adviceMolPercent.value_or(0)));
+    QVERIFY(same("fxafs_advice_target_mg", bool(c.adviceTargetMg), c.adviceTargetMg.value_or(0)));
+    QCOMPARE(o.value("fxafs_case").toString().isEmpty(), !c.valid);
+
+    MainWindow w;
+    w.resize(900, 900);
+    w.openSample(path);
+    w.grab();
+    QCOMPARE(text(w, "SetIncAngle"), formatTyped(in.incidenceDeg));
+    QCOMPARE(text(w, "SetExitAngle"), formatTyped(in.exitDeg));
+    QCOMPARE(text(w, "label_15"), c.valid ? formatResult(o.value("fxafs_thin_x").toDouble()) : QString());
+    QCOMPARE(text(w, "label_20"), c.valid ? formatResult(o.value("fxafs_thick_a").toDouble()) : QString());
+    const QString tip = w.findChild<QLabel *>("FxafsCase")->toolTip();
+    QCOMPARE(tip.isEmpty(), !c.valid);
+    if (c.valid) {
+        QVERIFY(tip.contains(formatResult(o.value("fxafs_amplitude").toDouble())));
+        QVERIFY(tip.contains(formatResult(o.value("fxafs_advice_target_mg").toDouble())));
+    }
 }
 
 QTEST_MAIN(TestSampleFile)

@@ -1,0 +1,150 @@
+#include "app/fxafspanel.h"
+
+#include "absorption/samplefile.h"
+#include "absorption/spectrumexport.h"
+#include "app/mainwindow.h"
+#include "refdata/numbers.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+// A sample that damps the oscillations: the fields turn from cream to rose.
+const QString warningStyle = QStringLiteral("background-color: rgb(255, 205, 195);");
+
+// The window's texts share one translation context.
+QString text(const char *source)
+{
+    return QCoreApplication::translate("MainWindow", source);
+}
+
+QLabel *resultLabel(QWidget *parent, const char *name)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setStyleSheet(resultStyle);
+    return l;
+}
+} // namespace
+
+FxafsPanel::FxafsPanel(QGroupBox *box, QLabel *caseCaption, QLabel *thinField, QLabel *thickField)
+    : QObject(box), thin(thinField), thick(thickField)
+{
+    // Beside "Case:" when the box is the form's grid, else below what it holds.
+    auto *grid = qobject_cast<QGridLayout *>(box->layout());
+    int caseRow = 0, caseColumn = 1, rowSpan = 1, columnSpan = 1;
+    const int at = grid ? grid->indexOf(caseCaption) : -1;
+    if (at >= 0) {
+        grid->getItemPosition(at, &caseRow, &caseColumn, &rowSpan, &columnSpan);
+        caseColumn += columnSpan;
+    } else {
+        auto *holder = new QWidget(box);
+        grid = new QGridLayout(holder);
+        grid->setContentsMargins(0, 0, 0, 0);
+        if (box->layout())
+            box->layout()->addWidget(holder);
+        else
+            (new QGridLayout(box))->addWidget(holder);
+        caseColumn = 0;
+    }
+    caseLabel = resultLabel(box, "FxafsCase");
+    grid->addWidget(caseLabel, caseRow, caseColumn);
+
+    const int row = grid->rowCount();
+    incidence = addAngle(grid, row, "SetIncAngle", "Incidence φ [deg]");
+    exit = addAngle(grid, row + 1, "SetExitAngle", "Exit θ [deg]");
+    warning = resultLabel(box, "FxafsWarning");
+    warning->setWordWrap(true);
+    warning->hide();
+    grid->addWidget(warning, row + 2, 0, 1, std::max(2, grid->columnCount()));
+}
+
+QLineEdit *FxafsPanel::addAngle(QGridLayout *grid, int row, const char *name, const char *caption)
+{
+    QWidget *box = grid->parentWidget();
+    auto *label = new QLabel(text(caption), box);
+    label->setObjectName(QLatin1String(name).mid(3) + QStringLiteral("Label"));
+    auto *field = new QLineEdit(formatTyped(45), box);
+    field->setObjectName(QLatin1String(name));
+    field->setStyleSheet(inputStyle);
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field->setMinimumWidth(40);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1);
+    connect(field, &QLineEdit::editingFinished, this, &FxafsPanel::geometryChanged);
+    return field;
+}
+
+FxafsGeometry FxafsPanel::geometry() const
+{
+    return {norvex::readNumber(incidence->text()), norvex::readNumber(exit->text())};
+}
+
+void FxafsPanel::setGeometry(const FxafsGeometry &g)
+{
+    incidence->setText(formatTyped(g.incidenceDeg));
+    exit->setText(formatTyped(g.exitDeg));
+}
+
+void FxafsPanel::setStyles(const QString &style)
+{
+    for (QLabel *l : {thin, thick, caseLabel})
+        l->setStyleSheet(style);
+}
+
+void FxafsPanel::show(const FxafsCheck &c)
+{
+    if (c == shown)
+        return;
+    shown = c;
+    thin->setText(c.valid ? formatResult(c.thinX) : QString());
+    thick->setText(c.valid ? formatResult(c.thickA) : QString());
+
+    QString verdict;
+    switch (c.kind) {
+    case FxafsCase::Thin:
+        verdict = text("Thin: no correction needed");
+        break;
+    case FxafsCase::ThickDilute:
+        verdict = text("Thick and dilute: no correction needed");
+        break;
+    case FxafsCase::Damped:
+        verdict = text("Damped by %1 %: dilute or thin the sample")
+                      .arg(QString::number(100 * (1 - c.amplitude), 'f', 0));
+        break;
+    case FxafsCase::None:
+        break;
+    }
+    caseLabel->setText(verdict);
+    setStyles(c.kind == FxafsCase::Damped ? warningStyle : resultStyle);
+
+    QStringList tips;
+    if (c.valid) {
+        tips << text("Amplitude factor of the EXAFS oscillations: %1 (1: undistorted)")
+                    .arg(formatResult(c.amplitude));
+        if (c.adviceUnlimited)
+            tips << text("0.95 or more with any amount of target");
+        else if (c.adviceMolPercent && c.adviceTargetMg)
+            tips << text("0.95 or more up to %1 mol % of target (%2 mg in this tablet)")
+                        .arg(formatResult(*c.adviceMolPercent), formatResult(*c.adviceTargetMg));
+        else if (c.adviceTargetMg)
+            tips << text("0.95 or more up to %1 mg of target").arg(formatResult(*c.adviceTargetMg));
+        tips << text("E = %1 keV (edge + 50 eV), E_f = %2 keV (%3 %4)")
+                    .arg(formatEnergy(c.energy), formatEnergy(c.fluoEnergy), c.element, c.line);
+    }
+    caseLabel->setToolTip(tips.join(QLatin1Char('\n')));
+
+    QStringList warnings;
+    if (!c.chosenElement.isEmpty() && !c.onChosenElement)
+        warnings << text("Calc. point is not on an absorption edge of %1").arg(c.chosenElement);
+    if (!c.inRange)
+        warnings << text("Calc. point is outside the plotted range");
+    if (!c.element.isEmpty() && c.line.isEmpty())
+        warnings << text("No fluorescence line for the %1 %2 edge").arg(c.element, edgeNameList().value(c.edge));
+    warning->setText(warnings.join(QLatin1Char('\n')));
+    warning->setVisible(!warnings.isEmpty());
+}
