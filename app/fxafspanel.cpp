@@ -21,6 +21,10 @@ QString text(const char *source)
     return QCoreApplication::translate("MainWindow", source);
 }
 
+const char *const kVerdicts[] = {QT_TRANSLATE_NOOP("MainWindow", "Thin: no correction needed"),
+                                 QT_TRANSLATE_NOOP("MainWindow", "Thick and dilute: no correction needed"),
+                                 QT_TRANSLATE_NOOP("MainWindow", "Damped by %1 %: dilute or thin the sample")};
+
 QLabel *resultLabel(QWidget *parent, const char *name)
 {
     auto *l = new QLabel(parent);
@@ -52,13 +56,29 @@ FxafsPanel::FxafsPanel(QGroupBox *box, QLabel *caseCaption, QLabel *thinField, Q
         caseColumn = 0;
     }
     caseLabel = resultLabel(box, "FxafsCase");
+    // Room for the longest verdict in two or three lines: the panel keeps its
+    // size as the verdict changes and never widens the window.
+    caseLabel->setWordWrap(true);
+    QStringList verdicts;
+    int widest = 0;
+    for (const char *v : kVerdicts) {
+        verdicts << text(v).replace(QLatin1String("%1"), QLatin1String("100"));
+        widest = std::max(widest, caseLabel->fontMetrics().horizontalAdvance(verdicts.back()));
+    }
+    const int width = widest * 3 / 5;
+    int height = 0;
+    for (const QString &v : verdicts) {
+        caseLabel->setText(v);
+        height = std::max(height, caseLabel->heightForWidth(width));
+    }
+    caseLabel->clear();
+    caseLabel->setMinimumSize(width, height);
     grid->addWidget(caseLabel, caseRow, caseColumn);
 
     const int row = grid->rowCount();
     incidence = addAngle(grid, row, "SetIncAngle", "Incidence φ [deg]");
     exit = addAngle(grid, row + 1, "SetExitAngle", "Exit θ [deg]");
     warning = resultLabel(box, "FxafsWarning");
-    warning->setWordWrap(true);
     warning->hide();
     grid->addWidget(warning, row + 2, 0, 1, std::max(2, grid->columnCount()));
 }
@@ -73,6 +93,7 @@ QLineEdit *FxafsPanel::addAngle(QGridLayout *grid, int row, const char *name, co
     field->setStyleSheet(inputStyle);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setMinimumWidth(40);
+    field->setMaximumWidth(80);
     grid->addWidget(label, row, 0);
     grid->addWidget(field, row, 1);
     connect(field, &QLineEdit::editingFinished, this, &FxafsPanel::geometryChanged);
@@ -107,14 +128,13 @@ void FxafsPanel::show(const FxafsCheck &c)
     QString verdict;
     switch (c.kind) {
     case FxafsCase::Thin:
-        verdict = text("Thin: no correction needed");
+        verdict = text(kVerdicts[0]);
         break;
     case FxafsCase::ThickDilute:
-        verdict = text("Thick and dilute: no correction needed");
+        verdict = text(kVerdicts[1]);
         break;
     case FxafsCase::Damped:
-        verdict = text("Damped by %1 %: dilute or thin the sample")
-                      .arg(QString::number(100 * (1 - c.amplitude), 'f', 0));
+        verdict = text(kVerdicts[2]).arg(QString::number(100 * (1 - c.amplitude), 'f', 0));
         break;
     case FxafsCase::None:
         break;
@@ -140,11 +160,11 @@ void FxafsPanel::show(const FxafsCheck &c)
 
     QStringList warnings;
     if (!c.chosenElement.isEmpty() && !c.onChosenElement)
-        warnings << text("Calc. point is not on an absorption edge of %1").arg(c.chosenElement);
+        warnings << text("Calc. point: no edge of %1").arg(c.chosenElement);
     if (!c.inRange)
-        warnings << text("Calc. point is outside the plotted range");
+        warnings << text("Calc. point: outside the plot");
     if (!c.element.isEmpty() && c.line.isEmpty())
-        warnings << text("No fluorescence line for the %1 %2 edge").arg(c.element, edgeNameList().value(c.edge));
+        warnings << text("No fluorescence line at %1 %2").arg(c.element, edgeNameList().value(c.edge));
     warning->setText(warnings.join(QLatin1Char('\n')));
     warning->setVisible(!warnings.isEmpty());
 }

@@ -328,16 +328,16 @@
         <translation>E = %1 keV (吸収端 + 50 eV), E_f = %2 keV (%3 %4)</translation>
     </message>
     <message>
-        <source>Calc. point is not on an absorption edge of %1</source>
-        <translation>吸収計算点が %1 の吸収端上にありません</translation>
+        <source>Calc. point: no edge of %1</source>
+        <translation>吸収計算点: %1 の吸収端ではありません</translation>
     </message>
     <message>
-        <source>Calc. point is outside the plotted range</source>
-        <translation>吸収計算点が表示範囲の外にあります</translation>
+        <source>Calc. point: outside the plot</source>
+        <translation>吸収計算点: 表示範囲の外です</translation>
     </message>
     <message>
-        <source>No fluorescence line for the %1 %2 edge</source>
-        <translation>%1 %2 吸収端の蛍光線がありません</translation>
+        <source>No fluorescence line at %1 %2</source>
+        <translation>%1 %2 吸収端に蛍光線がありません</translation>
     </message>
 </context>
 </TS>

@@ -326,6 +326,12 @@ void TestFxafs::panelTexts()
     for (const char *name : {"label_15", "label_20", "FxafsCase"})
         QCOMPARE(w.findChild<QLabel *>(name)->styleSheet() == resultStyle, !damped);
     QVERIFY(w.findChild<QLabel *>("FxafsWarning")->isHidden());
+    // The verdict shows whole, and the panel stays inside the window.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(caseLabel->height() >= caseLabel->heightForWidth(caseLabel->width()));
+    const QWidget *box = w.findChild<QWidget *>("FluoCMuBox");
+    QVERIFY(box->mapTo(&w, QPoint(box->width(), 0)).x() <= w.width());
 }
 
 void TestFxafs::warnings()
@@ -340,14 +346,14 @@ void TestFxafs::warnings()
     // Choosing O puts the point on its K edge, far below the plotted 5 keV.
     w.findChild<QComboBox *>("SelectTE")->setCurrentIndex(1);
     w.grab();
-    QCOMPARE(warning->text(), QStringLiteral("Calc. point is outside the plotted range"));
+    QCOMPARE(warning->text(), QStringLiteral("Calc. point: outside the plot"));
     QVERIFY(!warning->isHidden());
     QCOMPARE(warning->styleSheet(), resultStyle);
 
     // Typed on the Fe edge while O is chosen: computed for Fe, with a warning.
     enter(w, "SetCalcPointE", formatEnergy(element("Fe").edgeEnergy[0]));
     w.grab();
-    QCOMPARE(warning->text(), QStringLiteral("Calc. point is not on an absorption edge of O"));
+    QCOMPARE(warning->text(), QStringLiteral("Calc. point: no edge of O"));
     QVERIFY(!text(w, "label_15").isEmpty());
     QVERIFY(w.findChild<QLabel *>("FxafsCase")->toolTip().contains(QLatin1String("Fe")));
 
@@ -357,8 +363,11 @@ void TestFxafs::warnings()
     QVERIFY(warning->isHidden());
     enter(w, "SetCalcPointE", QStringLiteral("25"));
     w.grab();
-    QCOMPARE(warning->text(), QStringLiteral("Calc. point is not on an absorption edge of Fe\n"
-                                             "Calc. point is outside the plotted range"));
+    QCOMPARE(warning->text(), QStringLiteral("Calc. point: no edge of Fe\n"
+                                             "Calc. point: outside the plot"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(warning->height() >= 2 * warning->fontMetrics().lineSpacing());
     QVERIFY(text(w, "label_15").isEmpty());
 }
 
