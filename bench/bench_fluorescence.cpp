@@ -170,7 +170,7 @@ static void BM_FxafsCheck(benchmark::State &state)
     FxafsCheck c;
     for (auto _ : state) {
         c = checkFxafs(calc, 0, FxafsGeometry{}, range);
-        benchmark::DoNotOptimize(c.amplitude);
+        benchmark::DoNotOptimize(c); // the whole check: a double alone may be kept in a register
     }
     state.counters["amplitude"] = c.amplitude;
 }
