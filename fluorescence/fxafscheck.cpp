@@ -108,13 +108,14 @@ void advise(const SampleCalculator &calc, const Evaluator &ev, FxafsCheck &c)
             return ev.keeps(s);
         };
         const double mol = keeps(100) ? 100 : largestKept(0, 100, keeps);
-        if (mol > 0) {
-            SampleState s = calc.sample;
-            s.tgtBndMolR = mol;
-            recomputeWeights(s, mt, mb);
-            c.adviceMolPercent = mol;
+        if (!(mol > 0))
+            return;
+        SampleState s = calc.sample;
+        s.tgtBndMolR = mol;
+        recomputeWeights(s, mt, mb);
+        c.adviceMolPercent = mol;
+        if (std::isfinite(s.tgtWeight))
             c.adviceTargetMg = s.tgtWeight * 1000;
-        }
         return;
     }
     // Without a binder less target is a thinner tablet, as typing its weight.
@@ -125,7 +126,7 @@ void advise(const SampleCalculator &calc, const Evaluator &ev, FxafsCheck &c)
         return ev.keeps(s);
     };
     const double now = calc.sample.tgtWeight * 1000;
-    if (!(now > 0))
+    if (!(now > 0 && std::isfinite(now)))
         return;
     double lo = 0, hi = now;
     if (keeps(now)) {
