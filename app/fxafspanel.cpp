@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace {
 // A sample that damps the oscillations: the fields turn from cream to rose.
 const QString warningStyle = QStringLiteral("background-color: rgb(255, 205, 195);");
@@ -76,8 +78,8 @@ FxafsPanel::FxafsPanel(QGroupBox *box, QLabel *caseCaption, QLabel *thinField, Q
     grid->addWidget(caseLabel, caseRow, caseColumn);
 
     const int row = grid->rowCount();
-    incidence = addAngle(grid, row, "SetIncAngle", "Incidence φ [deg]");
-    exit = addAngle(grid, row + 1, "SetExitAngle", "Exit θ [deg]");
+    incidenceAngle = addAngle(grid, row, "SetIncAngle", QT_TRANSLATE_NOOP("MainWindow", "Incidence φ [deg]"));
+    exitAngle = addAngle(grid, row + 1, "SetExitAngle", QT_TRANSLATE_NOOP("MainWindow", "Exit θ [deg]"));
     warning = resultLabel(box, "FxafsWarning");
     warning->hide();
     grid->addWidget(warning, row + 2, 0, 1, std::max(2, grid->columnCount()));
@@ -102,13 +104,13 @@ QLineEdit *FxafsPanel::addAngle(QGridLayout *grid, int row, const char *name, co
 
 FxafsGeometry FxafsPanel::geometry() const
 {
-    return {norvex::readNumber(incidence->text()), norvex::readNumber(exit->text())};
+    return {norvex::readNumber(incidenceAngle->text()), norvex::readNumber(exitAngle->text())};
 }
 
 void FxafsPanel::setGeometry(const FxafsGeometry &g)
 {
-    incidence->setText(formatTyped(g.incidenceDeg));
-    exit->setText(formatTyped(g.exitDeg));
+    incidenceAngle->setText(formatTyped(g.incidenceDeg));
+    exitAngle->setText(formatTyped(g.exitDeg));
 }
 
 void FxafsPanel::setStyles(const QString &style)

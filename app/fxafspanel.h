@@ -34,7 +34,7 @@ private:
     QLabel *thick;
     QLabel *caseLabel;
     QLabel *warning;
-    QLineEdit *incidence;
-    QLineEdit *exit;
+    QLineEdit *incidenceAngle;
+    QLineEdit *exitAngle;
     FxafsCheck shown;
 };
