@@ -27,6 +27,7 @@ private slots:
     void limits();
     void thinLimitScalesWithThickness();
     void diluteTabletFromTheData();
+    void absorberInTheBinderToo();
     void adviceGivesTheLimit_data();
     void adviceGivesTheLimit();
     void nothingToJudge_data();
@@ -189,6 +190,20 @@ void TestFxafs::diluteTabletFromTheData()
     QVERIFY2(std::fabs(c.amplitude - amplitude) < 1e-8,
              qPrintable(QStringLiteral("%1 vs %2").arg(c.amplitude).arg(amplitude)));
     QVERIFY(c.amplitude > 0 && c.amplitude <= 1);
+}
+
+void TestFxafs::absorberInTheBinderToo()
+{
+    // Iron of the binder also absorbs at the edge and fluoresces.
+    const SampleCalculator calc = sample("{\"target\": \"Fe2O3\", \"binder\": \"FeO\", \"mol_percent\": 50}");
+    const FxafsCheck c = check(calc);
+    QVERIFY(c.valid);
+    const double n = calc.sample.tgtPerArea, r = calc.sample.bndPerTgt;
+    QCOMPARE(r, 1.0);
+    const double own = n * calc.target.edgeJump(c.energy, 0, 0);
+    const double binder = n * r * calc.binder.edgeJump(c.energy, 0, 0);
+    QVERIFY(own > 0 && binder > 0);
+    QVERIFY(std::fabs(c.edgeMuT / (own + binder) - 1) < 1e-12);
 }
 
 void TestFxafs::adviceGivesTheLimit_data()
