@@ -2,6 +2,8 @@
 
 #include "absorption/samplefile.h"
 #include "absorption/spectrumexport.h"
+#include "app/densitysuggest.h"
+#include "app/numberinput.h"
 #include "app/samplefilemenu.h"
 #include "app/sampleform.h"
 #include "fluorescence/detectionpath.h"
@@ -10,6 +12,7 @@
 #include "plot/axes.h"
 #include "plot/chcoord.h"
 #include "plot/mousec.h"
+#include "plot/zoom.h"
 #include "refdata/denstable.h"
 #include "refdata/numbers.h"
 #include "refdata/yieldcurve.h"
@@ -44,6 +47,12 @@ double number(const QLabel *label)
 QString general3(double v)
 {
     return QString::number(v, 'g', 3);
+}
+
+// Results never show "inf" or "nan": such a value shows as nothing.
+QString shown(double v)
+{
+    return std::isfinite(v) ? general3(v) : QString();
 }
 
 QString fixed(double v, int decimals)
@@ -87,7 +96,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     ui.SelectAE->setCurrentIndex(0);
 
 
-    molToWeightPercent();
+    molToWeightPercent(calc.sample.tgtBndMolR);
     recomputeWeights();
 
     // Filled before any connection exists, so this selection runs no slot.
@@ -97,42 +106,47 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     ui.ThickUnit->addItem(tr("[nm]"), 1e-6);
     ui.ThickUnit->setCurrentIndex(1);
 
-    connect(ui.SetTgtCmp, &QLineEdit::editingFinished, this, &MainWindow::InTgtCmp);
-    connect(ui.SetBndCmp, &QLineEdit::editingFinished, this, &MainWindow::InBndCmp);
-    connect(ui.SetTgtWeight, &QLineEdit::editingFinished, this, &MainWindow::InTgtWeight);
-    connect(ui.SetBndWeight, &QLineEdit::editingFinished, this, &MainWindow::InBndWeight);
-    connect(ui.SetCylDiam, &QLineEdit::editingFinished, this, &MainWindow::InCylDiam);
-    connect(ui.SetTgtBndMolR, &QLineEdit::editingFinished, this, &MainWindow::InTgtBndMolR);
-    connect(ui.SetTgtBndWtR, &QLineEdit::editingFinished, this, &MainWindow::InTgtBndWtR);
-    connect(ui.SetTgtDens, &QLineEdit::editingFinished, this, &MainWindow::InTgtDens);
-    connect(ui.SetBndDens, &QLineEdit::editingFinished, this, &MainWindow::InBndDens);
-    connect(ui.SampleThickness, &QLineEdit::editingFinished, this, &MainWindow::InCylThick);
+    // Only typing followed by leaving the field, or Enter, runs an action.
+    setFormUnits(ui);
+    const auto watch = [this](QLineEdit *f, void (MainWindow::*slot)()) {
+        guard.watch(f, [this, slot] { (this->*slot)(); });
+    };
+    watch(ui.SetTgtCmp, &MainWindow::InTgtCmp);
+    watch(ui.SetBndCmp, &MainWindow::InBndCmp);
+    watch(ui.SetTgtWeight, &MainWindow::InTgtWeight);
+    watch(ui.SetBndWeight, &MainWindow::InBndWeight);
+    watch(ui.SetCylDiam, &MainWindow::InCylDiam);
+    watch(ui.SetTgtBndMolR, &MainWindow::InTgtBndMolR);
+    watch(ui.SetTgtBndWtR, &MainWindow::InTgtBndWtR);
+    watch(ui.SetTgtDens, &MainWindow::InTgtDens);
+    watch(ui.SetBndDens, &MainWindow::InBndDens);
+    watch(ui.SampleThickness, &MainWindow::InCylThick);
     connect(ui.ThickUnit, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MainWindow::InCylThick);
-    connect(ui.SetDMuT, &QLineEdit::editingFinished, this, &MainWindow::InDMuT);
-    connect(ui.SetMuT, &QLineEdit::editingFinished, this, &MainWindow::InMuT);
-    connect(ui.SetCalcPointE, &QLineEdit::editingFinished, this, &MainWindow::InCalcPointE);
+    watch(ui.SetDMuT, &MainWindow::InDMuT);
+    watch(ui.SetMuT, &MainWindow::InMuT);
+    watch(ui.SetCalcPointE, &MainWindow::InCalcPointE);
     connect(ui.SelectTE, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MainWindow::SelTarget);
     connect(ui.SelectAE, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MainWindow::SelTarget);
     const auto plotUpdate = QOverload<>::of(&QWidget::update);
-    connect(ui.StartE0, &QLineEdit::editingFinished, ui.GView1, plotUpdate);
-    connect(ui.EndE0, &QLineEdit::editingFinished, ui.GView1, plotUpdate);
-    connect(ui.Filter1Composition, &QLineEdit::editingFinished, this, &MainWindow::InF1Comp);
-    connect(ui.Filter2Composition, &QLineEdit::editingFinished, this, &MainWindow::InF2Comp);
-    for (QLineEdit *f : {ui.Filter1Thickness, ui.Filter2Thickness, ui.Filter1Density,
-                         ui.Filter2Density})
-        connect(f, &QLineEdit::editingFinished, ui.GView1, plotUpdate);
+    watch(ui.Filter1Composition, &MainWindow::InF1Comp);
+    watch(ui.Filter2Composition, &MainWindow::InF2Comp);
+    for (QLineEdit *f : {ui.StartE0, ui.EndE0, ui.Filter1Thickness, ui.Filter2Thickness,
+                         ui.Filter1Density, ui.Filter2Density, ui.I0Flux, ui.ExtEnergy,
+                         ui.Distance, ui.AirThickness, ui.DetRadius, ui.DetResolution,
+                         ui.MCAResolution})
+        guard.watch(f, [this, f] { typedPlotNumber(f); });
+    // Controls the paint reads show their effect at once.
+    for (QRadioButton *b : {ui.SelTable1, ui.SelTable2, ui.IntensityPeak, ui.IntensityInt})
+        connect(b, &QRadioButton::toggled, ui.GView1, plotUpdate);
     connect(ui.GView1, &GView::draw, this, &MainWindow::draw);
     connect(ui.GView1, &GView::mouseMoved, this, &MainWindow::mouseMoved);
     connect(ui.GView1, &GView::mousePressed, this, &MainWindow::mousePressed);
     connect(ui.GView1, &GView::mouseReleased, this, &MainWindow::mouseReleased);
     connect(ui.GView1, &GView::mouseDoubleClicked, this, &MainWindow::mouseDoubleClicked);
     connect(ui.GView1, &GView::wheelMoved, this, &MainWindow::wheelMoved);
-    for (QLineEdit *f : {ui.I0Flux, ui.ExtEnergy, ui.Distance, ui.AirThickness, ui.DetRadius,
-                         ui.DetResolution})
-        connect(f, &QLineEdit::editingFinished, ui.GView1, plotUpdate);
 
     saveDialog = std::make_unique<QFileDialog>();
     saveDialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -177,24 +191,24 @@ MainWindow::~MainWindow()
 void MainWindow::resetFieldStyles()
 {
     for (QLineEdit *f : inputFields)
-        f->setStyleSheet(inputStyle);
+        f->setStyleSheet(isSuggested(f) ? suggestionStyle : inputStyle);
     for (QLabel *l : resultLabels)
         l->setStyleSheet(resultStyle);
 }
 
-void MainWindow::molToWeightPercent()
+void MainWindow::molToWeightPercent(double molPercent)
 {
-    if (!calc.molToWeightPercent(number(ui.SetTgtBndMolR)))
+    if (!calc.molToWeightPercent(molPercent))
         return;
-    ui.SetTgtBndWtR->setText(fixed(calc.sample.tgtBndWtR, 2));
+    numberinput::show(ui.SetTgtBndWtR, calc.sample.tgtBndWtR, fixed(calc.sample.tgtBndWtR, 2));
     ui.SetTgtBndWtR->setStyleSheet(inputStyle);
 }
 
-void MainWindow::weightToMolPercent()
+void MainWindow::weightToMolPercent(double weightPercent)
 {
-    if (!calc.weightToMolPercent(number(ui.SetTgtBndWtR)))
+    if (!calc.weightToMolPercent(weightPercent))
         return;
-    ui.SetTgtBndMolR->setText(fixed(calc.sample.tgtBndMolR, 2));
+    numberinput::show(ui.SetTgtBndMolR, calc.sample.tgtBndMolR, fixed(calc.sample.tgtBndMolR, 2));
     ui.SetTgtBndMolR->setStyleSheet(inputStyle);
 }
 
@@ -207,8 +221,8 @@ void MainWindow::recomputeWeights()
 
 void MainWindow::showWeights()
 {
-    ui.SetTgtWeight->setText(general3(calc.sample.tgtWeight * 1000));
-    ui.SetBndWeight->setText(general3(calc.sample.bndWeight * 1000));
+    numberinput::show(ui.SetTgtWeight, calc.sample.tgtWeight * 1000, general3(calc.sample.tgtWeight * 1000));
+    numberinput::show(ui.SetBndWeight, calc.sample.bndWeight * 1000, general3(calc.sample.bndWeight * 1000));
     ui.CylWeight->setText(general3((calc.sample.tgtWeight + calc.sample.bndWeight) * 1000));
     ui.CylVol->setText(general3(calc.volumeCm3() * 1000));
     ui.SetTgtWeight->setStyleSheet(inputStyle);
@@ -226,8 +240,8 @@ void MainWindow::recomputeFromWeights()
 void MainWindow::showFromWeights()
 {
     ui.CylWeight->setText(general3(calc.totalWeight() * 1000));
-    ui.SetTgtBndMolR->setText(general3(calc.sample.tgtBndMolR));
-    ui.SetTgtBndWtR->setText(general3(calc.sample.tgtBndWtR));
+    numberinput::show(ui.SetTgtBndMolR, calc.sample.tgtBndMolR, general3(calc.sample.tgtBndMolR));
+    numberinput::show(ui.SetTgtBndWtR, calc.sample.tgtBndWtR, general3(calc.sample.tgtBndWtR));
     ui.SetTgtBndMolR->setStyleSheet(inputStyle);
     ui.SetTgtBndWtR->setStyleSheet(inputStyle);
     showThickness(calc.sample.cylThick * 10);
@@ -238,12 +252,8 @@ void MainWindow::showFromWeights()
 
 void MainWindow::showThickness(double mm)
 {
-    ui.SampleThickness->setText(general3(mm / ui.ThickUnit->currentData().toDouble()));
-}
-
-double MainWindow::readThicknessMm() const
-{
-    return number(ui.SampleThickness) * ui.ThickUnit->currentData().toDouble();
+    const double v = mm / ui.ThickUnit->currentData().toDouble();
+    numberinput::show(ui.SampleThickness, v, general3(v));
 }
 
 void MainWindow::removeElementBoxes()
@@ -261,9 +271,10 @@ void MainWindow::InTgtCmp()
 {
     resetFieldStyles();
     ui.SetTgtCmp->setStyleSheet(inputStyle);
-    if (!calc.setTargetFormula(ui.SetTgtCmp->text(), number(ui.SetTgtBndMolR)))
+    if (!calc.setTargetFormula(ui.SetTgtCmp->text(), calc.sample.tgtBndMolR))
         return;
-    ui.ExtendedTgtMolecularForm->setText(calc.targetDisplay);
+    suggestDensityFor(ui.SetTgtCmp, ui.SetTgtDens, calc.sample.tgtDens);
+    showFormula(ui.ExtendedTgtMolecularForm, calc.targetDisplay, calc.target.valid);
     // Adding the first item selects it, which moves the calculation point.
     ui.SelectTE->clear();
     for (const CompositionTerm &t : calc.target.terms)
@@ -277,18 +288,27 @@ void MainWindow::InBndCmp()
 {
     resetFieldStyles();
     ui.SetBndCmp->setStyleSheet(inputStyle);
-    calc.setBinderFormula(ui.SetBndCmp->text(), number(ui.SetTgtBndMolR));
-    ui.ExtendedBndMolecularForm->setText(calc.binderDisplay);
+    calc.setBinderFormula(ui.SetBndCmp->text(), calc.sample.tgtBndMolR);
+    suggestDensityFor(ui.SetBndCmp, ui.SetBndDens, calc.sample.bndDens);
+    showFormula(ui.ExtendedBndMolecularForm, calc.binderDisplay, calc.binder.valid);
     showRatiosAndWeights();
     removeElementBoxes();
     repaintPlot();
+}
+
+// A typed formula brings its known density unless the user typed one.
+void MainWindow::suggestDensityFor(QLineEdit *formula, QLineEdit *field, double &density)
+{
+    if (guard.typed() && !guard.everTyped(field)
+        && suggestDensity(*densTable, formula->text(), field, density))
+        calc.recomputeWeights();
 }
 
 // After a formula change: the wt % that follows from the mol %, and the weights.
 void MainWindow::showRatiosAndWeights()
 {
     if (calc.target.valid && calc.binder.valid) {
-        ui.SetTgtBndWtR->setText(fixed(calc.sample.tgtBndWtR, 2));
+        numberinput::show(ui.SetTgtBndWtR, calc.sample.tgtBndWtR, fixed(calc.sample.tgtBndWtR, 2));
         ui.SetTgtBndWtR->setStyleSheet(inputStyle);
     }
     if (calc.target.valid)
@@ -313,56 +333,75 @@ void MainWindow::InCylDiam()
 // Weights and the diameter set the tablet; ratios and thickness follow.
 void MainWindow::typedWeight(QLineEdit *field, double &value, double scale)
 {
+    double v = 0;
+    if (!numberinput::take(field, v, statusBar()))
+        return;
     resetFieldStyles();
-    field->setStyleSheet(inputStyle);
-    value = number(field) * scale;
+    value = v * scale;
     recomputeFromWeights();
     repaintPlot();
 }
 
 void MainWindow::InTgtBndMolR()
 {
-    typedRatio(ui.SetTgtBndMolR, &MainWindow::molToWeightPercent);
+    typedRatio(ui.SetTgtBndMolR, calc.sample.tgtBndMolR, &MainWindow::molToWeightPercent);
 }
 
 void MainWindow::InTgtBndWtR()
 {
-    typedRatio(ui.SetTgtBndWtR, &MainWindow::weightToMolPercent);
+    typedRatio(ui.SetTgtBndWtR, calc.sample.tgtBndWtR, &MainWindow::weightToMolPercent);
 }
 
-void MainWindow::typedRatio(QLineEdit *field, void (MainWindow::*convert)())
+void MainWindow::typedRatio(QLineEdit *field, double &value, void (MainWindow::*convert)(double))
 {
+    double v = 0;
+    if (!numberinput::take(field, v, statusBar()))
+        return;
+    value = v; // kept for the formulas still missing
     if (!calc.target.valid || !calc.binder.valid)
         return;
     resetFieldStyles();
-    field->setStyleSheet(inputStyle);
-    (this->*convert)();
+    (this->*convert)(v);
     recomputeWeights();
     repaintPlot();
 }
 
 void MainWindow::InTgtDens()
 {
-    densTable->append(ui.SetTgtCmp->text(), ui.SetTgtDens->text());
-    typedForWeights(ui.SetTgtDens, calc.sample.tgtDens, number(ui.SetTgtDens));
+    typedDensity(ui.SetTgtCmp, ui.SetTgtDens, calc.sample.tgtDens);
 }
 
 void MainWindow::InBndDens()
 {
-    densTable->append(ui.SetBndCmp->text(), ui.SetBndDens->text());
-    typedForWeights(ui.SetBndDens, calc.sample.bndDens, number(ui.SetBndDens));
+    typedDensity(ui.SetBndCmp, ui.SetBndDens, calc.sample.bndDens);
+}
+
+// Only a density the user typed goes into the table.
+void MainWindow::typedDensity(QLineEdit *formula, QLineEdit *field, double &value)
+{
+    double v = 0;
+    if (!numberinput::take(field, v, statusBar()))
+        return;
+    if (guard.typed())
+        endSuggestion(field);
+    typedForWeights(value, v);
+    if (guard.typed() && !densTable->append(formula->text(), QString::number(v, 'g', 10)))
+        statusBar()->showMessage(tr("Cannot add the density to %1").arg(QStringLiteral("Dens.dat")));
 }
 
 void MainWindow::InCylThick()
 {
-    typedForWeights(ui.SampleThickness, calc.sample.cylThick, readThicknessMm() / 10);
+    setThicknessUnits(ui);
+    double v = 0;
+    if (!numberinput::take(ui.SampleThickness, v, statusBar()))
+        return;
+    typedForWeights(calc.sample.cylThick, v * ui.ThickUnit->currentData().toDouble() / 10);
 }
 
 // Densities and the thickness set the tablet at its ratio; the weights follow.
-void MainWindow::typedForWeights(QLineEdit *field, double &value, double v)
+void MainWindow::typedForWeights(double &value, double v)
 {
     resetFieldStyles();
-    field->setStyleSheet(inputStyle);
     value = v;
     recomputeWeights();
     repaintPlot();
@@ -370,19 +409,23 @@ void MainWindow::typedForWeights(QLineEdit *field, double &value, double v)
 
 void MainWindow::InCalcPointE()
 {
+    if (!numberinput::take(ui.SetCalcPointE, calc.calcPointE, statusBar()))
+        return;
     resetFieldStyles();
-    ui.SetCalcPointE->setStyleSheet(inputStyle);
-    calc.calcPointE = number(ui.SetCalcPointE);
     repaintPlot();
 }
 
 void MainWindow::InDMuT()
 {
-    resetFieldStyles();
-    ui.SetDMuT->setStyleSheet(inputStyle);
-    wantedDMuT = number(ui.SetDMuT);
-    if (!calc.applyWantedEdgeStep(wantedDMuT))
+    if (!numberinput::take(ui.SetDMuT, wantedDMuT, statusBar()))
         return;
+    resetFieldStyles();
+    const QString why = calc.wantedEdgeStepProblem(wantedDMuT);
+    if (!why.isEmpty()) {
+        statusBar()->showMessage(why);
+        return;
+    }
+    calc.applyWantedEdgeStep(wantedDMuT);
     showThickness(calc.sample.cylThick * 10);
     ui.SampleThickness->setStyleSheet(inputStyle);
     showWeights();
@@ -391,13 +434,16 @@ void MainWindow::InDMuT()
 
 void MainWindow::InMuT()
 {
+    if (!numberinput::take(ui.SetMuT, wantedMuT, statusBar()))
+        return;
     resetFieldStyles();
-    ui.SetMuT->setStyleSheet(inputStyle);
-    wantedMuT = number(ui.SetMuT);
-    if (!calc.target.valid || !calc.applyWantedMuT(wantedMuT))
-        return; // the target alone already absorbs more
-    ui.SetBndWeight->setText(fixed(calc.sample.bndWeight * 1000, 3));
-    ui.SetBndWeight->setStyleSheet(inputStyle);
+    const QString why = calc.wantedMuTProblem(wantedMuT);
+    if (!why.isEmpty()) {
+        statusBar()->showMessage(why);
+        return;
+    }
+    calc.applyWantedMuT(wantedMuT);
+    numberinput::show(ui.SetBndWeight, calc.sample.bndWeight * 1000, fixed(calc.sample.bndWeight * 1000, 3));
     showFromWeights();
     repaintPlot();
 }
@@ -410,9 +456,24 @@ void MainWindow::SelTarget()
     // An element without this edge keeps the calculation point where it was.
     if (!calc.selectEdge(ui.SelectTE->currentIndex(), ui.SelectAE->currentIndex()))
         return;
-    ui.SetCalcPointE->setText(fixed(calc.calcPointE, 4));
-    ui.SetCalcPointE->setStyleSheet(inputStyle);
+    numberinput::show(ui.SetCalcPointE, calc.calcPointE, fixed(calc.calcPointE, 4));
     repaintPlot();
+}
+
+// Fields read at every paint: a refused text keeps the last number.
+void MainWindow::typedPlotNumber(QLineEdit *field)
+{
+    double v = 0;
+    if (!numberinput::take(field, v, statusBar()))
+        return;
+    field->setStyleSheet(QString());
+    repaintPlot();
+}
+
+void MainWindow::showFormula(QLabel *label, const QString &display, bool valid)
+{
+    label->setText(display);
+    markError(label, !valid);
 }
 
 void MainWindow::InF1Comp()
@@ -436,31 +497,43 @@ double MainWindow::sampleMuT(double energyKeV) const
 
 bool MainWindow::runMuTScan()
 {
-    const ScanRange range = scanRange(number(ui.StartE0), number(ui.EndE0));
+    const ScanRange range =
+        scanRange(numberinput::current(ui.StartE0), numberinput::current(ui.EndE0));
     if (!range.usable)
         return false;
     clearUpperVectorState(); // the scan follows the white fill of a paint
     scanSample(range, calc.target, calc.binder, calc.sample.tgtPerArea, calc.sample.bndPerTgt, scanE.data(),
                scanMuT.data(), scanMuTMin, scanMuTMax);
-    const double muMinus = sampleMuT(calc.calcPointE - 0.0001);
-    const double muPlus = sampleMuT(calc.calcPointE + 0.0001);
-    calcDMuT = muPlus - muMinus;
+    showResults();
+    return true;
+}
+
+// The results at the calculation point, whatever range the plot shows; an
+// invalid target shows none rather than the previous sample's.
+void MainWindow::showResults()
+{
+    const bool valid = calc.target.valid;
+    const double muPlus = valid ? sampleMuT(calc.calcPointE + 0.0001) : 0;
+    calcDMuT = valid ? muPlus - sampleMuT(calc.calcPointE - 0.0001) : 0;
     calcMuT = muPlus;
-    ui.dMut->setText(general3(calcDMuT));
-    ui.MuPt->setText(general3(calcMuT));
+    ui.dMut->setText(valid ? shown(calcDMuT) : QString());
+    ui.MuPt->setText(valid ? shown(calcMuT) : QString());
+    ui.TransM->setText(valid ? shown(std::exp(-muPlus)) : QString());
     ui.dMut->setStyleSheet(resultStyle);
     ui.MuPt->setStyleSheet(resultStyle);
-    ui.TransM->setText(general3(std::exp(-muPlus)));
-    return true;
 }
 
 void MainWindow::draw(QPainter *p)
 {
     p->fillRect(0, 0, ui.GView1->width(), ui.GView1->height(), Qt::white);
-    if (!calc.target.valid || !runMuTScan())
+    plotDrawn = false;
+    if (!calc.target.valid || !runMuTScan()) {
+        showResults();
         return;
+    }
     computeFluorescence();
     drawScan(p);
+    plotDrawn = true;
 }
 
 void MainWindow::drawScan(QPainter *p)
@@ -659,13 +732,14 @@ void MainWindow::mouseMoved(QMouseEvent *e)
     MouseC &mouse = mouseC();
     mouse.recordMove(e);
     const ChCoord &map = chCoord();
-    if (mouse.pressed) {
+    if (!plotDrawn) {
+        // Nothing drawn yet: no scale to pan or point on.
+    } else if (mouse.pressed) {
         if (!(mouse.pressModifiers & Qt::ShiftModifier)) {
             // The curve follows the mouse: dragging right shows lower energies.
             const double dE = map.toDataXOffset(mouse.moveX) - map.toDataXOffset(mouse.pressX);
             mouse.pressX = mouse.moveX;
-            ui.StartE0->setText(fixed(number(ui.StartE0) - dE, 3));
-            ui.EndE0->setText(fixed(number(ui.EndE0) - dE, 3));
+            showRange(numberinput::current(ui.StartE0) - dE, numberinput::current(ui.EndE0) - dE);
         }
     } else if (e->modifiers() & Qt::ShiftModifier) {
         ui.ExtEnergy->setText(QString::number(map.toDataX(qRound(e->localPos().x())), 'g', 6));
@@ -692,6 +766,8 @@ void MainWindow::mouseDoubleClicked(QMouseEvent *)
 
 void MainWindow::wheelMoved(QWheelEvent *e)
 {
+    if (!plotDrawn)
+        return;
     const ChCoord &map = chCoord();
     const double steps = e->angleDelta().y() * 0.125 / 15;
     const double x = e->position().x();
@@ -700,9 +776,16 @@ void MainWindow::wheelMoved(QWheelEvent *e)
     range = steps > 0 ? range * 0.9 : range / 0.9;
     // The energy under the cursor keeps its place on the screen.
     const double start = centre - (x - map.left) / (map.right - map.left) * range;
-    ui.StartE0->setText(fixed(start, 3));
-    ui.EndE0->setText(fixed(start + range, 3));
+    showRange(start, start + range);
     repaintPlot();
+}
+
+// Enough decimals that the two ends stay apart.
+void MainWindow::showRange(double start, double end)
+{
+    const int decimals = rangeDecimals(start, end);
+    numberinput::show(ui.StartE0, start, fixed(start, decimals));
+    numberinput::show(ui.EndE0, end, fixed(end, decimals));
 }
 
 // --- window ---------------------------------------------------------------

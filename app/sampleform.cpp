@@ -2,6 +2,7 @@
 
 #include "absorption/samplecalculator.h"
 #include "absorption/spectrumexport.h"
+#include "app/numberinput.h"
 #include "fluorescence/fluocalculator.h"
 #include "refdata/numbers.h"
 #include "ui_mainwindow.h"
@@ -9,9 +10,10 @@
 #include <QSignalBlocker>
 
 namespace {
-double number(const QLineEdit *field)
+// What the window works with: a refused text keeps the field's last number.
+double number(QLineEdit *field)
 {
-    return norvex::readNumber(field->text());
+    return numberinput::current(field);
 }
 
 // The selector's units in its order, as the sample file names them.
@@ -166,4 +168,40 @@ SampleTexts readFormTexts(const Ui::MainWindow &ui)
     t.muT = ui.MuPt->text();
     t.transmission = ui.TransM->text();
     return t;
+}
+
+void setFormUnits(Ui::MainWindow &ui)
+{
+    const QStringList mg{QStringLiteral("mg")}, mm{QStringLiteral("mm")}, cm{QStringLiteral("cm")},
+        keV{QStringLiteral("keV")}, percent{QStringLiteral("%")};
+    const QStringList density{QStringLiteral("g/cm3"), QStringLiteral("g/cm\u00b3"),
+                              QStringLiteral("g/cm-3"), QStringLiteral("g cm-3")};
+    for (QLineEdit *f : {ui.SetTgtWeight, ui.SetBndWeight})
+        numberinput::setUnits(f, mg);
+    numberinput::setUnits(ui.SetCylDiam, mm);
+    numberinput::setUnits(ui.SetTgtBndMolR, percent + QStringList{QStringLiteral("mol%")});
+    numberinput::setUnits(ui.SetTgtBndWtR, percent + QStringList{QStringLiteral("wt%")});
+    for (QLineEdit *f : {ui.SetTgtDens, ui.SetBndDens})
+        numberinput::setUnits(f, density);
+    for (QLineEdit *f : {ui.SetCalcPointE, ui.StartE0, ui.EndE0, ui.ExtEnergy, ui.DetResolution,
+                         ui.MCAResolution})
+        numberinput::setUnits(f, keV);
+    for (QLineEdit *f : {ui.Distance, ui.DetRadius})
+        numberinput::setUnits(f, cm);
+    numberinput::setUnits(ui.AirThickness, mm);
+    // An empty filter row means no filter.
+    for (QLineEdit *f : {ui.Filter1Thickness, ui.Filter2Thickness})
+        numberinput::setUnits(f, mm, true);
+    for (QLineEdit *f : {ui.Filter1Density, ui.Filter2Density})
+        numberinput::setUnits(f, density, true);
+    setThicknessUnits(ui);
+}
+
+void setThicknessUnits(Ui::MainWindow &ui)
+{
+    const QString unit = unitNames().value(ui.ThickUnit->currentIndex());
+    QStringList units{unit};
+    if (unit == QLatin1String("um"))
+        units << QStringLiteral("\u00b5m") << QStringLiteral("\u03bcm");
+    numberinput::setUnits(ui.SampleThickness, unit.isEmpty() ? QStringList() : units);
 }

@@ -21,3 +21,8 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCal
 // records, exactly as the form shows them.
 FluoFields readFluoFields(const Ui::MainWindow &ui);
 SampleTexts readFormTexts(const Ui::MainWindow &ui);
+
+// The units each number field accepts after its number; the thickness field
+// takes the unit its selector shows.
+void setFormUnits(Ui::MainWindow &ui);
+void setThicknessUnits(Ui::MainWindow &ui);

@@ -1,0 +1,99 @@
+#include "app/numberinput.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QStatusBar>
+
+#include <cmath>
+
+const QString errorStyle = QStringLiteral("background-color: rgb(255, 200, 200);");
+const QString suggestionStyle = QStringLiteral("background-color: rgb(220, 235, 255);");
+
+namespace {
+const char *kUnits = "norvexUnits";
+const char *kEmptyIsZero = "norvexEmptyIsZero";
+const char *kShownText = "norvexShownText";
+const char *kShownValue = "norvexShownValue";
+const char *kLastValue = "norvexLastValue";
+
+std::optional<double> plainNumber(QString text)
+{
+    if (!text.contains(QLatin1Char('.')))
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+const char *kOwnStyle = "norvexOwnStyle";
+} // namespace
+
+void markError(QWidget *widget, bool error)
+{
+    if (!widget->property(kOwnStyle).isValid())
+        widget->setProperty(kOwnStyle, widget->styleSheet());
+    widget->setStyleSheet(error ? errorStyle : widget->property(kOwnStyle).toString());
+}
+
+namespace numberinput {
+
+std::optional<double> parse(const QString &text, const QStringList &units)
+{
+    const QString t = text.trimmed();
+    if (const auto v = plainNumber(t))
+        return v;
+    for (const QString &unit : units)
+        if (t.endsWith(unit, Qt::CaseInsensitive))
+            if (const auto v = plainNumber(t.left(t.size() - unit.size()).trimmed()))
+                return v;
+    return std::nullopt;
+}
+
+void setUnits(QLineEdit *field, const QStringList &units, bool emptyIsZero)
+{
+    field->setProperty(kUnits, units);
+    field->setProperty(kEmptyIsZero, emptyIsZero);
+}
+
+void show(QLineEdit *field, double v, const QString &text)
+{
+    field->setText(text);
+    field->setProperty(kShownText, text);
+    field->setProperty(kShownValue, v);
+}
+
+std::optional<double> read(const QLineEdit *field)
+{
+    const QString text = field->text();
+    if (field->property(kShownText).toString() == text && field->property(kShownValue).isValid())
+        return field->property(kShownValue).toDouble();
+    if (text.trimmed().isEmpty() && field->property(kEmptyIsZero).toBool())
+        return 0.0;
+    return parse(text, field->property(kUnits).toStringList());
+}
+
+bool take(QLineEdit *field, double &value, QStatusBar *status)
+{
+    const auto v = read(field);
+    if (!v) {
+        field->setStyleSheet(errorStyle);
+        status->showMessage(
+            QCoreApplication::translate("MainWindow", "Not a number: %1").arg(field->text()));
+        return false;
+    }
+    value = *v;
+    return true;
+}
+
+double current(QLineEdit *field)
+{
+    if (const auto v = read(field)) {
+        field->setProperty(kLastValue, *v);
+        return *v;
+    }
+    return field->property(kLastValue).toDouble();
+}
+
+} // namespace numberinput

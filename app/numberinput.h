@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QLineEdit;
+class QStatusBar;
+class QWidget;
+
+// Pale red for a field whose text was refused, pale blue for a value the
+// program proposed in a field the user types in.
+extern const QString errorStyle;
+extern const QString suggestionStyle;
+
+// Shows a widget in the error style, or back in the style it had before.
+void markError(QWidget *widget, bool error);
+
+namespace numberinput {
+
+// A finite number as people type it: "1.5", "1,5" (a comma is the decimal
+// sign when there is no point), "1e10", optionally followed by one of `units`
+// (case-blind, blank optional: "15 mg", "7.1keV"). Anything else is refused.
+std::optional<double> parse(const QString &text, const QStringList &units = {});
+
+// The units a field accepts after its number, and whether an empty field
+// means 0 (optional absorbers) rather than a refused text.
+void setUnits(QLineEdit *field, const QStringList &units, bool emptyIsZero = false);
+
+// Writes `text` for `v` and remembers `v`: reading the field while it still
+// shows this text gives `v` exactly, so rounded texts never feed back.
+void show(QLineEdit *field, double v, const QString &text);
+
+// The field's number: the remembered value while its text is unchanged,
+// otherwise the text parsed with the field's units.
+std::optional<double> read(const QLineEdit *field);
+
+// Reads for an action: a refused text marks the field in the error style and
+// says "Not a number: <text>" on `status`; `value` is then left alone.
+bool take(QLineEdit *field, double &value, QStatusBar *status);
+
+// For what is read at every paint: the text's number, or while the text is
+// refused the last number it held (0 when it never held one).
+double current(QLineEdit *field);
+
+} // namespace numberinput
