@@ -5,6 +5,7 @@
 #include "app/densitysuggest.h"
 #include "app/numberinput.h"
 #include "app/samplefilemenu.h"
+#include "app/sampleview.h"
 #include "app/sampleform.h"
 #include "fluorescence/detectionpath.h"
 #include "fluorescence/fluodisplay.h"
@@ -12,7 +13,6 @@
 #include "plot/axes.h"
 #include "plot/chcoord.h"
 #include "plot/mousec.h"
-#include "plot/zoom.h"
 #include "refdata/denstable.h"
 #include "refdata/numbers.h"
 #include "refdata/yieldcurve.h"
@@ -34,26 +34,8 @@ const QString inputStyle = QStringLiteral("background-color: rgb(255, 255, 255);
 const QString resultStyle = QStringLiteral("background-color: rgb(255, 250, 220);");
 
 namespace {
-double number(const QLineEdit *field)
-{
-    return norvex::readNumber(field->text());
-}
 
-double number(const QLabel *label)
-{
-    return norvex::readNumber(label->text());
-}
 
-QString general3(double v)
-{
-    return QString::number(v, 'g', 3);
-}
-
-// Results never show "inf" or "nan": such a value shows as nothing.
-QString shown(double v)
-{
-    return std::isfinite(v) ? general3(v) : QString();
-}
 
 QString fixed(double v, int decimals)
 {
@@ -77,18 +59,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
     densTable = std::make_unique<DensTable>();
 
-    calc.sample.tgtWeight = number(ui.SetTgtWeight) * 0.001;
-    calc.sample.bndWeight = number(ui.SetBndWeight) * 0.001;
-    calc.sample.cylDiam = number(ui.SetCylDiam) * 0.1;
-    calc.sample.tgtBndMolR = number(ui.SetTgtBndMolR);
-    calc.sample.tgtBndWtR = number(ui.SetTgtBndWtR);
-    calc.sample.tgtDens = number(ui.SetTgtDens);
-    calc.sample.bndDens = number(ui.SetBndDens);
-    calc.calcPointE = number(ui.SetCalcPointE);
-    wantedDMuT = number(ui.SetDMuT);
-    wantedMuT = number(ui.SetMuT);
-    calcDMuT = number(ui.dMut);
-    calcMuT = number(ui.MuPt);
+    readFormState(ui, calc);
+    wantedDMuT = norvex::readNumber(ui.SetDMuT->text());
+    wantedMuT = norvex::readNumber(ui.SetMuT->text());
+    calcDMuT = norvex::readNumber(ui.dMut->text());
+    calcMuT = norvex::readNumber(ui.MuPt->text());
 
     edgeNames = QStringList{QStringLiteral("K"), QStringLiteral("LI"), QStringLiteral("LII"),
                             QStringLiteral("LIII"), QStringLiteral("MI")};
@@ -170,7 +145,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(ui.PopDocB, &QPushButton::clicked, this, &MainWindow::popDoc);
     connect(popWindow.get(), &QDialog::finished, this, &MainWindow::goHome);
 
-    showThickness(1.0);
+    showThickness(ui, 1.0);
     InCylThick();
     InBndCmp();
     InF1Comp();
@@ -198,62 +173,26 @@ void MainWindow::resetFieldStyles()
 
 void MainWindow::molToWeightPercent(double molPercent)
 {
-    if (!calc.molToWeightPercent(molPercent))
-        return;
-    numberinput::show(ui.SetTgtBndWtR, calc.sample.tgtBndWtR, fixed(calc.sample.tgtBndWtR, 2));
-    ui.SetTgtBndWtR->setStyleSheet(inputStyle);
+    if (calc.molToWeightPercent(molPercent))
+        showWeightPercent(ui, calc);
 }
 
 void MainWindow::weightToMolPercent(double weightPercent)
 {
-    if (!calc.weightToMolPercent(weightPercent))
-        return;
-    numberinput::show(ui.SetTgtBndMolR, calc.sample.tgtBndMolR, fixed(calc.sample.tgtBndMolR, 2));
-    ui.SetTgtBndMolR->setStyleSheet(inputStyle);
+    if (calc.weightToMolPercent(weightPercent))
+        showMolPercent(ui, calc);
 }
 
 void MainWindow::recomputeWeights()
 {
-    if (!calc.recomputeWeights())
-        return;
-    showWeights();
-}
-
-void MainWindow::showWeights()
-{
-    numberinput::show(ui.SetTgtWeight, calc.sample.tgtWeight * 1000, general3(calc.sample.tgtWeight * 1000));
-    numberinput::show(ui.SetBndWeight, calc.sample.bndWeight * 1000, general3(calc.sample.bndWeight * 1000));
-    ui.CylWeight->setText(general3((calc.sample.tgtWeight + calc.sample.bndWeight) * 1000));
-    ui.CylVol->setText(general3(calc.volumeCm3() * 1000));
-    ui.SetTgtWeight->setStyleSheet(inputStyle);
-    ui.SetBndWeight->setStyleSheet(inputStyle);
-    ui.CylWeight->setStyleSheet(resultStyle);
-    ui.CylVol->setStyleSheet(resultStyle);
+    if (calc.recomputeWeights())
+        showWeights(ui, calc);
 }
 
 void MainWindow::recomputeFromWeights()
 {
     if (calc.recomputeFromWeights())
-        showFromWeights();
-}
-
-void MainWindow::showFromWeights()
-{
-    ui.CylWeight->setText(general3(calc.totalWeight() * 1000));
-    numberinput::show(ui.SetTgtBndMolR, calc.sample.tgtBndMolR, general3(calc.sample.tgtBndMolR));
-    numberinput::show(ui.SetTgtBndWtR, calc.sample.tgtBndWtR, general3(calc.sample.tgtBndWtR));
-    ui.SetTgtBndMolR->setStyleSheet(inputStyle);
-    ui.SetTgtBndWtR->setStyleSheet(inputStyle);
-    showThickness(calc.sample.cylThick * 10);
-    ui.CylVol->setText(general3(calc.volumeCm3() * 1000));
-    ui.SampleThickness->setStyleSheet(inputStyle);
-    ui.CylVol->setStyleSheet(resultStyle);
-}
-
-void MainWindow::showThickness(double mm)
-{
-    const double v = mm / ui.ThickUnit->currentData().toDouble();
-    numberinput::show(ui.SampleThickness, v, general3(v));
+        showFromWeights(ui, calc);
 }
 
 void MainWindow::removeElementBoxes()
@@ -279,7 +218,7 @@ void MainWindow::InTgtCmp()
     ui.SelectTE->clear();
     for (const CompositionTerm &t : calc.target.terms)
         ui.SelectTE->addItem(t.symbol);
-    showRatiosAndWeights();
+    showRatiosAndWeights(ui, calc);
     removeElementBoxes();
     repaintPlot();
 }
@@ -291,7 +230,7 @@ void MainWindow::InBndCmp()
     calc.setBinderFormula(ui.SetBndCmp->text(), calc.sample.tgtBndMolR);
     suggestDensityFor(ui.SetBndCmp, ui.SetBndDens, calc.sample.bndDens);
     showFormula(ui.ExtendedBndMolecularForm, calc.binderDisplay, calc.binder.valid);
-    showRatiosAndWeights();
+    showRatiosAndWeights(ui, calc);
     removeElementBoxes();
     repaintPlot();
 }
@@ -302,17 +241,6 @@ void MainWindow::suggestDensityFor(QLineEdit *formula, QLineEdit *field, double 
     if (guard.typed() && !guard.everTyped(field)
         && suggestDensity(*densTable, formula->text(), field, density))
         calc.recomputeWeights();
-}
-
-// After a formula change: the wt % that follows from the mol %, and the weights.
-void MainWindow::showRatiosAndWeights()
-{
-    if (calc.target.valid && calc.binder.valid) {
-        numberinput::show(ui.SetTgtBndWtR, calc.sample.tgtBndWtR, fixed(calc.sample.tgtBndWtR, 2));
-        ui.SetTgtBndWtR->setStyleSheet(inputStyle);
-    }
-    if (calc.target.valid)
-        showWeights();
 }
 
 void MainWindow::InTgtWeight()
@@ -420,16 +348,21 @@ void MainWindow::InDMuT()
     if (!numberinput::take(ui.SetDMuT, wantedDMuT, statusBar()))
         return;
     resetFieldStyles();
-    const QString why = calc.wantedEdgeStepProblem(wantedDMuT);
-    if (!why.isEmpty()) {
-        statusBar()->showMessage(why);
+    if (refused(calc.wantedEdgeStepProblem(wantedDMuT)))
         return;
-    }
     calc.applyWantedEdgeStep(wantedDMuT);
-    showThickness(calc.sample.cylThick * 10);
+    showThickness(ui, calc.sample.cylThick * 10);
     ui.SampleThickness->setStyleSheet(inputStyle);
-    showWeights();
+    showWeights(ui, calc);
     repaintPlot();
+}
+
+// Says why a wanted value cannot be met, if it cannot.
+bool MainWindow::refused(const QString &why)
+{
+    if (!why.isEmpty())
+        statusBar()->showMessage(why);
+    return !why.isEmpty();
 }
 
 void MainWindow::InMuT()
@@ -437,14 +370,11 @@ void MainWindow::InMuT()
     if (!numberinput::take(ui.SetMuT, wantedMuT, statusBar()))
         return;
     resetFieldStyles();
-    const QString why = calc.wantedMuTProblem(wantedMuT);
-    if (!why.isEmpty()) {
-        statusBar()->showMessage(why);
+    if (refused(calc.wantedMuTProblem(wantedMuT)))
         return;
-    }
     calc.applyWantedMuT(wantedMuT);
     numberinput::show(ui.SetBndWeight, calc.sample.bndWeight * 1000, fixed(calc.sample.bndWeight * 1000, 3));
-    showFromWeights();
+    showFromWeights(ui, calc);
     repaintPlot();
 }
 
@@ -468,12 +398,6 @@ void MainWindow::typedPlotNumber(QLineEdit *field)
         return;
     field->setStyleSheet(QString());
     repaintPlot();
-}
-
-void MainWindow::showFormula(QLabel *label, const QString &display, bool valid)
-{
-    label->setText(display);
-    markError(label, !valid);
 }
 
 void MainWindow::InF1Comp()
@@ -504,23 +428,8 @@ bool MainWindow::runMuTScan()
     clearUpperVectorState(); // the scan follows the white fill of a paint
     scanSample(range, calc.target, calc.binder, calc.sample.tgtPerArea, calc.sample.bndPerTgt, scanE.data(),
                scanMuT.data(), scanMuTMin, scanMuTMax);
-    showResults();
+    showResults(ui, calc, calcDMuT, calcMuT);
     return true;
-}
-
-// The results at the calculation point, whatever range the plot shows; an
-// invalid target shows none rather than the previous sample's.
-void MainWindow::showResults()
-{
-    const bool valid = calc.target.valid;
-    const double muPlus = valid ? sampleMuT(calc.calcPointE + 0.0001) : 0;
-    calcDMuT = valid ? muPlus - sampleMuT(calc.calcPointE - 0.0001) : 0;
-    calcMuT = muPlus;
-    ui.dMut->setText(valid ? shown(calcDMuT) : QString());
-    ui.MuPt->setText(valid ? shown(calcMuT) : QString());
-    ui.TransM->setText(valid ? shown(std::exp(-muPlus)) : QString());
-    ui.dMut->setStyleSheet(resultStyle);
-    ui.MuPt->setStyleSheet(resultStyle);
 }
 
 void MainWindow::draw(QPainter *p)
@@ -528,7 +437,7 @@ void MainWindow::draw(QPainter *p)
     p->fillRect(0, 0, ui.GView1->width(), ui.GView1->height(), Qt::white);
     plotDrawn = false;
     if (!calc.target.valid || !runMuTScan()) {
-        showResults();
+        showResults(ui, calc, calcDMuT, calcMuT);
         return;
     }
     computeFluorescence();
@@ -739,7 +648,7 @@ void MainWindow::mouseMoved(QMouseEvent *e)
             // The curve follows the mouse: dragging right shows lower energies.
             const double dE = map.toDataXOffset(mouse.moveX) - map.toDataXOffset(mouse.pressX);
             mouse.pressX = mouse.moveX;
-            showRange(numberinput::current(ui.StartE0) - dE, numberinput::current(ui.EndE0) - dE);
+            showRange(ui, numberinput::current(ui.StartE0) - dE, numberinput::current(ui.EndE0) - dE);
         }
     } else if (e->modifiers() & Qt::ShiftModifier) {
         ui.ExtEnergy->setText(QString::number(map.toDataX(qRound(e->localPos().x())), 'g', 6));
@@ -776,16 +685,8 @@ void MainWindow::wheelMoved(QWheelEvent *e)
     range = steps > 0 ? range * 0.9 : range / 0.9;
     // The energy under the cursor keeps its place on the screen.
     const double start = centre - (x - map.left) / (map.right - map.left) * range;
-    showRange(start, start + range);
+    showRange(ui, start, start + range);
     repaintPlot();
-}
-
-// Enough decimals that the two ends stay apart.
-void MainWindow::showRange(double start, double end)
-{
-    const int decimals = rangeDecimals(start, end);
-    numberinput::show(ui.StartE0, start, fixed(start, decimals));
-    numberinput::show(ui.EndE0, end, fixed(end, decimals));
 }
 
 // --- window ---------------------------------------------------------------

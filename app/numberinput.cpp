@@ -61,7 +61,7 @@ void show(QLineEdit *field, double v, const QString &text)
 {
     field->setText(text);
     field->setProperty(kShownText, text);
-    field->setProperty(kShownValue, v);
+    field->setProperty(kShownValue, std::isfinite(v) ? QVariant(v) : QVariant());
 }
 
 std::optional<double> read(const QLineEdit *field)

@@ -205,3 +205,16 @@ void setThicknessUnits(Ui::MainWindow &ui)
         units << QStringLiteral("\u00b5m") << QStringLiteral("\u03bcm");
     numberinput::setUnits(ui.SampleThickness, unit.isEmpty() ? QStringList() : units);
 }
+
+void readFormState(const Ui::MainWindow &ui, SampleCalculator &calc)
+{
+    SampleState &s = calc.sample;
+    s.tgtWeight = number(ui.SetTgtWeight) * 0.001;
+    s.bndWeight = number(ui.SetBndWeight) * 0.001;
+    s.cylDiam = number(ui.SetCylDiam) * 0.1;
+    s.tgtBndMolR = number(ui.SetTgtBndMolR);
+    s.tgtBndWtR = number(ui.SetTgtBndWtR);
+    s.tgtDens = number(ui.SetTgtDens);
+    s.bndDens = number(ui.SetBndDens);
+    calc.calcPointE = number(ui.SetCalcPointE);
+}

@@ -22,6 +22,9 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCal
 FluoFields readFluoFields(const Ui::MainWindow &ui);
 SampleTexts readFormTexts(const Ui::MainWindow &ui);
 
+// The sample as the form's texts give it (weights in g, diameter in cm).
+void readFormState(const Ui::MainWindow &ui, SampleCalculator &calc);
+
 // The units each number field accepts after its number; the thickness field
 // takes the unit its selector shows.
 void setFormUnits(Ui::MainWindow &ui);

@@ -3,6 +3,7 @@
 #include "absorption/scan.h"
 #include "app/mainwindow.h"
 #include "app/resources.h"
+#include "plotmouse.h"
 #include "plot/chcoord.h"
 
 #include "paintrecorder.h"
@@ -54,11 +55,7 @@ private:
     QImage paint() { return plot()->grab().toImage(); }
     void mouse(QEvent::Type type, int x, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        const QPointF pos(x, 100);
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, pos, plot()->mapToGlobal(pos.toPoint()), button,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), mods);
-        QApplication::sendEvent(plot(), &e);
+        sendMouse(plot(), type, x, mods);
     }
 
     QTemporaryDir workDir;
