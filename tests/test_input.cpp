@@ -51,6 +51,8 @@ private slots:
     void tabPassChangesNothing_data();
     void tabPassChangesNothing();
     void enterInWantedFieldApplies();
+    void typedFormulas_data();
+    void typedFormulas();
     void invalidTargetClearsResults_data();
     void invalidTargetClearsResults();
     void resultsFollowWithEqualRangeEnds();
@@ -74,12 +76,15 @@ private:
         field(name)->setText(value);
         QTest::keyClick(field(name), Qt::Key_Return);
     }
-    // Key by key, as a user types.
+    // Key by key, as a user types; pasted where keys have no such letters.
     void type(const QString &name, const QString &value)
     {
         QLineEdit *f = field(name);
         f->clear();
-        QTest::keyClicks(f, value);
+        if (value.toLatin1() == value.toUtf8())
+            QTest::keyClicks(f, value);
+        else
+            f->insert(value);
         QTest::keyClick(f, Qt::Key_Return);
     }
     QStringList allTexts()
@@ -282,6 +287,33 @@ void TestInput::enterInWantedFieldApplies()
     const SampleState &again = w->sampleState();
     QCOMPARE(again.tgtWeight, once.tgtWeight);
     QVERIFY(std::fabs(again.cylThick / once.cylThick - 1) < 1e-12);
+}
+
+// Formulas as they were typed into the target field, with what it shows.
+void TestInput::typedFormulas_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("capitals") << "FE2O3" << "FE2O3: did you mean Fe2O3?";
+    QTest::newRow("heavy water") << "D2O" << "Unknown element: D";
+    QTest::newRow("unknown symbol") << "Fe2O3Xx" << "Unknown element: Xx";
+    QTest::newRow("lowercase") << "fe2o3" << "fe2o3: did you mean Fe2O3?";
+    QTest::newRow("subscripts") << "Fe\u2082O\u2083" << "Fe2 O3 ";
+    QTest::newRow("square group alone") << "[Fe2O3]" << "Square groups go as [Fe2O3]30[SiO2]70";
+    QTest::newRow("hydrate, middle dot") << "CuSO4\u00b75H2O" << "Cu1 S1 O9 H10 ";
+    QTest::newRow("hydrate, bullet") << "CuSO4\u20225H2O" << "Cu1 S1 O9 H10 ";
+    QTest::newRow("hydrate, asterisk") << "CuSO4*5H2O" << "Cu1 S1 O9 H10 ";
+    QTest::newRow("point stays decimal") << "CuSO4.5H2O" << "Cu1 S1 O5.5 H2 ";
+    QTest::newRow("decimal commas") << "La0,7Sr0,3MnO3" << "La0.7 Sr0.3 Mn1 O3 ";
+}
+
+void TestInput::typedFormulas()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, shown);
+    type("SetTgtCmp", formula);
+    QCOMPARE(label("ExtendedTgtMolecularForm")->text(), shown);
+    QCOMPARE(w->targetComposition().valid, shown.endsWith(' '));
 }
 
 void TestInput::invalidTargetClearsResults_data()
