@@ -421,8 +421,9 @@ double MainWindow::sampleMuT(double energyKeV) const
 
 bool MainWindow::runMuTScan()
 {
-    const ScanRange range =
-        scanRange(numberinput::current(ui.StartE0), numberinput::current(ui.EndE0));
+    rangeStart = numberinput::parsedOr(ui.StartE0, numberinput::units::keV, rangeStart);
+    rangeEnd = numberinput::parsedOr(ui.EndE0, numberinput::units::keV, rangeEnd);
+    const ScanRange range = scanRange(rangeStart, rangeEnd);
     if (!range.usable)
         return false;
     clearUpperVectorState(); // the scan follows the white fill of a paint
@@ -533,7 +534,8 @@ void MainWindow::drawScan(QPainter *p)
 
 void MainWindow::computeFluorescence()
 {
-    const FluoFields f = readFluoFields(ui);
+    fluoFields = readFluoFields(ui, fluoFields);
+    const FluoFields &f = fluoFields;
     const FluoSetup setup = fluo.setup(f, calc);
     airPerArea = setup.path.airPerArea;
     filter1PerArea = setup.path.filter1PerArea;
@@ -589,7 +591,7 @@ void MainWindow::SaveSpectrum(QString fname)
     }
     // The column is Table 1 over the saved range, computed now: what the plot
     // last showed may be another range or another table.
-    computeTable1(fluo.setup(readFluoFields(ui), calc), fluo.lineNames, fluo.kYield, fluo.lYield,
+    computeTable1(fluo.setup(readFluoFields(ui, fluoFields), calc), fluo.lineNames, fluo.kYield, fluo.lYield,
                   scanE, fluoSpec1, table1);
     QString error;
     if (!saveSpectrum(fname, readFormTexts(ui), scanE.data(), scanMuT.data(), fluoSpec1.data(),
@@ -648,7 +650,7 @@ void MainWindow::mouseMoved(QMouseEvent *e)
             // The curve follows the mouse: dragging right shows lower energies.
             const double dE = map.toDataXOffset(mouse.moveX) - map.toDataXOffset(mouse.pressX);
             mouse.pressX = mouse.moveX;
-            showRange(ui, numberinput::current(ui.StartE0) - dE, numberinput::current(ui.EndE0) - dE);
+            showRange(ui, rangeStart - dE, rangeEnd - dE);
         }
     } else if (e->modifiers() & Qt::ShiftModifier) {
         ui.ExtEnergy->setText(QString::number(map.toDataX(qRound(e->localPos().x())), 'g', 6));

@@ -124,6 +124,9 @@ private:
     // Destroyed before the widgets: focus moving during teardown runs nothing.
     FieldGuard guard;
     bool plotDrawn = false; // zoom and pan need the scale of a drawn plot
+    // What the last paint read; a refused text keeps these.
+    double rangeStart = 0, rangeEnd = 0;
+    FluoFields fluoFields;
     XrayDatabase xrayDb;
     QStringList edgeNames;
     // Without parent, as the program keeps them until it ends; owned here so a

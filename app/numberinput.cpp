@@ -15,14 +15,15 @@ const char *kUnits = "norvexUnits";
 const char *kEmptyIsZero = "norvexEmptyIsZero";
 const char *kShownText = "norvexShownText";
 const char *kShownValue = "norvexShownValue";
-const char *kLastValue = "norvexLastValue";
 
-std::optional<double> plainNumber(QString text)
+std::optional<double> plainNumber(const QStringRef &text)
 {
-    if (!text.contains(QLatin1Char('.')))
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
-    const double v = text.toDouble(&ok);
+    double v = 0;
+    if (text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('.')))
+        v = text.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    else
+        v = text.toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
@@ -41,7 +42,7 @@ namespace numberinput {
 
 std::optional<double> parse(const QString &text, const QStringList &units)
 {
-    const QString t = text.trimmed();
+    const QStringRef t = QStringRef(&text).trimmed();
     if (const auto v = plainNumber(t))
         return v;
     for (const QString &unit : units)
@@ -50,6 +51,26 @@ std::optional<double> parse(const QString &text, const QStringList &units)
                 return v;
     return std::nullopt;
 }
+
+double parsedOr(const QLineEdit *field, const QStringList &units, double previous,
+                bool emptyIsZero)
+{
+    const QString &text = field->text();
+    if (emptyIsZero && QStringRef(&text).trimmed().isEmpty())
+        return 0;
+    return parse(text, units).value_or(previous);
+}
+
+namespace units {
+const QStringList mg{QStringLiteral("mg")};
+const QStringList mm{QStringLiteral("mm")};
+const QStringList cm{QStringLiteral("cm")};
+const QStringList keV{QStringLiteral("keV")};
+const QStringList molPercent{QStringLiteral("%"), QStringLiteral("mol%")};
+const QStringList wtPercent{QStringLiteral("%"), QStringLiteral("wt%")};
+const QStringList density{QStringLiteral("g/cm3"), QStringLiteral("g/cm\u00b3"),
+                          QStringLiteral("g/cm-3"), QStringLiteral("g cm-3")};
+} // namespace units
 
 void setUnits(QLineEdit *field, const QStringList &units, bool emptyIsZero)
 {
@@ -84,16 +105,8 @@ bool take(QLineEdit *field, double &value, QStatusBar *status)
         return false;
     }
     value = *v;
+    status->clearMessage(); // an earlier refusal no longer applies
     return true;
-}
-
-double current(QLineEdit *field)
-{
-    if (const auto v = read(field)) {
-        field->setProperty(kLastValue, *v);
-        return *v;
-    }
-    return field->property(kLastValue).toDouble();
 }
 
 } // namespace numberinput

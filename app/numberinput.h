@@ -40,8 +40,15 @@ std::optional<double> read(const QLineEdit *field);
 // says "Not a number: <text>" on `status`; `value` is then left alone.
 bool take(QLineEdit *field, double &value, QStatusBar *status);
 
-// For what is read at every paint: the text's number, or while the text is
-// refused the last number it held (0 when it never held one).
-double current(QLineEdit *field);
+// For what a paint reads: the text's number, or `previous` while the text
+// is refused; an empty text is 0 where `emptyIsZero`. No lookups, and no
+// allocation for a plain number.
+double parsedOr(const QLineEdit *field, const QStringList &units, double previous,
+                bool emptyIsZero = false);
+
+// The units the form's fields take after their numbers.
+namespace units {
+extern const QStringList mg, mm, cm, keV, molPercent, wtPercent, density;
+}
 
 } // namespace numberinput

@@ -10,10 +10,9 @@
 #include <QSignalBlocker>
 
 namespace {
-// What the window works with: a refused text keeps the field's last number.
-double number(QLineEdit *field)
+double number(const QLineEdit *field)
 {
-    return numberinput::current(field);
+    return norvex::readNumber(field->text());
 }
 
 // The selector's units in its order, as the sample file names them.
@@ -124,20 +123,22 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCal
     ui.SelTable2->setChecked(in.table2);
 }
 
-FluoFields readFluoFields(const Ui::MainWindow &ui)
+FluoFields readFluoFields(const Ui::MainWindow &ui, const FluoFields &previous)
 {
+    using numberinput::parsedOr;
+    namespace u = numberinput::units;
     FluoFields f;
-    f.excitationEnergy = number(ui.ExtEnergy);
-    f.i0Flux = number(ui.I0Flux);
-    f.distance = number(ui.Distance);
-    f.detRadius = number(ui.DetRadius);
-    f.airThicknessMm = number(ui.AirThickness);
-    f.filter1ThicknessMm = number(ui.Filter1Thickness);
-    f.filter1Density = number(ui.Filter1Density);
-    f.filter2ThicknessMm = number(ui.Filter2Thickness);
-    f.filter2Density = number(ui.Filter2Density);
-    f.detResolution = number(ui.DetResolution);
-    f.mcaResolution = number(ui.MCAResolution);
+    f.excitationEnergy = parsedOr(ui.ExtEnergy, u::keV, previous.excitationEnergy);
+    f.i0Flux = parsedOr(ui.I0Flux, {}, previous.i0Flux);
+    f.distance = parsedOr(ui.Distance, u::cm, previous.distance);
+    f.detRadius = parsedOr(ui.DetRadius, u::cm, previous.detRadius);
+    f.airThicknessMm = parsedOr(ui.AirThickness, u::mm, previous.airThicknessMm);
+    f.filter1ThicknessMm = parsedOr(ui.Filter1Thickness, u::mm, previous.filter1ThicknessMm, true);
+    f.filter1Density = parsedOr(ui.Filter1Density, u::density, previous.filter1Density, true);
+    f.filter2ThicknessMm = parsedOr(ui.Filter2Thickness, u::mm, previous.filter2ThicknessMm, true);
+    f.filter2Density = parsedOr(ui.Filter2Density, u::density, previous.filter2Density, true);
+    f.detResolution = parsedOr(ui.DetResolution, u::keV, previous.detResolution);
+    f.mcaResolution = parsedOr(ui.MCAResolution, u::keV, previous.mcaResolution);
     f.integrated = ui.IntensityInt->isChecked();
     return f;
 }
@@ -172,28 +173,25 @@ SampleTexts readFormTexts(const Ui::MainWindow &ui)
 
 void setFormUnits(Ui::MainWindow &ui)
 {
-    const QStringList mg{QStringLiteral("mg")}, mm{QStringLiteral("mm")}, cm{QStringLiteral("cm")},
-        keV{QStringLiteral("keV")}, percent{QStringLiteral("%")};
-    const QStringList density{QStringLiteral("g/cm3"), QStringLiteral("g/cm\u00b3"),
-                              QStringLiteral("g/cm-3"), QStringLiteral("g cm-3")};
+    using namespace numberinput;
     for (QLineEdit *f : {ui.SetTgtWeight, ui.SetBndWeight})
-        numberinput::setUnits(f, mg);
-    numberinput::setUnits(ui.SetCylDiam, mm);
-    numberinput::setUnits(ui.SetTgtBndMolR, percent + QStringList{QStringLiteral("mol%")});
-    numberinput::setUnits(ui.SetTgtBndWtR, percent + QStringList{QStringLiteral("wt%")});
+        setUnits(f, units::mg);
+    setUnits(ui.SetCylDiam, units::mm);
+    setUnits(ui.SetTgtBndMolR, units::molPercent);
+    setUnits(ui.SetTgtBndWtR, units::wtPercent);
     for (QLineEdit *f : {ui.SetTgtDens, ui.SetBndDens})
-        numberinput::setUnits(f, density);
+        setUnits(f, units::density);
     for (QLineEdit *f : {ui.SetCalcPointE, ui.StartE0, ui.EndE0, ui.ExtEnergy, ui.DetResolution,
                          ui.MCAResolution})
-        numberinput::setUnits(f, keV);
+        setUnits(f, units::keV);
     for (QLineEdit *f : {ui.Distance, ui.DetRadius})
-        numberinput::setUnits(f, cm);
-    numberinput::setUnits(ui.AirThickness, mm);
+        setUnits(f, units::cm);
+    setUnits(ui.AirThickness, units::mm);
     // An empty filter row means no filter.
     for (QLineEdit *f : {ui.Filter1Thickness, ui.Filter2Thickness})
-        numberinput::setUnits(f, mm, true);
+        setUnits(f, units::mm, true);
     for (QLineEdit *f : {ui.Filter1Density, ui.Filter2Density})
-        numberinput::setUnits(f, density, true);
+        setUnits(f, units::density, true);
     setThicknessUnits(ui);
 }
 

@@ -19,7 +19,8 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCal
 
 // The fluorescence fields as numbers, and the texts a saved spectrum's header
 // records, exactly as the form shows them.
-FluoFields readFluoFields(const Ui::MainWindow &ui);
+// A field whose text is refused keeps its number from `previous`.
+FluoFields readFluoFields(const Ui::MainWindow &ui, const FluoFields &previous = FluoFields());
 SampleTexts readFormTexts(const Ui::MainWindow &ui);
 
 // The sample as the form's texts give it (weights in g, diameter in cm).

@@ -48,6 +48,8 @@ private slots:
     void parseNumber();
     void numberFields_data();
     void numberFields();
+    void refusedPlotFieldKeepsItsNumber_data();
+    void refusedPlotFieldKeepsItsNumber();
     void tabPassChangesNothing_data();
     void tabPassChangesNothing();
     void enterInWantedFieldApplies();
@@ -232,6 +234,34 @@ void TestInput::numberFields()
     for (const QString &t : allTexts())
         QVERIFY2(t.endsWith('=' + text) || !(t.contains("inf") || t.contains("nan", Qt::CaseInsensitive)),
                  qPrintable(t));
+}
+
+void TestInput::refusedPlotFieldKeepsItsNumber_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("accepted"); // another value, drawn differently
+    QTest::addColumn<QString>("junk");
+    QTest::newRow("distance") << "Distance" << "5 cm" << "5 m";
+    QTest::newRow("excitation") << "ExtEnergy" << "12,5 keV" << "12.5.0";
+    QTest::newRow("range end") << "EndE0" << "15" << "end";
+}
+
+// A refused text leaves the picture as the last accepted number drew it.
+void TestInput::refusedPlotFieldKeepsItsNumber()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, accepted);
+    QFETCH(QString, junk);
+    enter("SetTgtCmp", "Fe2O3");
+    const QImage before = plot()->grab().toImage();
+    type(name, accepted);
+    QCOMPARE(field(name)->styleSheet(), QString());
+    const QImage changed = plot()->grab().toImage();
+    QVERIFY(changed != before);
+    type(name, junk);
+    QCOMPARE(field(name)->styleSheet(), errorStyle);
+    QCOMPARE(status(), "Not a number: " + junk);
+    QCOMPARE(plot()->grab().toImage(), changed);
 }
 
 void TestInput::tabPassChangesNothing_data()
