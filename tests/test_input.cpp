@@ -53,6 +53,7 @@ private slots:
     void tabPassChangesNothing_data();
     void tabPassChangesNothing();
     void enterInWantedFieldApplies();
+    void enterKeepsOpenedSample();
     void typedFormulas_data();
     void typedFormulas();
     void invalidTargetClearsResults_data();
@@ -344,6 +345,30 @@ void TestInput::typedFormulas()
     type("SetTgtCmp", formula);
     QCOMPARE(label("ExtendedTgtMolecularForm")->text(), shown);
     QCOMPARE(w->targetComposition().valid, shown.endsWith(' '));
+}
+
+// An opened sample's numbers are shown rounded; Enter in them takes the full
+// values, so the sample does not move.
+void TestInput::enterKeepsOpenedSample()
+{
+    type("SetTgtCmp", "PtO2");
+    type("SetTgtBndWtR", "0.5");
+    type("SetDMuT", "0.2");
+    const QString path = workDir.filePath("sample.json");
+    w->saveSample(path);
+    w = std::make_unique<MainWindow>();
+    w->openSample(path);
+    const SampleState before = w->sampleState();
+    for (const char *name : {"SetTgtWeight", "SetBndWeight", "SetCylDiam", "SetTgtBndMolR",
+                             "SetTgtBndWtR", "SetTgtDens", "SetBndDens", "SampleThickness",
+                             "SetCalcPointE"})
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(field(name), Qt::Key_Return);
+    const SampleState &after = w->sampleState();
+    for (auto m : {&SampleState::tgtWeight, &SampleState::bndWeight, &SampleState::cylThick,
+                   &SampleState::tgtBndMolR, &SampleState::tgtBndWtR})
+        QVERIFY2(std::fabs(after.*m / (before.*m) - 1) < 1e-12,
+                 qPrintable(QString::number(after.*m, 'g', 17) + " " + QString::number(before.*m, 'g', 17)));
 }
 
 void TestInput::invalidTargetClearsResults_data()
