@@ -34,9 +34,6 @@ const QString inputStyle = QStringLiteral("background-color: rgb(255, 255, 255);
 const QString resultStyle = QStringLiteral("background-color: rgb(255, 250, 220);");
 
 namespace {
-
-
-
 QString fixed(double v, int decimals)
 {
     return QString::number(v, 'f', decimals);
