@@ -624,7 +624,7 @@ void MainWindow::openSample(const QString &path)
 void MainWindow::saveSample(const QString &path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(sampleToJson(readSampleForm(ui, calc))) < 0
+    if (!file.open(QIODevice::WriteOnly) || file.write(sampleToJson(readSampleForm(ui, calc, fluoFields))) < 0
         || !file.commit()) {
         statusBar()->showMessage(tr("Cannot write %1: %2").arg(path, file.errorString()));
         return;

@@ -30,7 +30,8 @@ void setNumber(QLineEdit *field, double v)
 }
 } // namespace
 
-SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &calc)
+SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &calc,
+                            const FluoFields &fluoShown)
 {
     const SampleState &s = calc.sample;
     SampleInputs in;
@@ -53,11 +54,12 @@ SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &ca
     in.calcPointKeV = calc.calcPointE;
     in.element = ui.SelectTE->currentText();
     in.edge = ui.SelectAE->currentText();
-    in.startKeV = number(ui.StartE0);
-    in.endKeV = number(ui.EndE0);
-    in.wantedEdgeStep = number(ui.SetDMuT);
-    in.wantedMuT = number(ui.SetMuT);
-    setFluoFields(in, readFluoFields(ui));
+    // As the fields take them: "10 keV" and "1,5" are numbers too.
+    in.startKeV = numberinput::read(ui.StartE0).value_or(0);
+    in.endKeV = numberinput::read(ui.EndE0).value_or(0);
+    in.wantedEdgeStep = numberinput::read(ui.SetDMuT).value_or(0);
+    in.wantedMuT = numberinput::read(ui.SetMuT).value_or(0);
+    setFluoFields(in, readFluoFields(ui, fluoShown));
     in.filter1 = ui.Filter1Composition->text();
     in.filter2 = ui.Filter2Composition->text();
     in.table1 = ui.SelTable1->isChecked();

@@ -11,7 +11,9 @@ class MainWindow;
 
 // The form as a sample file: numbers the calculator holds are taken at full
 // precision, the rest from the fields' texts.
-SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &calc);
+// Fluorescence fields whose text is refused give their number in `fluoShown`.
+SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &calc,
+                            const FluoFields &fluoShown = FluoFields());
 
 // Fills every field from a sample just applied to `calc`, as the window shows
 // it; selectors are set without running their slots.

@@ -1,6 +1,7 @@
 // What users type and do in the window: tolerant numbers, refused junk with a
 // word, actions only for changed fields, no drift, wanted values that cannot
 // be met, cleared results, zoom before a plot, repaints, density suggestions.
+#include "absorption/samplefile.h"
 #include "app/mainwindow.h"
 #include "app/numberinput.h"
 #include "app/resources.h"
@@ -54,6 +55,7 @@ private slots:
     void tabPassChangesNothing();
     void enterInWantedFieldApplies();
     void enterKeepsOpenedSample();
+    void savedSampleHasTypedNumbers();
     void typedFormulas_data();
     void typedFormulas();
     void invalidTargetClearsResults_data();
@@ -369,6 +371,26 @@ void TestInput::enterKeepsOpenedSample()
                    &SampleState::tgtBndMolR, &SampleState::tgtBndWtR})
         QVERIFY2(std::fabs(after.*m / (before.*m) - 1) < 1e-12,
                  qPrintable(QString::number(after.*m, 'g', 17) + " " + QString::number(before.*m, 'g', 17)));
+}
+
+// A saved sample holds the numbers the fields took, units and commas too,
+// and for a refused text the number still in use.
+void TestInput::savedSampleHasTypedNumbers()
+{
+    enter("SetTgtCmp", "Fe2O3");
+    type("EndE0", "18 keV");
+    type("SetDMuT", "1,5");
+    type("Distance", "12 cm");
+    plot()->grab();
+    type("Distance", "twelve");
+    const QString path = workDir.filePath("typed.json");
+    w->saveSample(path);
+    SampleInputs in;
+    QString error;
+    QVERIFY2(readSampleFile(path, in, error), qPrintable(error));
+    QCOMPARE(in.endKeV, 18.0);
+    QCOMPARE(in.wantedEdgeStep, 1.5);
+    QCOMPARE(in.distanceCm, 12.0);
 }
 
 void TestInput::invalidTargetClearsResults_data()
