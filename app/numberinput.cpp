@@ -13,6 +13,25 @@ const QString suggestionStyle = QStringLiteral("background-color: rgb(220, 235, 
 namespace {
 const char *kUnits = "norvexUnits";
 const char *kEmptyIsZero = "norvexEmptyIsZero";
+const char *kRange = "norvexRange";
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+// Why v is out of the range, or empty.
+QString outOfRange(numberinput::Range range, double v)
+{
+    using numberinput::Range;
+    if (range == Range::AboveZero && !(v > 0))
+        return tr("Must be above 0: %1");
+    if (range == Range::ZeroOrMore && !(v >= 0))
+        return tr("Must be 0 or more: %1");
+    if (range == Range::Percent && !(v > 0 && v <= 100))
+        return tr("Must be above 0 and at most 100: %1");
+    return QString();
+}
 const char *kShownText = "norvexShownText";
 const char *kShownValue = "norvexShownValue";
 
@@ -95,13 +114,19 @@ std::optional<double> read(const QLineEdit *field)
     return parse(text, field->property(kUnits).toStringList());
 }
 
+void setRange(QLineEdit *field, Range range)
+{
+    field->setProperty(kRange, int(range));
+}
+
 bool take(QLineEdit *field, double &value, QStatusBar *status)
 {
     const auto v = read(field);
-    if (!v) {
+    const QString why =
+        v ? outOfRange(Range(field->property(kRange).toInt()), *v) : tr("Not a number: %1");
+    if (!why.isEmpty()) {
         field->setStyleSheet(errorStyle);
-        status->showMessage(
-            QCoreApplication::translate("MainWindow", "Not a number: %1").arg(field->text()));
+        status->showMessage(why.arg(field->text()));
         return false;
     }
     value = *v;

@@ -28,6 +28,11 @@ std::optional<double> parse(const QString &text, const QStringList &units = {});
 // means 0 (optional absorbers) rather than a refused text.
 void setUnits(QLineEdit *field, const QStringList &units, bool emptyIsZero = false);
 
+// Values a field takes: a diameter of 0 or 101 mol % is a number, but no
+// tablet; it would put inf or nan into the sample.
+enum class Range { Any, AboveZero, ZeroOrMore, Percent };
+void setRange(QLineEdit *field, Range range);
+
 // Writes `text` for `v` and remembers `v`: reading the field while it still
 // shows this text gives `v` exactly, so rounded texts never feed back.
 void show(QLineEdit *field, double v, const QString &text);
@@ -37,7 +42,8 @@ void show(QLineEdit *field, double v, const QString &text);
 std::optional<double> read(const QLineEdit *field);
 
 // Reads for an action: a refused text marks the field in the error style and
-// says "Not a number: <text>" on `status`; `value` is then left alone.
+// says "Not a number: <text>" on `status` (or which values the field takes);
+// `value` is then left alone.
 bool take(QLineEdit *field, double &value, QStatusBar *status);
 
 // For what a paint reads: the text's number, or `previous` while the text

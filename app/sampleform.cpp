@@ -198,6 +198,12 @@ void setFormUnits(Ui::MainWindow &ui)
     for (QLineEdit *f : {ui.Filter1Density, ui.Filter2Density})
         setUnits(f, units::density, true);
     setThicknessUnits(ui);
+    for (QLineEdit *f : {ui.SetTgtWeight, ui.SetCylDiam, ui.SetTgtDens, ui.SetBndDens,
+                         ui.SampleThickness})
+        setRange(f, Range::AboveZero);
+    setRange(ui.SetBndWeight, Range::ZeroOrMore);
+    for (QLineEdit *f : {ui.SetTgtBndMolR, ui.SetTgtBndWtR})
+        setRange(f, Range::Percent);
 }
 
 void setThicknessUnits(Ui::MainWindow &ui)

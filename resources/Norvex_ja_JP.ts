@@ -347,5 +347,17 @@
         <source>Density last recorded for %1 in %2</source>
         <translation>%2 に最後に記録された %1 の密度</translation>
     </message>
+    <message>
+        <source>Must be above 0: %1</source>
+        <translation>0 より大きくしてください: %1</translation>
+    </message>
+    <message>
+        <source>Must be 0 or more: %1</source>
+        <translation>0 以上にしてください: %1</translation>
+    </message>
+    <message>
+        <source>Must be above 0 and at most 100: %1</source>
+        <translation>0 より大きく 100 以下にしてください: %1</translation>
+    </message>
 </context>
 </TS>

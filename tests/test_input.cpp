@@ -188,19 +188,28 @@ void TestInput::numberFields_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<double>("value"); // what the field sets, in the state's units
-    QTest::newRow("weight with unit") << "SetTgtWeight" << "15 mg" << true << 0.015;
-    QTest::newRow("weight with comma") << "SetTgtWeight" << "1,5" << true << 0.0015;
-    QTest::newRow("diameter in mm") << "SetCylDiam" << "10 mm" << true << 1.0;
-    QTest::newRow("density with unit") << "SetTgtDens" << "2,2 g/cm3" << true << 2.2;
-    QTest::newRow("thickness in the chosen unit") << "SampleThickness" << "2 mm" << true << 0.2;
-    QTest::newRow("calculation point in keV") << "SetCalcPointE" << "7.1 keV" << true << 7.1;
-    QTest::newRow("weight in another unit") << "SetTgtWeight" << "15 kg" << false << 0.0;
-    QTest::newRow("diameter in keV") << "SetCylDiam" << "7 keV" << false << 0.0;
-    QTest::newRow("thickness in cm while mm shows") << "SampleThickness" << "2 cm" << false << 0.0;
-    QTest::newRow("junk in a ratio") << "SetTgtBndMolR" << "half" << false << 0.0;
-    QTest::newRow("empty density") << "SetBndDens" << "" << false << 0.0;
-    QTest::newRow("overflow in the calculation point") << "SetCalcPointE" << "1e999" << false << 0.0;
-    QTest::newRow("nan as wanted step") << "SetDMuT" << "nan" << false << 0.0;
+    QTest::addColumn<QString>("message"); // in the status bar when refused
+    QTest::newRow("weight with unit") << "SetTgtWeight" << "15 mg" << true << 0.015 << "";
+    QTest::newRow("weight with comma") << "SetTgtWeight" << "1,5" << true << 0.0015 << "";
+    QTest::newRow("diameter in mm") << "SetCylDiam" << "10 mm" << true << 1.0 << "";
+    QTest::newRow("density with unit") << "SetTgtDens" << "2,2 g/cm3" << true << 2.2 << "";
+    QTest::newRow("thickness in the chosen unit") << "SampleThickness" << "2 mm" << true << 0.2 << "";
+    QTest::newRow("calculation point in keV") << "SetCalcPointE" << "7.1 keV" << true << 7.1 << "";
+    QTest::newRow("weight in another unit") << "SetTgtWeight" << "15 kg" << false << 0.0 << "Not a number: 15 kg";
+    QTest::newRow("diameter in keV") << "SetCylDiam" << "7 keV" << false << 0.0 << "Not a number: 7 keV";
+    QTest::newRow("thickness in cm while mm shows") << "SampleThickness" << "2 cm" << false << 0.0 << "Not a number: 2 cm";
+    QTest::newRow("junk in a ratio") << "SetTgtBndMolR" << "half" << false << 0.0 << "Not a number: half";
+    QTest::newRow("empty density") << "SetBndDens" << "" << false << 0.0 << "Not a number: ";
+    QTest::newRow("overflow in the calculation point") << "SetCalcPointE" << "1e999" << false << 0.0 << "Not a number: 1e999";
+    QTest::newRow("nan as wanted step") << "SetDMuT" << "nan" << false << 0.0 << "Not a number: nan";
+    QTest::newRow("no diameter") << "SetCylDiam" << "0" << false << 0.0 << "Must be above 0: 0";
+    QTest::newRow("negative density") << "SetBndDens" << "-2" << false << 0.0 << "Must be above 0: -2";
+    QTest::newRow("no target weight") << "SetTgtWeight" << "0 mg" << false << 0.0 << "Must be above 0: 0 mg";
+    QTest::newRow("negative binder weight") << "SetBndWeight" << "-1" << false << 0.0 << "Must be 0 or more: -1";
+    QTest::newRow("no binder weight") << "SetBndWeight" << "0" << true << 0.0 << "";
+    QTest::newRow("0 mol %") << "SetTgtBndMolR" << "0" << false << 0.0 << "Must be above 0 and at most 100: 0";
+    QTest::newRow("above 100 wt %") << "SetTgtBndWtR" << "100.5 %" << false << 0.0 << "Must be above 0 and at most 100: 100.5 %";
+    QTest::newRow("no thickness") << "SampleThickness" << "0" << false << 0.0 << "Must be above 0: 0";
 }
 
 void TestInput::numberFields()
@@ -209,6 +218,7 @@ void TestInput::numberFields()
     QFETCH(QString, text);
     QFETCH(bool, ok);
     QFETCH(double, value);
+    QFETCH(QString, message);
     enter("SetTgtCmp", "Fe2O3");
     enter("SetTgtBndMolR", "50");
     plot()->grab();
@@ -221,16 +231,17 @@ void TestInput::numberFields()
     if (ok) {
         const SampleState &s = w->sampleState();
         const double got = name == "SetTgtWeight" ? s.tgtWeight
+            : name == "SetBndWeight"               ? s.bndWeight
             : name == "SetCylDiam"                 ? s.cylDiam
             : name == "SetTgtDens"                 ? s.tgtDens
             : name == "SampleThickness"            ? s.cylThick
                                                    : w->calculationPoint();
-        QVERIFY2(std::fabs(got / value - 1) < 1e-12, qPrintable(QString::number(got)));
+        QVERIFY2(std::fabs(got - value) <= 1e-12 * std::fabs(value), qPrintable(QString::number(got)));
         QCOMPARE(field(name)->styleSheet(), inputStyle);
         return;
     }
     QCOMPARE(field(name)->styleSheet(), errorStyle);
-    QCOMPARE(status(), "Not a number: " + text);
+    QCOMPARE(status(), message);
     QVERIFY(sameState(w->sampleState(), before));
     QCOMPARE(w->calculationPoint(), pointBefore);
     QCOMPARE(label("MuPt")->text(), result);

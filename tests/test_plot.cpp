@@ -214,7 +214,8 @@ void TestPlot::redCurve()
 void TestPlot::nonFiniteSampleDrawsFrameOnly()
 {
     enter("SetTgtCmp", QStringLiteral("Fe2O3"));
-    enter("SetCylDiam", QStringLiteral("0")); // moles per cm2 of a zero area: infinite
+    // A face whose area underflows to 0 (0 itself is refused): infinite moles per cm2.
+    enter("SetCylDiam", QStringLiteral("1e-300"));
     PaintRecorder rec(800, 500);
     plot()->render(&rec);
     QCOMPARE(rec.nonFinite, 0);
