@@ -182,7 +182,7 @@ void TestFormula::pathologicalInputStaysLinear()
 
 void TestFormula::randomTextNeverYieldsBadAmounts()
 {
-    const QString alphabet = QStringLiteral("FeOHCNSiAr()[]0123456789. xX\u00a0");
+    const QString alphabet = QStringLiteral("FeOHCNSiAr()[]0123456789. xX\u00a0\u00b7*,\u2082");
     QRandomGenerator rng(20261215);
     for (int round = 0; round < 3000; ++round) {
         QString text;
@@ -194,6 +194,8 @@ void TestFormula::randomTextNeverYieldsBadAmounts()
             QVERIFY2(t.amount > 0 && std::isfinite(t.amount), qPrintable(text));
         if (!r.terms.empty())
             QVERIFY2(r.display.endsWith(' '), qPrintable(text));
+        else
+            QVERIFY2(!r.display.isEmpty(), qPrintable(text)); // says why
     }
 }
 
