@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <cmath>
@@ -70,6 +71,7 @@ private slots:
     void densitySuggestion();
     void densityAppendedOnlyOnChange();
     void failedAppendIsReported();
+    void japaneseMessages();
 
 private:
     QLineEdit *field(const QString &name) { return w->findChild<QLineEdit *>(name); }
@@ -611,6 +613,21 @@ void TestInput::failedAppendIsReported()
     QCOMPARE(status(), QStringLiteral("Cannot add the density to Dens.dat"));
     QCOMPARE(w->sampleState().tgtDens, 5.24);
     QVERIFY(QDir().rmdir(QStringLiteral("Dens.dat")));
+}
+
+void TestInput::japaneseMessages()
+{
+    QTranslator ja;
+    QVERIFY(ja.load(QStringLiteral(":Norvex_ja_JP")));
+    qApp->installTranslator(&ja);
+    w = std::make_unique<MainWindow>();
+    type("SetTgtCmp", "Fe2O3Xx");
+    QCOMPARE(label("ExtendedTgtMolecularForm")->text(), QStringLiteral("未知の元素: Xx"));
+    type("SetTgtWeight", "abc");
+    QCOMPARE(status(), QStringLiteral("数値ではありません: abc"));
+    type("SetDMuT", "1");
+    QCOMPARE(status(), QStringLiteral("先に対象物質の組成を入力してください"));
+    qApp->removeTranslator(&ja);
 }
 
 QTEST_MAIN(TestInput)
