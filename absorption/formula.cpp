@@ -3,10 +3,18 @@
 #include "refdata/numbers.h"
 #include "refdata/xraydatabase.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// Messages the window shows; translated where a translator is installed.
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
 
 using Token = FormulaToken;
 
@@ -14,12 +22,74 @@ struct Scan {
     std::vector<Token> tokens;
     int parens = 0;   // "(" minus ")"
     int brackets = 0; // "[" minus "]"
+    QString unknown;  // first symbol the database does not hold
+    QString stray;    // first letters that start no symbol ("fe")
 };
+
+bool isHydrateDot(QChar c)
+{
+    return c == QChar(0x00b7) || c == QChar(0x2022) || c == QLatin1Char('*');
+}
+
+// Subscript digits read as digits: "Fe₂O₃" is Fe2O3.
+QString plainDigits(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        if (c.unicode() >= 0x2080 && c.unicode() <= 0x2089)
+            c = QChar('0' + (c.unicode() - 0x2080));
+    return out;
+}
+
+// A comma between digits is a decimal comma ("La0,7Sr0,3MnO3").
+bool numberChar(const QString &text, int i)
+{
+    const QChar c = text[i];
+    if (c.isNumber() || c == QLatin1Char('.'))
+        return true;
+    return c == QLatin1Char(',') && i > 0 && text[i - 1].isDigit() && i + 1 < text.size()
+        && text[i + 1].isDigit();
+}
+
+int numberEnd(const QString &text, int i)
+{
+    while (i < text.size() && numberChar(text, i))
+        ++i;
+    return i;
+}
+
+double numberAt(const QString &text, int start, int end)
+{
+    QString run = text.mid(start, end - start);
+    run.replace(QLatin1Char(','), QLatin1Char('.'));
+    return norvex::readNumber(run);
+}
+
+Token make(Token::Kind kind, double value = 0)
+{
+    Token t;
+    t.kind = kind;
+    t.value = value;
+    return t;
+}
 
 Scan scan(const QString &text, const XrayDatabase &db)
 {
     Scan s;
     const int n = text.size();
+    // A hydrate part ("·5H2O") is a group with its leading number as the
+    // multiplier; it ends at the next dot or at the end of the enclosing group.
+    struct Hydrate {
+        int depth;
+        double count;
+    };
+    std::vector<Hydrate> hydrates;
+    int depth = 0;
+    auto closeHydrate = [&]() {
+        s.tokens.push_back(make(Token::CloseParen));
+        s.tokens.push_back(make(Token::Number, hydrates.back().count));
+        hydrates.pop_back();
+    };
     int i = 0;
     while (i < n) {
         const QChar c = text[i];
@@ -29,13 +99,26 @@ Scan scan(const QString &text, const XrayDatabase &db)
                    || c == QLatin1Char(']')) {
             Token t;
             switch (c.unicode()) {
-            case '(': t.kind = Token::OpenParen; ++s.parens; break;
-            case ')': t.kind = Token::CloseParen; --s.parens; break;
-            case '[': t.kind = Token::OpenBracket; ++s.brackets; break;
-            default: t.kind = Token::CloseBracket; --s.brackets; break;
+            case '(': t.kind = Token::OpenParen; ++s.parens; ++depth; break;
+            case ')': t.kind = Token::CloseParen; --s.parens; --depth; break;
+            case '[': t.kind = Token::OpenBracket; ++s.brackets; ++depth; break;
+            default: t.kind = Token::CloseBracket; --s.brackets; --depth; break;
             }
+            if (t.kind == Token::CloseParen || t.kind == Token::CloseBracket)
+                while (!hydrates.empty() && hydrates.back().depth > depth)
+                    closeHydrate();
             s.tokens.push_back(t);
             ++i;
+        } else if (isHydrateDot(c)) {
+            if (!hydrates.empty() && hydrates.back().depth == depth)
+                closeHydrate();
+            ++i;
+            while (i < n && text[i].isSpace())
+                ++i;
+            const int end = numberEnd(text, i);
+            hydrates.push_back({depth, end > i ? numberAt(text, i, end) : 1.0});
+            i = end;
+            s.tokens.push_back(make(Token::OpenParen));
         } else if (c.isUpper()) {
             // One uppercase letter and at most one lowercase letter after it;
             // an unknown two-letter symbol is not retried as a one-letter one.
@@ -49,20 +132,84 @@ Scan scan(const QString &text, const XrayDatabase &db)
                 t.symbol = symbol;
                 t.atomicWeight = it->second.atomicWeight;
                 s.tokens.push_back(t);
+            } else if (s.unknown.isEmpty()) {
+                s.unknown = symbol;
             }
-        } else if (c.isNumber() || c == QLatin1Char('.')) {
+        } else if (numberChar(text, i)) {
             const int start = i;
-            while (i < n && (text[i].isNumber() || text[i] == QLatin1Char('.')))
+            i = numberEnd(text, i);
+            s.tokens.push_back(make(Token::Number, numberAt(text, start, i)));
+        } else if (c.isLower()) {
+            const int start = i;
+            while (i < n && text[i].isLetter())
                 ++i;
-            Token t;
-            t.kind = Token::Number;
-            t.value = norvex::readNumber(text.mid(start, i - start));
-            s.tokens.push_back(t);
+            if (s.stray.isEmpty())
+                s.stray = text.mid(start, i - start);
         } else {
             ++i; // anything else is ignored
         }
     }
+    while (!hydrates.empty())
+        closeHydrate();
     return s;
+}
+
+bool isElement(const QString &symbol, const XrayDatabase &db)
+{
+    const auto it = db.elementsBySymbol.find(symbol);
+    return it != db.elementsBySymbol.end() && it->second.atomicNumber > 0;
+}
+
+// The formula with its letters read case-blind as symbols, longest first
+// ("fe2o3" -> "Fe2O3"); empty when some letters make no symbol.
+QString capitalised(const QString &text, const XrayDatabase &db)
+{
+    QString out;
+    const int n = text.size();
+    for (int i = 0; i < n;) {
+        if (!text[i].isLetter()) {
+            out += text[i++];
+            continue;
+        }
+        const QString one = text[i].toUpper();
+        if (i + 1 < n && text[i + 1].isLetter()) {
+            const QString two = one + text[i + 1].toLower();
+            if (isElement(two, db)) {
+                out += two;
+                i += 2;
+                continue;
+            }
+        }
+        if (!isElement(one, db))
+            return QString();
+        out += one;
+        ++i;
+    }
+    return out;
+}
+
+bool hasLower(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLower(); });
+}
+
+// Why the letters of a formula are not all symbols, or empty when they are.
+QString letterError(const QString &text, const Scan &s, const XrayDatabase &db)
+{
+    if (s.unknown.isEmpty() && s.stray.isEmpty())
+        return QString();
+    // Suggest only for a lowercase start or an all-capitals text: "Fo" is
+    // more likely a typo than FO.
+    if (!s.stray.isEmpty() || !hasLower(text)) {
+        const QString suggestion = capitalised(text, db);
+        if (!suggestion.isEmpty() && suggestion != text)
+            return tr("%1: did you mean %2?").arg(text.trimmed(), suggestion.trimmed());
+    }
+    if (!s.unknown.isEmpty())
+        return tr("Unknown element: %1").arg(s.unknown);
+    if (s.tokens.empty())
+        return QString(); // a plain word: "No elements" says it
+    return tr("Unknown element: %1").arg(s.stray);
 }
 
 // Square groups either make up the whole formula ("[..]w[..]w") or are absent.
@@ -162,7 +309,8 @@ bool usableAmount(double v)
 ParsedFormula parseFormula(const QString &formula, const XrayDatabase &db)
 {
     ParsedFormula r;
-    const Scan s = scan(formula, db);
+    const QString text = plainDigits(formula);
+    const Scan s = scan(text, db);
     if (s.parens != 0) {
         r.display = QStringLiteral("Miss match brackets () : %1").arg(s.parens);
         return r;
@@ -171,12 +319,17 @@ ParsedFormula parseFormula(const QString &formula, const XrayDatabase &db)
         r.display = QStringLiteral("Miss match brackets [] : %1").arg(s.brackets);
         return r;
     }
+    r.display = letterError(text, s, db);
+    if (!r.display.isEmpty())
+        return r;
     if (s.tokens.empty()) {
         r.display = QStringLiteral("No elements");
         return r;
     }
-    if (!bracketsWellPlaced(s.tokens))
+    if (!bracketsWellPlaced(s.tokens)) {
+        r.display = tr("Square groups go as [Fe2O3]30[SiO2]70");
         return r;
+    }
 
     std::vector<Token> work = withAmounts(s.tokens);
     applyMultipliers(work);
@@ -200,6 +353,10 @@ ParsedFormula parseFormula(const QString &formula, const XrayDatabase &db)
                                  [](const FormulaTerm &term) { return !usableAmount(term.amount); }),
                   r.terms.end());
 
+    if (r.terms.empty()) {
+        r.display = tr("No amount above 0");
+        return r;
+    }
     for (const FormulaTerm &term : r.terms)
         r.display += QStringLiteral("%1%2 ").arg(term.symbol, QString::number(term.amount, 'g', 6));
     return r;

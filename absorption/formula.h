@@ -21,10 +21,14 @@ struct FormulaTerm {
 
 struct ParsedFormula {
     std::vector<FormulaTerm> terms; // one per symbol, in order of first appearance
-    QString display;                // extended formula, an error message, or empty
+    QString display;                // extended formula, or why there is none
+    bool ok() const { return !terms.empty(); }
 };
 
 // Parses a chemical formula such as "Fe2O3", "K4(Fe(CN)6)" or
 // "[Fe2O3]30[SiO2]70" (square groups: parts by weight, amounts become moles).
+// Hydrates ("CuSO4·5H2O", also with "•" or "*") are sums of groups, subscript
+// digits are digits and a comma between digits is a decimal comma. A symbol
+// the database lacks, or letters that start none, make the formula invalid.
 // Runs in time linear in the text's length, whatever the text holds.
 ParsedFormula parseFormula(const QString &formula, const XrayDatabase &db);

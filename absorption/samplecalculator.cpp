@@ -3,6 +3,22 @@
 #include "absorption/scan.h"
 #include "refdata/xraydatabase.h"
 
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace {
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+QString general3(double v)
+{
+    return QString::number(v, 'g', 3);
+}
+} // namespace
+
 bool SampleCalculator::setTargetFormula(const QString &formula, double molPercent)
 {
     const QString display = target.buildFromFormula(formula, *db);
@@ -88,6 +104,36 @@ bool SampleCalculator::applyWantedMuT(double wanted)
     sample.bndWeight = r * binder.molarMass() / target.molarMass() * sample.tgtWeight;
     recomputeFromWeights();
     return true;
+}
+
+QString SampleCalculator::wantedEdgeStepProblem(double wanted) const
+{
+    if (!target.valid)
+        return tr("Enter a target formula first");
+    if (!(wanted > 0))
+        return tr("The wanted \u0394\u03bct must be above 0");
+    const double step = edgeStep();
+    if (!(step > 0) || !std::isfinite(step))
+        return tr("No edge at the calculation point: choose an element and edge");
+    if (!(sample.cylThick > 0) || !std::isfinite(sample.cylThick * wanted / step))
+        return tr("The sample has no thickness to scale");
+    return QString();
+}
+
+QString SampleCalculator::wantedMuTProblem(double wanted) const
+{
+    if (!target.valid)
+        return tr("Enter a target formula first");
+    if (!binder.valid)
+        return tr("Enter a binder formula first");
+    const double e = calcPointE + kEdgeOffset;
+    const double own = sample.tgtPerArea * target.absorption(e);
+    if (wanted < own)
+        return tr("The wanted \u03bct %1 is below the target's own %2").arg(general3(wanted), general3(own));
+    const double r = binderForMuT(wanted, sample.tgtPerArea, target.absorption(e), binder.absorption(e));
+    if (!std::isfinite(r * binder.molarMass() / target.molarMass() * sample.tgtWeight))
+        return tr("The binder does not absorb here: no binder weight gives this \u03bct");
+    return QString();
 }
 
 double SampleCalculator::muT(double energyKeV) const

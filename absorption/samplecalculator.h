@@ -47,6 +47,10 @@ public:
     // The binder weight for a wanted mu t just above the calculation point, at
     // fixed target weight; false when the target alone absorbs more.
     bool applyWantedMuT(double wanted);
+    // Why a wanted value cannot be met with this sample, for the user; empty
+    // when it can.
+    QString wantedEdgeStepProblem(double wanted) const;
+    QString wantedMuTProblem(double wanted) const;
 
     double muT(double energyKeV) const;
     double muTAbove() const { return muT(calcPointE + kEdgeOffset); }

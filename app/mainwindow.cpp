@@ -2,8 +2,11 @@
 
 #include "absorption/samplefile.h"
 #include "absorption/spectrumexport.h"
+#include "app/densitysuggest.h"
 #include "app/fxafspanel.h"
+#include "app/numberinput.h"
 #include "app/samplefilemenu.h"
+#include "app/sampleview.h"
 #include "app/sampleform.h"
 #include "fluorescence/detectionpath.h"
 #include "fluorescence/fluodisplay.h"
@@ -32,21 +35,6 @@ const QString inputStyle = QStringLiteral("background-color: rgb(255, 255, 255);
 const QString resultStyle = QStringLiteral("background-color: rgb(255, 250, 220);");
 
 namespace {
-double number(const QLineEdit *field)
-{
-    return norvex::readNumber(field->text());
-}
-
-double number(const QLabel *label)
-{
-    return norvex::readNumber(label->text());
-}
-
-QString general3(double v)
-{
-    return QString::number(v, 'g', 3);
-}
-
 QString fixed(double v, int decimals)
 {
     return QString::number(v, 'f', decimals);
@@ -69,18 +57,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
     densTable = std::make_unique<DensTable>();
 
-    calc.sample.tgtWeight = number(ui.SetTgtWeight) * 0.001;
-    calc.sample.bndWeight = number(ui.SetBndWeight) * 0.001;
-    calc.sample.cylDiam = number(ui.SetCylDiam) * 0.1;
-    calc.sample.tgtBndMolR = number(ui.SetTgtBndMolR);
-    calc.sample.tgtBndWtR = number(ui.SetTgtBndWtR);
-    calc.sample.tgtDens = number(ui.SetTgtDens);
-    calc.sample.bndDens = number(ui.SetBndDens);
-    calc.calcPointE = number(ui.SetCalcPointE);
-    wantedDMuT = number(ui.SetDMuT);
-    wantedMuT = number(ui.SetMuT);
-    calcDMuT = number(ui.dMut);
-    calcMuT = number(ui.MuPt);
+    readFormState(ui, calc);
+    wantedDMuT = norvex::readNumber(ui.SetDMuT->text());
+    wantedMuT = norvex::readNumber(ui.SetMuT->text());
+    calcDMuT = norvex::readNumber(ui.dMut->text());
+    calcMuT = norvex::readNumber(ui.MuPt->text());
 
     edgeNames = QStringList{QStringLiteral("K"), QStringLiteral("LI"), QStringLiteral("LII"),
                             QStringLiteral("LIII"), QStringLiteral("MI")};
@@ -88,7 +69,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     ui.SelectAE->setCurrentIndex(0);
 
 
-    molToWeightPercent();
+    molToWeightPercent(calc.sample.tgtBndMolR);
     recomputeWeights();
 
     // Filled before any connection exists, so this selection runs no slot.
@@ -98,42 +79,47 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     ui.ThickUnit->addItem(tr("[nm]"), 1e-6);
     ui.ThickUnit->setCurrentIndex(1);
 
-    connect(ui.SetTgtCmp, &QLineEdit::editingFinished, this, &MainWindow::InTgtCmp);
-    connect(ui.SetBndCmp, &QLineEdit::editingFinished, this, &MainWindow::InBndCmp);
-    connect(ui.SetTgtWeight, &QLineEdit::editingFinished, this, &MainWindow::InTgtWeight);
-    connect(ui.SetBndWeight, &QLineEdit::editingFinished, this, &MainWindow::InBndWeight);
-    connect(ui.SetCylDiam, &QLineEdit::editingFinished, this, &MainWindow::InCylDiam);
-    connect(ui.SetTgtBndMolR, &QLineEdit::editingFinished, this, &MainWindow::InTgtBndMolR);
-    connect(ui.SetTgtBndWtR, &QLineEdit::editingFinished, this, &MainWindow::InTgtBndWtR);
-    connect(ui.SetTgtDens, &QLineEdit::editingFinished, this, &MainWindow::InTgtDens);
-    connect(ui.SetBndDens, &QLineEdit::editingFinished, this, &MainWindow::InBndDens);
-    connect(ui.SampleThickness, &QLineEdit::editingFinished, this, &MainWindow::InCylThick);
+    // Only typing followed by leaving the field, or Enter, runs an action.
+    setFormUnits(ui);
+    const auto watch = [this](QLineEdit *f, void (MainWindow::*slot)()) {
+        guard.watch(f, [this, slot] { (this->*slot)(); });
+    };
+    watch(ui.SetTgtCmp, &MainWindow::InTgtCmp);
+    watch(ui.SetBndCmp, &MainWindow::InBndCmp);
+    watch(ui.SetTgtWeight, &MainWindow::InTgtWeight);
+    watch(ui.SetBndWeight, &MainWindow::InBndWeight);
+    watch(ui.SetCylDiam, &MainWindow::InCylDiam);
+    watch(ui.SetTgtBndMolR, &MainWindow::InTgtBndMolR);
+    watch(ui.SetTgtBndWtR, &MainWindow::InTgtBndWtR);
+    watch(ui.SetTgtDens, &MainWindow::InTgtDens);
+    watch(ui.SetBndDens, &MainWindow::InBndDens);
+    watch(ui.SampleThickness, &MainWindow::InCylThick);
     connect(ui.ThickUnit, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MainWindow::InCylThick);
-    connect(ui.SetDMuT, &QLineEdit::editingFinished, this, &MainWindow::InDMuT);
-    connect(ui.SetMuT, &QLineEdit::editingFinished, this, &MainWindow::InMuT);
-    connect(ui.SetCalcPointE, &QLineEdit::editingFinished, this, &MainWindow::InCalcPointE);
+    watch(ui.SetDMuT, &MainWindow::InDMuT);
+    watch(ui.SetMuT, &MainWindow::InMuT);
+    watch(ui.SetCalcPointE, &MainWindow::InCalcPointE);
     connect(ui.SelectTE, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MainWindow::SelTarget);
     connect(ui.SelectAE, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MainWindow::SelTarget);
     const auto plotUpdate = QOverload<>::of(&QWidget::update);
-    connect(ui.StartE0, &QLineEdit::editingFinished, ui.GView1, plotUpdate);
-    connect(ui.EndE0, &QLineEdit::editingFinished, ui.GView1, plotUpdate);
-    connect(ui.Filter1Composition, &QLineEdit::editingFinished, this, &MainWindow::InF1Comp);
-    connect(ui.Filter2Composition, &QLineEdit::editingFinished, this, &MainWindow::InF2Comp);
-    for (QLineEdit *f : {ui.Filter1Thickness, ui.Filter2Thickness, ui.Filter1Density,
-                         ui.Filter2Density})
-        connect(f, &QLineEdit::editingFinished, ui.GView1, plotUpdate);
+    watch(ui.Filter1Composition, &MainWindow::InF1Comp);
+    watch(ui.Filter2Composition, &MainWindow::InF2Comp);
+    for (QLineEdit *f : {ui.StartE0, ui.EndE0, ui.Filter1Thickness, ui.Filter2Thickness,
+                         ui.Filter1Density, ui.Filter2Density, ui.I0Flux, ui.ExtEnergy,
+                         ui.Distance, ui.AirThickness, ui.DetRadius, ui.DetResolution,
+                         ui.MCAResolution})
+        guard.watch(f, [this, f] { typedPlotNumber(f); });
+    // Controls the paint reads show their effect at once.
+    for (QRadioButton *b : {ui.SelTable1, ui.SelTable2, ui.IntensityPeak, ui.IntensityInt})
+        connect(b, &QRadioButton::toggled, ui.GView1, plotUpdate);
     connect(ui.GView1, &GView::draw, this, &MainWindow::draw);
     connect(ui.GView1, &GView::mouseMoved, this, &MainWindow::mouseMoved);
     connect(ui.GView1, &GView::mousePressed, this, &MainWindow::mousePressed);
     connect(ui.GView1, &GView::mouseReleased, this, &MainWindow::mouseReleased);
     connect(ui.GView1, &GView::mouseDoubleClicked, this, &MainWindow::mouseDoubleClicked);
     connect(ui.GView1, &GView::wheelMoved, this, &MainWindow::wheelMoved);
-    for (QLineEdit *f : {ui.I0Flux, ui.ExtEnergy, ui.Distance, ui.AirThickness, ui.DetRadius,
-                         ui.DetResolution})
-        connect(f, &QLineEdit::editingFinished, ui.GView1, plotUpdate);
     fxafsPanel = new FxafsPanel(ui.FluoCMuBox, ui.label_21, ui.label_15, ui.label_20);
     connect(fxafsPanel, &FxafsPanel::geometryChanged, ui.GView1, plotUpdate);
 
@@ -159,7 +145,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(ui.PopDocB, &QPushButton::clicked, this, &MainWindow::popDoc);
     connect(popWindow.get(), &QDialog::finished, this, &MainWindow::goHome);
 
-    showThickness(1.0);
+    showThickness(ui, 1.0);
     InCylThick();
     InBndCmp();
     InF1Comp();
@@ -180,73 +166,33 @@ MainWindow::~MainWindow()
 void MainWindow::resetFieldStyles()
 {
     for (QLineEdit *f : inputFields)
-        f->setStyleSheet(inputStyle);
+        f->setStyleSheet(isSuggested(f) ? suggestionStyle : inputStyle);
     for (QLabel *l : resultLabels)
         l->setStyleSheet(resultStyle);
 }
 
-void MainWindow::molToWeightPercent()
+void MainWindow::molToWeightPercent(double molPercent)
 {
-    if (!calc.molToWeightPercent(number(ui.SetTgtBndMolR)))
-        return;
-    ui.SetTgtBndWtR->setText(fixed(calc.sample.tgtBndWtR, 2));
-    ui.SetTgtBndWtR->setStyleSheet(inputStyle);
+    if (calc.molToWeightPercent(molPercent))
+        showWeightPercent(ui, calc);
 }
 
-void MainWindow::weightToMolPercent()
+void MainWindow::weightToMolPercent(double weightPercent)
 {
-    if (!calc.weightToMolPercent(number(ui.SetTgtBndWtR)))
-        return;
-    ui.SetTgtBndMolR->setText(fixed(calc.sample.tgtBndMolR, 2));
-    ui.SetTgtBndMolR->setStyleSheet(inputStyle);
+    if (calc.weightToMolPercent(weightPercent))
+        showMolPercent(ui, calc);
 }
 
 void MainWindow::recomputeWeights()
 {
-    if (!calc.recomputeWeights())
-        return;
-    showWeights();
-}
-
-void MainWindow::showWeights()
-{
-    ui.SetTgtWeight->setText(general3(calc.sample.tgtWeight * 1000));
-    ui.SetBndWeight->setText(general3(calc.sample.bndWeight * 1000));
-    ui.CylWeight->setText(general3((calc.sample.tgtWeight + calc.sample.bndWeight) * 1000));
-    ui.CylVol->setText(general3(calc.volumeCm3() * 1000));
-    ui.SetTgtWeight->setStyleSheet(inputStyle);
-    ui.SetBndWeight->setStyleSheet(inputStyle);
-    ui.CylWeight->setStyleSheet(resultStyle);
-    ui.CylVol->setStyleSheet(resultStyle);
+    if (calc.recomputeWeights())
+        showWeights(ui, calc);
 }
 
 void MainWindow::recomputeFromWeights()
 {
     if (calc.recomputeFromWeights())
-        showFromWeights();
-}
-
-void MainWindow::showFromWeights()
-{
-    ui.CylWeight->setText(general3(calc.totalWeight() * 1000));
-    ui.SetTgtBndMolR->setText(general3(calc.sample.tgtBndMolR));
-    ui.SetTgtBndWtR->setText(general3(calc.sample.tgtBndWtR));
-    ui.SetTgtBndMolR->setStyleSheet(inputStyle);
-    ui.SetTgtBndWtR->setStyleSheet(inputStyle);
-    showThickness(calc.sample.cylThick * 10);
-    ui.CylVol->setText(general3(calc.volumeCm3() * 1000));
-    ui.SampleThickness->setStyleSheet(inputStyle);
-    ui.CylVol->setStyleSheet(resultStyle);
-}
-
-void MainWindow::showThickness(double mm)
-{
-    ui.SampleThickness->setText(general3(mm / ui.ThickUnit->currentData().toDouble()));
-}
-
-double MainWindow::readThicknessMm() const
-{
-    return number(ui.SampleThickness) * ui.ThickUnit->currentData().toDouble();
+        showFromWeights(ui, calc);
 }
 
 void MainWindow::removeElementBoxes()
@@ -264,14 +210,15 @@ void MainWindow::InTgtCmp()
 {
     resetFieldStyles();
     ui.SetTgtCmp->setStyleSheet(inputStyle);
-    if (!calc.setTargetFormula(ui.SetTgtCmp->text(), number(ui.SetTgtBndMolR)))
+    if (!calc.setTargetFormula(ui.SetTgtCmp->text(), calc.sample.tgtBndMolR))
         return;
-    ui.ExtendedTgtMolecularForm->setText(calc.targetDisplay);
+    suggestDensityFor(ui.SetTgtCmp, ui.SetTgtDens, calc.sample.tgtDens);
+    showFormula(ui.ExtendedTgtMolecularForm, calc.targetDisplay, calc.target.valid);
     // Adding the first item selects it, which moves the calculation point.
     ui.SelectTE->clear();
     for (const CompositionTerm &t : calc.target.terms)
         ui.SelectTE->addItem(t.symbol);
-    showRatiosAndWeights();
+    showRatiosAndWeights(ui, calc);
     removeElementBoxes();
     repaintPlot();
 }
@@ -280,22 +227,20 @@ void MainWindow::InBndCmp()
 {
     resetFieldStyles();
     ui.SetBndCmp->setStyleSheet(inputStyle);
-    calc.setBinderFormula(ui.SetBndCmp->text(), number(ui.SetTgtBndMolR));
-    ui.ExtendedBndMolecularForm->setText(calc.binderDisplay);
-    showRatiosAndWeights();
+    calc.setBinderFormula(ui.SetBndCmp->text(), calc.sample.tgtBndMolR);
+    suggestDensityFor(ui.SetBndCmp, ui.SetBndDens, calc.sample.bndDens);
+    showFormula(ui.ExtendedBndMolecularForm, calc.binderDisplay, calc.binder.valid);
+    showRatiosAndWeights(ui, calc);
     removeElementBoxes();
     repaintPlot();
 }
 
-// After a formula change: the wt % that follows from the mol %, and the weights.
-void MainWindow::showRatiosAndWeights()
+// A typed formula brings its known density unless the user typed one.
+void MainWindow::suggestDensityFor(QLineEdit *formula, QLineEdit *field, double &density)
 {
-    if (calc.target.valid && calc.binder.valid) {
-        ui.SetTgtBndWtR->setText(fixed(calc.sample.tgtBndWtR, 2));
-        ui.SetTgtBndWtR->setStyleSheet(inputStyle);
-    }
-    if (calc.target.valid)
-        showWeights();
+    if (guard.typed() && !guard.everTyped(field)
+        && suggestDensity(*densTable, formula->text(), field, density))
+        calc.recomputeWeights();
 }
 
 void MainWindow::InTgtWeight()
@@ -316,56 +261,75 @@ void MainWindow::InCylDiam()
 // Weights and the diameter set the tablet; ratios and thickness follow.
 void MainWindow::typedWeight(QLineEdit *field, double &value, double scale)
 {
+    double v = 0;
+    if (!numberinput::take(field, v, statusBar()))
+        return;
     resetFieldStyles();
-    field->setStyleSheet(inputStyle);
-    value = number(field) * scale;
+    value = v * scale;
     recomputeFromWeights();
     repaintPlot();
 }
 
 void MainWindow::InTgtBndMolR()
 {
-    typedRatio(ui.SetTgtBndMolR, &MainWindow::molToWeightPercent);
+    typedRatio(ui.SetTgtBndMolR, calc.sample.tgtBndMolR, &MainWindow::molToWeightPercent);
 }
 
 void MainWindow::InTgtBndWtR()
 {
-    typedRatio(ui.SetTgtBndWtR, &MainWindow::weightToMolPercent);
+    typedRatio(ui.SetTgtBndWtR, calc.sample.tgtBndWtR, &MainWindow::weightToMolPercent);
 }
 
-void MainWindow::typedRatio(QLineEdit *field, void (MainWindow::*convert)())
+void MainWindow::typedRatio(QLineEdit *field, double &value, void (MainWindow::*convert)(double))
 {
+    double v = 0;
+    if (!numberinput::take(field, v, statusBar()))
+        return;
+    value = v; // kept for the formulas still missing
     if (!calc.target.valid || !calc.binder.valid)
         return;
     resetFieldStyles();
-    field->setStyleSheet(inputStyle);
-    (this->*convert)();
+    (this->*convert)(v);
     recomputeWeights();
     repaintPlot();
 }
 
 void MainWindow::InTgtDens()
 {
-    densTable->append(ui.SetTgtCmp->text(), ui.SetTgtDens->text());
-    typedForWeights(ui.SetTgtDens, calc.sample.tgtDens, number(ui.SetTgtDens));
+    typedDensity(ui.SetTgtCmp, ui.SetTgtDens, calc.sample.tgtDens);
 }
 
 void MainWindow::InBndDens()
 {
-    densTable->append(ui.SetBndCmp->text(), ui.SetBndDens->text());
-    typedForWeights(ui.SetBndDens, calc.sample.bndDens, number(ui.SetBndDens));
+    typedDensity(ui.SetBndCmp, ui.SetBndDens, calc.sample.bndDens);
+}
+
+// Only a density the user typed goes into the table.
+void MainWindow::typedDensity(QLineEdit *formula, QLineEdit *field, double &value)
+{
+    double v = 0;
+    if (!numberinput::take(field, v, statusBar()))
+        return;
+    if (guard.typed())
+        endSuggestion(field);
+    typedForWeights(value, v);
+    if (guard.typed() && !densTable->append(formula->text(), QString::number(v, 'g', 10)))
+        statusBar()->showMessage(tr("Cannot add the density to %1").arg(QStringLiteral("Dens.dat")));
 }
 
 void MainWindow::InCylThick()
 {
-    typedForWeights(ui.SampleThickness, calc.sample.cylThick, readThicknessMm() / 10);
+    setThicknessUnits(ui);
+    double v = 0;
+    if (!numberinput::take(ui.SampleThickness, v, statusBar()))
+        return;
+    typedForWeights(calc.sample.cylThick, v * ui.ThickUnit->currentData().toDouble() / 10);
 }
 
 // Densities and the thickness set the tablet at its ratio; the weights follow.
-void MainWindow::typedForWeights(QLineEdit *field, double &value, double v)
+void MainWindow::typedForWeights(double &value, double v)
 {
     resetFieldStyles();
-    field->setStyleSheet(inputStyle);
     value = v;
     recomputeWeights();
     repaintPlot();
@@ -373,35 +337,44 @@ void MainWindow::typedForWeights(QLineEdit *field, double &value, double v)
 
 void MainWindow::InCalcPointE()
 {
+    if (!numberinput::take(ui.SetCalcPointE, calc.calcPointE, statusBar()))
+        return;
     resetFieldStyles();
-    ui.SetCalcPointE->setStyleSheet(inputStyle);
-    calc.calcPointE = number(ui.SetCalcPointE);
     repaintPlot();
 }
 
 void MainWindow::InDMuT()
 {
-    resetFieldStyles();
-    ui.SetDMuT->setStyleSheet(inputStyle);
-    wantedDMuT = number(ui.SetDMuT);
-    if (!calc.applyWantedEdgeStep(wantedDMuT))
+    if (!numberinput::take(ui.SetDMuT, wantedDMuT, statusBar()))
         return;
-    showThickness(calc.sample.cylThick * 10);
+    resetFieldStyles();
+    if (refused(calc.wantedEdgeStepProblem(wantedDMuT)))
+        return;
+    calc.applyWantedEdgeStep(wantedDMuT);
+    showThickness(ui, calc.sample.cylThick * 10);
     ui.SampleThickness->setStyleSheet(inputStyle);
-    showWeights();
+    showWeights(ui, calc);
     repaintPlot();
+}
+
+// Says why a wanted value cannot be met, if it cannot.
+bool MainWindow::refused(const QString &why)
+{
+    if (!why.isEmpty())
+        statusBar()->showMessage(why);
+    return !why.isEmpty();
 }
 
 void MainWindow::InMuT()
 {
+    if (!numberinput::take(ui.SetMuT, wantedMuT, statusBar()))
+        return;
     resetFieldStyles();
-    ui.SetMuT->setStyleSheet(inputStyle);
-    wantedMuT = number(ui.SetMuT);
-    if (!calc.target.valid || !calc.applyWantedMuT(wantedMuT))
-        return; // the target alone already absorbs more
-    ui.SetBndWeight->setText(fixed(calc.sample.bndWeight * 1000, 3));
-    ui.SetBndWeight->setStyleSheet(inputStyle);
-    showFromWeights();
+    if (refused(calc.wantedMuTProblem(wantedMuT)))
+        return;
+    calc.applyWantedMuT(wantedMuT);
+    numberinput::show(ui.SetBndWeight, calc.sample.bndWeight * 1000, fixed(calc.sample.bndWeight * 1000, 3));
+    showFromWeights(ui, calc);
     repaintPlot();
 }
 
@@ -413,8 +386,17 @@ void MainWindow::SelTarget()
     // An element without this edge keeps the calculation point where it was.
     if (!calc.selectEdge(ui.SelectTE->currentIndex(), ui.SelectAE->currentIndex()))
         return;
-    ui.SetCalcPointE->setText(fixed(calc.calcPointE, 4));
-    ui.SetCalcPointE->setStyleSheet(inputStyle);
+    numberinput::show(ui.SetCalcPointE, calc.calcPointE, fixed(calc.calcPointE, 4));
+    repaintPlot();
+}
+
+// Fields read at every paint: a refused text keeps the last number.
+void MainWindow::typedPlotNumber(QLineEdit *field)
+{
+    double v = 0;
+    if (!numberinput::take(field, v, statusBar()))
+        return;
+    field->setStyleSheet(QString());
     repaintPlot();
 }
 
@@ -439,34 +421,32 @@ double MainWindow::sampleMuT(double energyKeV) const
 
 bool MainWindow::runMuTScan()
 {
-    const ScanRange range = scanRange(number(ui.StartE0), number(ui.EndE0));
+    rangeStart = numberinput::parsedOr(ui.StartE0, numberinput::units::keV, rangeStart);
+    rangeEnd = numberinput::parsedOr(ui.EndE0, numberinput::units::keV, rangeEnd);
+    const ScanRange range = scanRange(rangeStart, rangeEnd);
     if (!range.usable)
         return false;
     clearUpperVectorState(); // the scan follows the white fill of a paint
     scanSample(range, calc.target, calc.binder, calc.sample.tgtPerArea, calc.sample.bndPerTgt, scanE.data(),
                scanMuT.data(), scanMuTMin, scanMuTMax);
-    const double muMinus = sampleMuT(calc.calcPointE - 0.0001);
-    const double muPlus = sampleMuT(calc.calcPointE + 0.0001);
-    calcDMuT = muPlus - muMinus;
-    calcMuT = muPlus;
-    ui.dMut->setText(general3(calcDMuT));
-    ui.MuPt->setText(general3(calcMuT));
-    ui.dMut->setStyleSheet(resultStyle);
-    ui.MuPt->setStyleSheet(resultStyle);
-    ui.TransM->setText(general3(std::exp(-muPlus)));
+    showResults(ui, calc, calcDMuT, calcMuT);
     return true;
 }
 
 void MainWindow::draw(QPainter *p)
 {
     p->fillRect(0, 0, ui.GView1->width(), ui.GView1->height(), Qt::white);
+    plotDrawn = false;
     const bool scanned = calc.target.valid && runMuTScan();
     fxafsPanel->show(checkFxafs(calc, ui.SelectTE->currentIndex(), fxafsPanel->geometry(),
-                                scanRange(number(ui.StartE0), number(ui.EndE0))));
-    if (!scanned)
+                                scanRange(rangeStart, rangeEnd)));
+    if (!scanned) {
+        showResults(ui, calc, calcDMuT, calcMuT);
         return;
+    }
     computeFluorescence();
     drawScan(p);
+    plotDrawn = true;
 }
 
 void MainWindow::drawScan(QPainter *p)
@@ -557,7 +537,8 @@ void MainWindow::drawScan(QPainter *p)
 
 void MainWindow::computeFluorescence()
 {
-    const FluoFields f = readFluoFields(ui);
+    fluoFields = readFluoFields(ui, fluoFields);
+    const FluoFields &f = fluoFields;
     const FluoSetup setup = fluo.setup(f, calc);
     airPerArea = setup.path.airPerArea;
     filter1PerArea = setup.path.filter1PerArea;
@@ -613,7 +594,7 @@ void MainWindow::SaveSpectrum(QString fname)
     }
     // The column is Table 1 over the saved range, computed now: what the plot
     // last showed may be another range or another table.
-    computeTable1(fluo.setup(readFluoFields(ui), calc), fluo.lineNames, fluo.kYield, fluo.lYield,
+    computeTable1(fluo.setup(readFluoFields(ui, fluoFields), calc), fluo.lineNames, fluo.kYield, fluo.lYield,
                   scanE, fluoSpec1, table1);
     QString error;
     if (!saveSpectrum(fname, readFormTexts(ui), scanE.data(), scanMuT.data(), fluoSpec1.data(),
@@ -649,7 +630,7 @@ void MainWindow::openSample(const QString &path)
 
 void MainWindow::saveSample(const QString &path)
 {
-    SampleInputs in = readSampleForm(ui, calc);
+    SampleInputs in = readSampleForm(ui, calc, fluoFields);
     setFxafsGeometry(in, fxafsPanel->geometry());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(sampleToJson(in)) < 0
@@ -668,13 +649,14 @@ void MainWindow::mouseMoved(QMouseEvent *e)
     MouseC &mouse = mouseC();
     mouse.recordMove(e);
     const ChCoord &map = chCoord();
-    if (mouse.pressed) {
+    if (!plotDrawn) {
+        // Nothing drawn yet: no scale to pan or point on.
+    } else if (mouse.pressed) {
         if (!(mouse.pressModifiers & Qt::ShiftModifier)) {
             // The curve follows the mouse: dragging right shows lower energies.
             const double dE = map.toDataXOffset(mouse.moveX) - map.toDataXOffset(mouse.pressX);
             mouse.pressX = mouse.moveX;
-            ui.StartE0->setText(fixed(number(ui.StartE0) - dE, 3));
-            ui.EndE0->setText(fixed(number(ui.EndE0) - dE, 3));
+            showRange(ui, rangeStart - dE, rangeEnd - dE);
         }
     } else if (e->modifiers() & Qt::ShiftModifier) {
         ui.ExtEnergy->setText(QString::number(map.toDataX(qRound(e->localPos().x())), 'g', 6));
@@ -701,6 +683,8 @@ void MainWindow::mouseDoubleClicked(QMouseEvent *)
 
 void MainWindow::wheelMoved(QWheelEvent *e)
 {
+    if (!plotDrawn)
+        return;
     const ChCoord &map = chCoord();
     const double steps = e->angleDelta().y() * 0.125 / 15;
     const double x = e->position().x();
@@ -709,8 +693,7 @@ void MainWindow::wheelMoved(QWheelEvent *e)
     range = steps > 0 ? range * 0.9 : range / 0.9;
     // The energy under the cursor keeps its place on the screen.
     const double start = centre - (x - map.left) / (map.right - map.left) * range;
-    ui.StartE0->setText(fixed(start, 3));
-    ui.EndE0->setText(fixed(start + range, 3));
+    showRange(ui, start, start + range);
     repaintPlot();
 }
 

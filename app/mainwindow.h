@@ -5,6 +5,7 @@
 #include "absorption/samplecalculator.h"
 #include "absorption/scan.h"
 #include "absorption/spectrumexport.h"
+#include "app/fieldguard.h"
 #include "fluorescence/fluocalculator.h"
 #include "fluorescence/fluolines.h"
 #include "refdata/xraydatabase.h"
@@ -104,24 +105,29 @@ public:
 
 private:
     void resetFieldStyles();
-    void molToWeightPercent();
-    void weightToMolPercent();
+    void molToWeightPercent(double molPercent);
+    void weightToMolPercent(double weightPercent);
     void recomputeWeights();
     void recomputeFromWeights();
-    void showWeights();
-    void showFromWeights();
-    void showRatiosAndWeights();
     void typedWeight(QLineEdit *field, double &value, double scale = 0.001);
-    void typedRatio(QLineEdit *field, void (MainWindow::*convert)());
-    void typedForWeights(QLineEdit *field, double &value, double v);
-    void showThickness(double mm);
-    double readThicknessMm() const;
+    void typedRatio(QLineEdit *field, double &value, void (MainWindow::*convert)(double));
+    void typedForWeights(double &value, double v);
+    void typedDensity(QLineEdit *formula, QLineEdit *field, double &value);
+    void typedPlotNumber(QLineEdit *field);
+    bool refused(const QString &why);
+    void suggestDensityFor(QLineEdit *formula, QLineEdit *field, double &density);
     void removeElementBoxes();
     void computeFluorescence();
     void drawFluorescence(QPainter *p, const PlotLayout &layout, const QFont &font, double stickScale);
     void repaintPlot();
 
     Ui::MainWindow ui;
+    // Destroyed before the widgets: focus moving during teardown runs nothing.
+    FieldGuard guard;
+    bool plotDrawn = false; // zoom and pan need the scale of a drawn plot
+    // What the last paint read; a refused text keeps these.
+    double rangeStart = 0, rangeEnd = 0;
+    FluoFields fluoFields;
     XrayDatabase xrayDb;
     QStringList edgeNames;
     // Without parent, as the program keeps them until it ends; owned here so a

@@ -2,6 +2,7 @@
 
 #include "absorption/samplecalculator.h"
 #include "absorption/spectrumexport.h"
+#include "app/numberinput.h"
 #include "fluorescence/fluocalculator.h"
 #include "refdata/numbers.h"
 #include "ui_mainwindow.h"
@@ -29,7 +30,8 @@ void setNumber(QLineEdit *field, double v)
 }
 } // namespace
 
-SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &calc)
+SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &calc,
+                            const FluoFields &fluoShown)
 {
     const SampleState &s = calc.sample;
     SampleInputs in;
@@ -52,11 +54,12 @@ SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &ca
     in.calcPointKeV = calc.calcPointE;
     in.element = ui.SelectTE->currentText();
     in.edge = ui.SelectAE->currentText();
-    in.startKeV = number(ui.StartE0);
-    in.endKeV = number(ui.EndE0);
-    in.wantedEdgeStep = number(ui.SetDMuT);
-    in.wantedMuT = number(ui.SetMuT);
-    setFluoFields(in, readFluoFields(ui));
+    // As the fields take them: "10 keV" and "1,5" are numbers too.
+    in.startKeV = numberinput::read(ui.StartE0).value_or(0);
+    in.endKeV = numberinput::read(ui.EndE0).value_or(0);
+    in.wantedEdgeStep = numberinput::read(ui.SetDMuT).value_or(0);
+    in.wantedMuT = numberinput::read(ui.SetMuT).value_or(0);
+    setFluoFields(in, readFluoFields(ui, fluoShown));
     in.filter1 = ui.Filter1Composition->text();
     in.filter2 = ui.Filter2Composition->text();
     in.table1 = ui.SelTable1->isChecked();
@@ -71,17 +74,20 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCal
     ui.ExtendedTgtMolecularForm->setText(t.extendedTarget);
     ui.SetBndCmp->setText(t.binder);
     ui.ExtendedBndMolecularForm->setText(t.extendedBinder);
-    ui.SetTgtWeight->setText(t.targetWeight);
-    ui.SetBndWeight->setText(t.binderWeight);
+    // Shown rounded, remembered at the precision the calculator holds.
+    const SampleState &st = calc.sample;
+    numberinput::show(ui.SetTgtWeight, st.tgtWeight * 1000, t.targetWeight);
+    numberinput::show(ui.SetBndWeight, st.bndWeight * 1000, t.binderWeight);
     ui.CylWeight->setText(t.totalWeight);
     ui.CylVol->setText(t.volume);
-    ui.SetCylDiam->setText(t.diameter);
-    ui.SetTgtDens->setText(t.targetDensity);
-    ui.SetBndDens->setText(t.binderDensity);
-    ui.SampleThickness->setText(t.thickness);
-    ui.SetTgtBndMolR->setText(t.molPercent);
-    ui.SetTgtBndWtR->setText(t.wtPercent);
-    ui.SetCalcPointE->setText(t.calcPoint);
+    numberinput::show(ui.SetCylDiam, st.cylDiam * 10, t.diameter);
+    numberinput::show(ui.SetTgtDens, st.tgtDens, t.targetDensity);
+    numberinput::show(ui.SetBndDens, st.bndDens, t.binderDensity);
+    const double unitMm = thicknessUnitMm(in.thicknessUnit);
+    numberinput::show(ui.SampleThickness, st.cylThick * 10 / (unitMm > 0 ? unitMm : 1), t.thickness);
+    numberinput::show(ui.SetTgtBndMolR, st.tgtBndMolR, t.molPercent);
+    numberinput::show(ui.SetTgtBndWtR, st.tgtBndWtR, t.wtPercent);
+    numberinput::show(ui.SetCalcPointE, calc.calcPointE, t.calcPoint);
     ui.dMut->setText(t.edgeStep);
     ui.MuPt->setText(t.muT);
     ui.TransM->setText(t.transmission);
@@ -122,20 +128,22 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCal
     ui.SelTable2->setChecked(in.table2);
 }
 
-FluoFields readFluoFields(const Ui::MainWindow &ui)
+FluoFields readFluoFields(const Ui::MainWindow &ui, const FluoFields &previous)
 {
+    using numberinput::parsedOr;
+    namespace u = numberinput::units;
     FluoFields f;
-    f.excitationEnergy = number(ui.ExtEnergy);
-    f.i0Flux = number(ui.I0Flux);
-    f.distance = number(ui.Distance);
-    f.detRadius = number(ui.DetRadius);
-    f.airThicknessMm = number(ui.AirThickness);
-    f.filter1ThicknessMm = number(ui.Filter1Thickness);
-    f.filter1Density = number(ui.Filter1Density);
-    f.filter2ThicknessMm = number(ui.Filter2Thickness);
-    f.filter2Density = number(ui.Filter2Density);
-    f.detResolution = number(ui.DetResolution);
-    f.mcaResolution = number(ui.MCAResolution);
+    f.excitationEnergy = parsedOr(ui.ExtEnergy, u::keV, previous.excitationEnergy);
+    f.i0Flux = parsedOr(ui.I0Flux, {}, previous.i0Flux);
+    f.distance = parsedOr(ui.Distance, u::cm, previous.distance);
+    f.detRadius = parsedOr(ui.DetRadius, u::cm, previous.detRadius);
+    f.airThicknessMm = parsedOr(ui.AirThickness, u::mm, previous.airThicknessMm);
+    f.filter1ThicknessMm = parsedOr(ui.Filter1Thickness, u::mm, previous.filter1ThicknessMm, true);
+    f.filter1Density = parsedOr(ui.Filter1Density, u::density, previous.filter1Density, true);
+    f.filter2ThicknessMm = parsedOr(ui.Filter2Thickness, u::mm, previous.filter2ThicknessMm, true);
+    f.filter2Density = parsedOr(ui.Filter2Density, u::density, previous.filter2Density, true);
+    f.detResolution = parsedOr(ui.DetResolution, u::keV, previous.detResolution);
+    f.mcaResolution = parsedOr(ui.MCAResolution, u::keV, previous.mcaResolution);
     f.integrated = ui.IntensityInt->isChecked();
     return f;
 }
@@ -166,4 +174,56 @@ SampleTexts readFormTexts(const Ui::MainWindow &ui)
     t.muT = ui.MuPt->text();
     t.transmission = ui.TransM->text();
     return t;
+}
+
+void setFormUnits(Ui::MainWindow &ui)
+{
+    using namespace numberinput;
+    for (QLineEdit *f : {ui.SetTgtWeight, ui.SetBndWeight})
+        setUnits(f, units::mg);
+    setUnits(ui.SetCylDiam, units::mm);
+    setUnits(ui.SetTgtBndMolR, units::molPercent);
+    setUnits(ui.SetTgtBndWtR, units::wtPercent);
+    for (QLineEdit *f : {ui.SetTgtDens, ui.SetBndDens})
+        setUnits(f, units::density);
+    for (QLineEdit *f : {ui.SetCalcPointE, ui.StartE0, ui.EndE0, ui.ExtEnergy, ui.DetResolution,
+                         ui.MCAResolution})
+        setUnits(f, units::keV);
+    for (QLineEdit *f : {ui.Distance, ui.DetRadius})
+        setUnits(f, units::cm);
+    setUnits(ui.AirThickness, units::mm);
+    // An empty filter row means no filter.
+    for (QLineEdit *f : {ui.Filter1Thickness, ui.Filter2Thickness})
+        setUnits(f, units::mm, true);
+    for (QLineEdit *f : {ui.Filter1Density, ui.Filter2Density})
+        setUnits(f, units::density, true);
+    setThicknessUnits(ui);
+    for (QLineEdit *f : {ui.SetTgtWeight, ui.SetCylDiam, ui.SetTgtDens, ui.SetBndDens,
+                         ui.SampleThickness})
+        setRange(f, Range::AboveZero);
+    setRange(ui.SetBndWeight, Range::ZeroOrMore);
+    for (QLineEdit *f : {ui.SetTgtBndMolR, ui.SetTgtBndWtR})
+        setRange(f, Range::Percent);
+}
+
+void setThicknessUnits(Ui::MainWindow &ui)
+{
+    const QString unit = unitNames().value(ui.ThickUnit->currentIndex());
+    QStringList units{unit};
+    if (unit == QLatin1String("um"))
+        units << QStringLiteral("\u00b5m") << QStringLiteral("\u03bcm");
+    numberinput::setUnits(ui.SampleThickness, unit.isEmpty() ? QStringList() : units);
+}
+
+void readFormState(const Ui::MainWindow &ui, SampleCalculator &calc)
+{
+    SampleState &s = calc.sample;
+    s.tgtWeight = number(ui.SetTgtWeight) * 0.001;
+    s.bndWeight = number(ui.SetBndWeight) * 0.001;
+    s.cylDiam = number(ui.SetCylDiam) * 0.1;
+    s.tgtBndMolR = number(ui.SetTgtBndMolR);
+    s.tgtBndWtR = number(ui.SetTgtBndWtR);
+    s.tgtDens = number(ui.SetTgtDens);
+    s.bndDens = number(ui.SetBndDens);
+    calc.calcPointE = number(ui.SetCalcPointE);
 }

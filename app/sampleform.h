@@ -11,7 +11,9 @@ class MainWindow;
 
 // The form as a sample file: numbers the calculator holds are taken at full
 // precision, the rest from the fields' texts.
-SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &calc);
+// Fluorescence fields whose text is refused give their number in `fluoShown`.
+SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &calc,
+                            const FluoFields &fluoShown = FluoFields());
 
 // Fills every field from a sample just applied to `calc`, as the window shows
 // it; selectors are set without running their slots.
@@ -19,5 +21,14 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCal
 
 // The fluorescence fields as numbers, and the texts a saved spectrum's header
 // records, exactly as the form shows them.
-FluoFields readFluoFields(const Ui::MainWindow &ui);
+// A field whose text is refused keeps its number from `previous`.
+FluoFields readFluoFields(const Ui::MainWindow &ui, const FluoFields &previous = FluoFields());
 SampleTexts readFormTexts(const Ui::MainWindow &ui);
+
+// The sample as the form's texts give it (weights in g, diameter in cm).
+void readFormState(const Ui::MainWindow &ui, SampleCalculator &calc);
+
+// The units each number field accepts after its number; the thickness field
+// takes the unit its selector shows.
+void setFormUnits(Ui::MainWindow &ui);
+void setThicknessUnits(Ui::MainWindow &ui);

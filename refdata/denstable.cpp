@@ -1,5 +1,7 @@
 #include "refdata/denstable.h"
 
+#include "refdata/numbers.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QRegularExpression>
@@ -9,6 +11,14 @@
 
 namespace {
 const QString kUserTable = QStringLiteral("Dens.dat");
+const QString kShippedTable = QStringLiteral(":Dens0.dat");
+
+// A usable density from a row, or 0.
+double rowDensity(const QStringList &row)
+{
+    const double v = norvex::readNumber(row.value(1));
+    return v > 0 ? v : 0;
+}
 
 void reportCannotOpen(const QString &path)
 {
@@ -18,7 +28,8 @@ void reportCannotOpen(const QString &path)
 
 DensTable::DensTable()
 {
-    load(QStringLiteral(":Dens0.dat"));
+    load(kShippedTable);
+    shippedRows = rows.size();
     load(kUserTable);
 }
 
@@ -45,7 +56,7 @@ void DensTable::load(const QString &path)
     }
 }
 
-void DensTable::append(const QString &name, const QString &density)
+bool DensTable::append(const QString &name, const QString &density)
 {
     // Another running program may append to the same file. Each line goes out
     // in one write() on a file opened in append mode (O_APPEND), which puts it
@@ -54,7 +65,7 @@ void DensTable::append(const QString &name, const QString &density)
     QFile file(kUserTable);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         reportCannotOpen(kUserTable);
-        return;
+        return false;
     }
 #ifdef Q_OS_WIN
     const char *lineEnd = "\r\n"; // what text mode wrote
@@ -65,5 +76,26 @@ void DensTable::append(const QString &name, const QString &density)
                              + QLatin1String("g/cm-3"))
                                 .toUtf8()
         + lineEnd;
-    file.write(line);
+    if (file.write(line) != line.size())
+        return false;
+    appended.append({name, density});
+    return true;
+}
+
+bool DensTable::lookup(const QString &name, double &density, QString &source) const
+{
+    const QString key = name.trimmed();
+    for (int i = appended.size(); i-- > 0;)
+        if (appended[i][0] == key && rowDensity(appended[i]) > 0) {
+            density = rowDensity(appended[i]);
+            source = kUserTable;
+            return true;
+        }
+    for (int i = rows.size(); i-- > 0;)
+        if (rows[i][0] == key && rowDensity(rows[i]) > 0) {
+            density = rowDensity(rows[i]);
+            source = i >= shippedRows ? kUserTable : kShippedTable;
+            return true;
+        }
+    return false;
 }

@@ -12,7 +12,17 @@ public:
     DensTable(); // loads ":Dens0.dat", then "Dens.dat"
 
     void load(const QString &path);
-    void append(const QString &name, const QString &density);
+    // False when the line could not be written.
+    bool append(const QString &name, const QString &density);
+
+    // The density last recorded for a material: this run's entries, then
+    // "Dens.dat", then the shipped table, which also holds every element's
+    // own density. `source` names the file; false when nothing matches.
+    bool lookup(const QString &name, double &density, QString &source) const;
 
     QVector<QStringList> rows;
+
+private:
+    int shippedRows = 0;
+    QVector<QStringList> appended; // this run's entries, also in "Dens.dat"
 };

@@ -339,5 +339,77 @@
         <source>No fluorescence line at %1 %2</source>
         <translation>%1 %2 吸収端に蛍光線がありません</translation>
     </message>
+    <message>
+        <source>Not a number: %1</source>
+        <translation>数値ではありません: %1</translation>
+    </message>
+    <message>
+        <source>Unknown element: %1</source>
+        <translation>未知の元素: %1</translation>
+    </message>
+    <message>
+        <source>%1: did you mean %2?</source>
+        <translation>%1: %2 のことですか?</translation>
+    </message>
+    <message>
+        <source>Square groups go as [Fe2O3]30[SiO2]70</source>
+        <translation>角括弧は [Fe2O3]30[SiO2]70 のように書きます</translation>
+    </message>
+    <message>
+        <source>No amount above 0</source>
+        <translation>0 より大きい量がありません</translation>
+    </message>
+    <message>
+        <source>Enter a target formula first</source>
+        <translation>先に対象物質の組成を入力してください</translation>
+    </message>
+    <message>
+        <source>Enter a binder formula first</source>
+        <translation>先に希釈物質の組成を入力してください</translation>
+    </message>
+    <message>
+        <source>The wanted Δμt must be above 0</source>
+        <translation>目標 Δμt は 0 より大きくしてください</translation>
+    </message>
+    <message>
+        <source>No edge at the calculation point: choose an element and edge</source>
+        <translation>計算点に吸収端がありません: 元素と吸収端を選んでください</translation>
+    </message>
+    <message>
+        <source>The sample has no thickness to scale</source>
+        <translation>試料に厚さがないため調整できません</translation>
+    </message>
+    <message>
+        <source>The wanted μt %1 is below the target&apos;s own %2</source>
+        <translation>目標 μt %1 は対象物質だけの値 %2 より小さいです</translation>
+    </message>
+    <message>
+        <source>The binder does not absorb here: no binder weight gives this μt</source>
+        <translation>希釈物質はここで吸収しません: この μt になる希釈物質重量はありません</translation>
+    </message>
+    <message>
+        <source>Cannot add the density to %1</source>
+        <translation>%1 に密度を追加できません</translation>
+    </message>
+    <message>
+        <source>Density of the element, from xraylib</source>
+        <translation>元素の密度 (xraylib)</translation>
+    </message>
+    <message>
+        <source>Density last recorded for %1 in %2</source>
+        <translation>%2 に最後に記録された %1 の密度</translation>
+    </message>
+    <message>
+        <source>Must be above 0: %1</source>
+        <translation>0 より大きくしてください: %1</translation>
+    </message>
+    <message>
+        <source>Must be 0 or more: %1</source>
+        <translation>0 以上にしてください: %1</translation>
+    </message>
+    <message>
+        <source>Must be above 0 and at most 100: %1</source>
+        <translation>0 より大きく 100 以下にしてください: %1</translation>
+    </message>
 </context>
 </TS>

@@ -22,6 +22,6 @@ inline bool loadFixture(XrayDatabase &db, const QByteArrayList &rows)
 // digit; no absorption data.
 inline QByteArrayList formulaElements()
 {
-    return {"H,1,1.00794", "C,6,12.011",   "N,7,14.0067", "O,8,15.9994", "Si,14,28.0855",
+    return {"H,1,1.00794", "C,6,12.011",   "N,7,14.0067", "O,8,15.9994", "Si,14,28.0855", "S,16,32.066", "Na,11,22.98977", "Cl,17,35.453",
             "Ar,18,39.948", "K,19,39.0983", "Ca,20,40.078", "Fe,26,55.847"};
 }

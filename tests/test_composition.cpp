@@ -207,7 +207,7 @@ void TestComposition::buildAndAddTerm()
     QCOMPARE(c.buildFromFormula(QStringLiteral("Fe(O"), db), QStringLiteral("Miss match brackets () : 1"));
     QVERIFY(!c.valid);
     QVERIFY(c.terms.empty());
-    QCOMPARE(c.buildFromFormula(QStringLiteral("Fe0"), db), QString());
+    QCOMPARE(c.buildFromFormula(QStringLiteral("Fe0"), db), QStringLiteral("No amount above 0"));
     QVERIFY(!c.valid);
 
     // Built term by term, the flag stays for the builder to set.

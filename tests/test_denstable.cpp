@@ -11,12 +11,14 @@
 
 namespace {
 
-const QVector<QStringList> kShipped{
+const QVector<QStringList> kFirstShipped{
     {"Air", "0.0013", "g/cm-3"},
     {"BN", "2.2", "g/cm-3"},
     {"Al", "2.7", "g/cm-3"},
     {"Be", "1.85", "g/cm-3"},
 };
+// Every row of ":Dens0.dat", read in initTestCase.
+QVector<QStringList> kShipped;
 
 const QString kCannotOpenUserTable = QStringLiteral("\"Can't open [Dens.dat]\"");
 
@@ -49,6 +51,8 @@ private slots:
     void appendedLinesReadBack_data();
     void appendedLinesReadBack();
     void unreadableUserTable();
+    void lookup_data();
+    void lookup();
     void missingPathIsNamed();
 
 private:
@@ -59,7 +63,12 @@ private:
 void TestDensTable::initTestCase()
 {
     initNorvexResources();
-    QVERIFY(QFile::exists(QStringLiteral(":Dens0.dat")));
+    QFile shipped(QStringLiteral(":Dens0.dat"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    for (const QByteArray &line : shipped.readAll().split('\n'))
+        if (!line.isEmpty())
+            kShipped.append(QString::fromUtf8(line).split(QLatin1Char('\t')));
+    QCOMPARE(kShipped.mid(0, 4), kFirstShipped);
     previousDir = QDir::currentPath();
 }
 
@@ -98,29 +107,29 @@ void TestDensTable::readsUserTable_data()
     QTest::newRow("names are case-sensitive") << QByteArray("al\t2.7\tg/cm-3\n")
                                               << QVector<QStringList>{{"al", "2.7", "g/cm-3"}};
     QTest::newRow("repeat inside the file")
-        << QByteArray("Cu\t8.96\tg/cm-3\nNi\t8.9\tg/cm-3\nCu\t8.96\tg/cm-3\n")
-        << QVector<QStringList>{{"Cu", "8.96", "g/cm-3"}, {"Ni", "8.9", "g/cm-3"}};
+        << QByteArray("CuS\t8.96\tg/cm-3\nNi\t8.9\tg/cm-3\nCuS\t8.96\tg/cm-3\n")
+        << QVector<QStringList>{{"CuS", "8.96", "g/cm-3"}, {"Ni", "8.9", "g/cm-3"}};
     QTest::newRow("same name, other densities kept in order")
-        << QByteArray("Cu\t8.96\tg/cm-3\nCu\t9\tg/cm-3\nCu\t8.9\tg/cm-3\n")
-        << QVector<QStringList>{{"Cu", "8.96", "g/cm-3"}, {"Cu", "9", "g/cm-3"},
-                                {"Cu", "8.9", "g/cm-3"}};
+        << QByteArray("CuS\t8.96\tg/cm-3\nCuS\t9\tg/cm-3\nCuS\t8.9\tg/cm-3\n")
+        << QVector<QStringList>{{"CuS", "8.96", "g/cm-3"}, {"CuS", "9", "g/cm-3"},
+                                {"CuS", "8.9", "g/cm-3"}};
     QTest::newRow("any whitespace separates")
-        << QByteArray("  Cu   8.96 \t g/cm-3  \n")
-        << QVector<QStringList>{{"Cu", "8.96", "g/cm-3"}};
+        << QByteArray("  CuS   8.96 \t g/cm-3  \n")
+        << QVector<QStringList>{{"CuS", "8.96", "g/cm-3"}};
     QTest::newRow("short lines skipped")
-        << QByteArray("Cu 8.96\n\n   \nCu\t\tg/cm-3\n") << QVector<QStringList>{};
+        << QByteArray("CuS 8.96\n\n   \nCuS\t\tg/cm-3\n") << QVector<QStringList>{};
     QTest::newRow("unit not checked, extra fields kept")
-        << QByteArray("Cu 8960 kg/m3\nZn 7.1 g/cm-3 note\n")
-        << QVector<QStringList>{{"Cu", "8960", "kg/m3"}, {"Zn", "7.1", "g/cm-3", "note"}};
+        << QByteArray("CuS 8960 kg/m3\nZn 7.1 g/cm-3 note\n")
+        << QVector<QStringList>{{"CuS", "8960", "kg/m3"}, {"Zn", "7.1", "g/cm-3", "note"}};
     QTest::newRow("repeat judged on three fields")
         << QByteArray("Fe2 O3\t5.24\tg/cm-3\nFe2 O3\t5.24\tkg\nAir 0.0013 g/cm-3 x\n"
                       "Al\t2.7\tkg/m3\n")
         << QVector<QStringList>{{"Fe2", "O3", "5.24", "g/cm-3"}, {"Al", "2.7", "kg/m3"}};
     QTest::newRow("CR LF")
-        << QByteArray("Al\t2.7\tg/cm-3\r\nCu\t8.96\tg/cm-3\r\nCu\t8.96\tg/cm-3\n")
-        << QVector<QStringList>{{"Cu", "8.96", "g/cm-3"}};
-    QTest::newRow("no final line end") << QByteArray("Cu\t8.96\tg/cm-3")
-                                       << QVector<QStringList>{{"Cu", "8.96", "g/cm-3"}};
+        << QByteArray("Al\t2.7\tg/cm-3\r\nCuS\t8.96\tg/cm-3\r\nCuS\t8.96\tg/cm-3\n")
+        << QVector<QStringList>{{"CuS", "8.96", "g/cm-3"}};
+    QTest::newRow("no final line end") << QByteArray("CuS\t8.96\tg/cm-3")
+                                       << QVector<QStringList>{{"CuS", "8.96", "g/cm-3"}};
 }
 
 void TestDensTable::readsUserTable()
@@ -137,18 +146,18 @@ void TestDensTable::readsUserTable()
 
 void TestDensTable::appendWritesOneLine()
 {
-    QVERIFY(writeUserTable("Cu\t8.96\tg/cm-3\n"));
+    QVERIFY(writeUserTable("CuS\t8.96\tg/cm-3\n"));
     MessageCapture capture;
     DensTable table;
     table.append(QStringLiteral("Fe2O3"), QStringLiteral("5.24"));
     table.append(QStringLiteral("Fe2O3"), QStringLiteral("5.24"));
     table.append(QStringLiteral("SiO2"), QString());
 
-    QCOMPARE(userTableBytes(), QByteArray("Cu\t8.96\tg/cm-3\n"
+    QCOMPARE(userTableBytes(), QByteArray("CuS\t8.96\tg/cm-3\n"
                                           "Fe2O3\t5.24\tg/cm-3\n"
                                           "Fe2O3\t5.24\tg/cm-3\n"
                                           "SiO2\t\tg/cm-3\n"));
-    QCOMPARE(table.rows, kShipped + QVector<QStringList>({{"Cu", "8.96", "g/cm-3"}}));
+    QCOMPARE(table.rows, kShipped + QVector<QStringList>({{"CuS", "8.96", "g/cm-3"}}));
     QCOMPARE(capture.messages, QStringList());
 }
 
@@ -193,7 +202,7 @@ void TestDensTable::unreadableUserTable()
     QVERIFY(QDir().mkdir(QStringLiteral("Dens.dat")));
     MessageCapture capture;
     DensTable table;
-    table.append(QStringLiteral("Cu"), QStringLiteral("8.96"));
+    table.append(QStringLiteral("CuS"), QStringLiteral("8.96"));
 
     QCOMPARE(table.rows, kShipped);
     QCOMPARE(capture.messages, (QStringList{kCannotOpenUserTable, kCannotOpenUserTable}));
@@ -208,6 +217,49 @@ void TestDensTable::missingPathIsNamed()
     table.load(QStringLiteral("sub/other.dat"));
     QCOMPARE(capture.messages, QStringList{"\"Can't open [sub/other.dat]\""});
     QCOMPARE(table.rows, kShipped);
+}
+
+
+void TestDensTable::lookup_data()
+{
+    QTest::addColumn<QByteArray>("userTable");
+    QTest::addColumn<QStringList>("appends"); // name, density, name, density ...
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("density"); // 0: nothing found
+    QTest::addColumn<QString>("source");
+    const QString shipped = QStringLiteral(":Dens0.dat"), user = QStringLiteral("Dens.dat");
+    QTest::newRow("binder from xraylib's compounds") << QByteArray() << QStringList() << "C12H22O11" << 1.5805 << shipped;
+    QTest::newRow("oxide from xraylib's compounds") << QByteArray() << QStringList() << "Fe2O3" << 5.2 << shipped;
+    QTest::newRow("element's own density") << QByteArray() << QStringList() << "Cu" << 8.96 << shipped;
+    QTest::newRow("last shipped entry wins") << QByteArray() << QStringList() << "Al" << 2.6989 << shipped;
+    QTest::newRow("blanks around the name") << QByteArray() << QStringList() << " BN " << 2.2 << shipped;
+    QTest::newRow("unknown material") << QByteArray() << QStringList() << "PtO2" << 0.0 << QString();
+    QTest::newRow("user table over shipped") << QByteArray("Fe2O3\t5.24\tg/cm-3\nFe2O3\t5.1\tg/cm-3\n")
+                                             << QStringList() << "Fe2O3" << 5.1 << user;
+    QTest::newRow("unusable density skipped") << QByteArray("Cu\t-\tg/cm-3\n") << QStringList() << "Cu"
+                                              << 8.96 << shipped;
+    QTest::newRow("this run's entry first") << QByteArray("PtO2\t10\tg/cm-3\n")
+                                            << QStringList{"PtO2", "11.8"} << "PtO2" << 11.8 << user;
+}
+
+void TestDensTable::lookup()
+{
+    QFETCH(QByteArray, userTable);
+    QFETCH(QStringList, appends);
+    QFETCH(QString, name);
+    QFETCH(double, density);
+    QFETCH(QString, source);
+    if (!userTable.isEmpty())
+        QVERIFY(writeUserTable(userTable));
+    MessageCapture capture;
+    DensTable table;
+    for (int i = 0; i + 1 < appends.size(); i += 2)
+        QVERIFY(table.append(appends[i], appends[i + 1]));
+    double got = 0;
+    QString from;
+    QCOMPARE(table.lookup(name, got, from), density > 0);
+    QCOMPARE(got, density);
+    QCOMPARE(from, source);
 }
 
 QTEST_GUILESS_MAIN(TestDensTable)

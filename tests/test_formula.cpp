@@ -40,6 +40,8 @@ void TestFormula::parse_data()
     auto row = [](const char *name, const QString &f, const char *terms, const QString &display) {
         QTest::newRow(name) << f << QString::fromLatin1(terms) << display;
     };
+    const QString squareGroups = QStringLiteral("Square groups go as [Fe2O3]30[SiO2]70");
+    const QString noAmount = QStringLiteral("No amount above 0");
     row("simple", "Fe2O3", "Fe 2 O 3", "Fe2 O3 ");
     row("blank inside, merged at first place", "H2O H2O", "H 4 O 2", "H4 O2 ");
     row("number after a blank", "Fe 2", "Fe 2", "Fe2 ");
@@ -60,27 +62,50 @@ void TestFormula::parse_data()
     row("empty", "", "", "No elements");
     row("only blanks", " \t ", "", "No elements");
     row("lowercase word", "xyz", "", "No elements");
-    row("unknown symbol", "Xx", "", "No elements");
-    row("unknown symbol with number", "Xx2", "", "");
-    row("unknown two letters not retried as one", "Fo2", "", "");
-    row("no weight after square group", "[Fe2O3]", "", "");
-    row("square group not first", "Fe[O]2", "", "");
-    row("element after square group", "[Fe]2O", "", "");
-    row("square groups nested", "[[Fe]2]3", "", "");
-    row("lowercase formula", "fe2o3", "", "");
-    row("zero amount", "Fe0", "", "");
+    row("unknown symbol", "Xx", "", "Unknown element: Xx");
+    row("unknown symbol with number", "Xx2", "", "Unknown element: Xx");
+    row("unknown two letters not retried as one", "Fo2", "", "Unknown element: Fo");
+    row("no weight after square group", "[Fe2O3]", "", squareGroups);
+    row("square group not first", "Fe[O]2", "", squareGroups);
+    row("element after square group", "[Fe]2O", "", squareGroups);
+    row("square groups nested", "[[Fe]2]3", "", squareGroups);
+    row("lowercase formula", "fe2o3", "", "fe2o3: did you mean Fe2O3?");
+    row("zero amount", "Fe0", "", noAmount);
     row("zero amount dropped, rest kept", "Fe0O", "O 1", "O1 ");
     row("zero first, later appearance counts", "Fe0OFe2", "O 1 Fe 2", "O1 Fe2 ");
     row("leading number dropped", "2H2O", "H 2 O 1", "H2 O1 ");
-    row("lone point", "Fe.", "", "");
+    row("lone point", "Fe.", "", noAmount);
     row("run that does not convert", "Fe1.2.3O", "O 1", "O1 ");
     row("decimal amount", "Fe.5O1.", "Fe 0.5 O 1", "Fe0.5 O1 ");
     row("ignored characters", "Fe2+O3-,*", "Fe 2 O 3", "Fe2 O3 ");
     row("empty weight group", "[]5[Fe]1", "Fe 0.01790606", "Fe0.0179061 ");
     row("weightless element does not spoil its twin", "[Fe]3[Fe0]5", "Fe 0.05371819",
         "Fe0.0537182 ");
-    row("zero group weight", "[Fe]0", "", "");
+    row("zero group weight", "[Fe]0", "", noAmount);
     row("group multiplier zero", "(Fe)0O", "O 1", "O1 ");
+    // What users type: nothing is dropped or misread without a word.
+    row("all capitals", "FE2O3", "", "FE2O3: did you mean Fe2O3?");
+    row("capitalised elsewhere", "Fe2o3", "", "Fe2o3: did you mean Fe2O3?");
+    row("lowercase two-letter symbols", "nacl", "", "nacl: did you mean NaCl?");
+    row("deuterium is no element", "D2O", "", "Unknown element: D");
+    row("unknown symbol at the end", "Fe2O3Xx", "", "Unknown element: Xx");
+    row("lowercase word after a formula", "Fe2O3 xyz", "", "Unknown element: xyz");
+    row("subscript digits", "Fe\u2082O\u2083", "Fe 2 O 3", "Fe2 O3 ");
+    row("all subscript digits", "C\u2081\u2082H\u2082\u2082O\u2081\u2081", "C 12 H 22 O 11",
+        "C12 H22 O11 ");
+    row("hydrate with middle dot", "CaSO4\u00b72H2O", "Ca 1 S 1 O 6 H 4", "Ca1 S1 O6 H4 ");
+    row("hydrate with bullet", "CaSO4\u20222H2O", "Ca 1 S 1 O 6 H 4", "Ca1 S1 O6 H4 ");
+    row("hydrate with asterisk", "CaSO4*2H2O", "Ca 1 S 1 O 6 H 4", "Ca1 S1 O6 H4 ");
+    row("hydrate with blanks", "CaSO4 \u00b7 2 H2O", "Ca 1 S 1 O 6 H 4", "Ca1 S1 O6 H4 ");
+    row("hydrate without count", "CaSO4*H2O", "Ca 1 S 1 O 5 H 2", "Ca1 S1 O5 H2 ");
+    row("half hydrate", "CaSO4*0.5H2O", "Ca 1 S 1 O 4.5 H 1", "Ca1 S1 O4.5 H1 ");
+    row("two hydrate parts", "Fe2O3*2SiO2*3H2O", "Fe 2 O 10 Si 2 H 6", "Fe2 O10 Si2 H6 ");
+    row("hydrate inside a group", "(CaSO4*2H2O)2", "Ca 2 S 2 O 12 H 8", "Ca2 S2 O12 H8 ");
+    row("hydrate inside a square group", "[CaSO4*2H2O]1[SiO2]1",
+        "Ca 0.00580814 S 0.00580814 O 0.06813541 H 0.02323256 Si 0.01664328",
+        "Ca0.00580814 S0.00580814 O0.0681354 H0.0232326 Si0.0166433 ");
+    row("point between groups stays decimal", "CaSO4.5H2O", "Ca 1 S 1 O 5.5 H 2", "Ca1 S1 O5.5 H2 ");
+    row("decimal comma in amounts", "Ca0,7Fe0,3O", "Ca 0.7 Fe 0.3 O 1", "Ca0.7 Fe0.3 O1 ");
     row("overflowing amount dropped",
         "Fe" + QString(310, QLatin1Char('9')) + "O", "O 1", "O1 ");
     row("overflowing product dropped", "((Fe1" + QString(200, '0') + ")1" + QString(200, '0') + ")O",
@@ -157,7 +182,7 @@ void TestFormula::pathologicalInputStaysLinear()
 
 void TestFormula::randomTextNeverYieldsBadAmounts()
 {
-    const QString alphabet = QStringLiteral("FeOHCNSiAr()[]0123456789. xX\u00a0");
+    const QString alphabet = QStringLiteral("FeOHCNSiAr()[]0123456789. xX\u00a0\u00b7*,\u2082");
     QRandomGenerator rng(20261215);
     for (int round = 0; round < 3000; ++round) {
         QString text;
@@ -169,6 +194,8 @@ void TestFormula::randomTextNeverYieldsBadAmounts()
             QVERIFY2(t.amount > 0 && std::isfinite(t.amount), qPrintable(text));
         if (!r.terms.empty())
             QVERIFY2(r.display.endsWith(' '), qPrintable(text));
+        else
+            QVERIFY2(!r.display.isEmpty(), qPrintable(text)); // says why
     }
 }
 
@@ -185,7 +212,7 @@ void TestFormula::groupsAgreeWithWalkingBack()
     const QString alphabet = QStringLiteral("OFe()()23");
     QRandomGenerator rng(7);
     int compared = 0;
-    for (int round = 0; round < 5000; ++round) {
+    for (int round = 0; round < 60000; ++round) {
         QString text;
         const int len = 1 + rng.bounded(16);
         for (int i = 0; i < len; ++i)
@@ -193,6 +220,8 @@ void TestFormula::groupsAgreeWithWalkingBack()
         if (text.count('(') != text.count(')'))
             continue;
         std::vector<Tok> toks;
+        // "Oe", "F" and an "e" of its own name no element: such texts are refused.
+        bool unknown = false;
         for (int i = 0; i < text.size(); ++i) {
             const QChar c = text[i];
             const bool pair = i + 1 < text.size() && text[i + 1] == 'e'; // "Fe" or unknown "Oe"
@@ -201,7 +230,10 @@ void TestFormula::groupsAgreeWithWalkingBack()
                     toks.push_back({'E', 'O', 0});
                 else if (c == 'F' && pair)
                     toks.push_back({'E', 'F', 0});
+                unknown |= (c == 'O') == pair; // "Oe", or "F" on its own
                 i += pair ? 1 : 0;
+            } else if (c == 'e') {
+                unknown = true;
             }
             else if (c.isDigit()) {
                 int j = i;
@@ -211,6 +243,10 @@ void TestFormula::groupsAgreeWithWalkingBack()
                 i = j - 1;
             } else if (c == '(' || c == ')')
                 toks.push_back({char(c.unicode()), {}, 0});
+        }
+        if (unknown) {
+            QVERIFY2(parseFormula(text, db).terms.empty(), qPrintable(text));
+            continue;
         }
         std::vector<Tok> work;
         for (size_t i = 0; i < toks.size(); ++i) {

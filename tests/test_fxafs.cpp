@@ -411,10 +411,10 @@ void TestFxafs::emptyFieldsInTheWindow()
     enter(w, "SetExitAngle", QStringLiteral("45"));
     w.grab();
     QCOMPARE(text(w, "label_15"), x);
+    // A thickness of 0 is refused at the field, so the sample and its check stay.
     enter(w, "SampleThickness", QStringLiteral("0"));
     w.grab();
-    QVERIFY(empty());
-    enter(w, "SampleThickness", QStringLiteral("1"));
+    QCOMPARE(text(w, "label_15"), x);
     enter(w, "SetTgtCmp", QStringLiteral("Xq"));
     w.grab();
     QVERIFY(empty());

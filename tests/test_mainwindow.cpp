@@ -57,6 +57,15 @@ private:
         f->setText(value);
         QTest::keyClick(f, Qt::Key_Return);
     }
+    // Types a text key by key, as a user does, and presses Return.
+    void type(const char *name, const QString &value)
+    {
+        QLineEdit *f = field(name);
+        QVERIFY2(f, name);
+        f->clear();
+        QTest::keyClicks(f, value);
+        QTest::keyClick(f, Qt::Key_Return);
+    }
     double edge(const char *symbol, int k) const
     {
         return w->database().elementsBySymbol.at(QString::fromLatin1(symbol)).edgeEnergy[k];
@@ -302,8 +311,8 @@ void TestMainWindow::densityIsRecorded()
 {
     QFile::remove(QStringLiteral("Dens.dat"));
     enter("SetTgtCmp", QStringLiteral("Fe2O3"));
-    enter("SetTgtDens", QStringLiteral("5.24"));
-    enter("SetBndDens", QStringLiteral("2.1"));
+    type("SetTgtDens", QStringLiteral("5.24"));
+    type("SetBndDens", QStringLiteral("2.1"));
     QFile f(QStringLiteral("Dens.dat"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("Fe2O3\t5.24\tg/cm-3\nBN\t2.1\tg/cm-3\n"));

@@ -3,6 +3,7 @@
 #include "absorption/scan.h"
 #include "app/mainwindow.h"
 #include "app/resources.h"
+#include "plotmouse.h"
 #include "plot/chcoord.h"
 
 #include "paintrecorder.h"
@@ -54,11 +55,7 @@ private:
     QImage paint() { return plot()->grab().toImage(); }
     void mouse(QEvent::Type type, int x, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        const QPointF pos(x, 100);
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, pos, plot()->mapToGlobal(pos.toPoint()), button,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), mods);
-        QApplication::sendEvent(plot(), &e);
+        sendMouse(plot(), type, x, mods);
     }
 
     QTemporaryDir workDir;
@@ -217,7 +214,8 @@ void TestPlot::redCurve()
 void TestPlot::nonFiniteSampleDrawsFrameOnly()
 {
     enter("SetTgtCmp", QStringLiteral("Fe2O3"));
-    enter("SetCylDiam", QStringLiteral("0")); // moles per cm2 of a zero area: infinite
+    // A face whose area underflows to 0 (0 itself is refused): infinite moles per cm2.
+    enter("SetCylDiam", QStringLiteral("1e-300"));
     PaintRecorder rec(800, 500);
     plot()->render(&rec);
     QCOMPARE(rec.nonFinite, 0);

@@ -36,6 +36,8 @@
 
 #include "tools/refgen.h"
 
+#include "tools/densgen.h"
+
 #include <xraylib.h>
 
 #include <algorithm>
@@ -578,8 +580,7 @@ bool writeReferenceData(const std::string &outDir)
                      yieldText(K_SHELL, "K-shell fluorescence yield, fitted to xraylib"))
         && writeFile(dir / "FYields" / "y-L.txt",
                      yieldText(L3_SHELL, "L3-shell fluorescence yield, fitted to xraylib"))
-        && writeFile(dir / "Dens0.dat",
-                     "Air\t0.0013\tg/cm-3\nBN\t2.2\tg/cm-3\nAl\t2.7\tg/cm-3\nBe\t1.85\tg/cm-3\n");
+        && writeFile(dir / "Dens0.dat", densityTableText());
 }
 
 } // namespace refgen

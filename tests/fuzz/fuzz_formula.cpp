@@ -24,8 +24,10 @@ void check(const ParsedFormula &r, const XrayDatabase &db)
     if (r.display.startsWith(QLatin1String("Miss match brackets"))
         || r.display == QLatin1String("No elements"))
         FUZZ_CHECK(r.terms.empty());
-    if (r.terms.empty())
+    if (r.terms.empty()) {
+        FUZZ_CHECK(!r.display.isEmpty()); // an invalid formula always says why
         return;
+    }
     FUZZ_CHECK(r.display.endsWith(QLatin1Char(' ')));
     for (size_t i = 0; i < r.terms.size(); ++i) {
         const FormulaTerm &t = r.terms[i];

@@ -1,0 +1,137 @@
+#include "app/numberinput.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QStatusBar>
+
+#include <cmath>
+
+const QString errorStyle = QStringLiteral("background-color: rgb(255, 200, 200);");
+const QString suggestionStyle = QStringLiteral("background-color: rgb(220, 235, 255);");
+
+namespace {
+const char *kUnits = "norvexUnits";
+const char *kEmptyIsZero = "norvexEmptyIsZero";
+const char *kRange = "norvexRange";
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+// Why v is out of the range, or empty.
+QString outOfRange(numberinput::Range range, double v)
+{
+    using numberinput::Range;
+    if (range == Range::AboveZero && !(v > 0))
+        return tr("Must be above 0: %1");
+    if (range == Range::ZeroOrMore && !(v >= 0))
+        return tr("Must be 0 or more: %1");
+    if (range == Range::Percent && !(v > 0 && v <= 100))
+        return tr("Must be above 0 and at most 100: %1");
+    return QString();
+}
+const char *kShownText = "norvexShownText";
+const char *kShownValue = "norvexShownValue";
+
+std::optional<double> plainNumber(const QStringRef &text)
+{
+    bool ok = false;
+    double v = 0;
+    if (text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('.')))
+        v = text.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    else
+        v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+const char *kOwnStyle = "norvexOwnStyle";
+} // namespace
+
+void markError(QWidget *widget, bool error)
+{
+    if (!widget->property(kOwnStyle).isValid())
+        widget->setProperty(kOwnStyle, widget->styleSheet());
+    widget->setStyleSheet(error ? errorStyle : widget->property(kOwnStyle).toString());
+}
+
+namespace numberinput {
+
+std::optional<double> parse(const QString &text, const QStringList &units)
+{
+    const QStringRef t = QStringRef(&text).trimmed();
+    if (const auto v = plainNumber(t))
+        return v;
+    for (const QString &unit : units)
+        if (t.endsWith(unit, Qt::CaseInsensitive))
+            if (const auto v = plainNumber(t.left(t.size() - unit.size()).trimmed()))
+                return v;
+    return std::nullopt;
+}
+
+double parsedOr(const QLineEdit *field, const QStringList &units, double previous,
+                bool emptyIsZero)
+{
+    const QString &text = field->text();
+    if (emptyIsZero && QStringRef(&text).trimmed().isEmpty())
+        return 0;
+    return parse(text, units).value_or(previous);
+}
+
+namespace units {
+const QStringList mg{QStringLiteral("mg")};
+const QStringList mm{QStringLiteral("mm")};
+const QStringList cm{QStringLiteral("cm")};
+const QStringList keV{QStringLiteral("keV")};
+const QStringList molPercent{QStringLiteral("%"), QStringLiteral("mol%")};
+const QStringList wtPercent{QStringLiteral("%"), QStringLiteral("wt%")};
+const QStringList density{QStringLiteral("g/cm3"), QStringLiteral("g/cm\u00b3"),
+                          QStringLiteral("g/cm-3"), QStringLiteral("g cm-3")};
+} // namespace units
+
+void setUnits(QLineEdit *field, const QStringList &units, bool emptyIsZero)
+{
+    field->setProperty(kUnits, units);
+    field->setProperty(kEmptyIsZero, emptyIsZero);
+}
+
+void show(QLineEdit *field, double v, const QString &text)
+{
+    field->setText(text);
+    field->setProperty(kShownText, text);
+    field->setProperty(kShownValue, std::isfinite(v) ? QVariant(v) : QVariant());
+}
+
+std::optional<double> read(const QLineEdit *field)
+{
+    const QString text = field->text();
+    if (field->property(kShownText).toString() == text && field->property(kShownValue).isValid())
+        return field->property(kShownValue).toDouble();
+    if (text.trimmed().isEmpty() && field->property(kEmptyIsZero).toBool())
+        return 0.0;
+    return parse(text, field->property(kUnits).toStringList());
+}
+
+void setRange(QLineEdit *field, Range range)
+{
+    field->setProperty(kRange, int(range));
+}
+
+bool take(QLineEdit *field, double &value, QStatusBar *status)
+{
+    const auto v = read(field);
+    const QString why =
+        v ? outOfRange(Range(field->property(kRange).toInt()), *v) : tr("Not a number: %1");
+    if (!why.isEmpty()) {
+        field->setStyleSheet(errorStyle);
+        status->showMessage(why.arg(field->text()));
+        return false;
+    }
+    value = *v;
+    status->clearMessage(); // an earlier refusal no longer applies
+    return true;
+}
+
+} // namespace numberinput

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QLineEdit;
+class QStatusBar;
+class QWidget;
+
+// Pale red for a field whose text was refused, pale blue for a value the
+// program proposed in a field the user types in.
+extern const QString errorStyle;
+extern const QString suggestionStyle;
+
+// Shows a widget in the error style, or back in the style it had before.
+void markError(QWidget *widget, bool error);
+
+namespace numberinput {
+
+// A finite number as people type it: "1.5", "1,5" (a comma is the decimal
+// sign when there is no point), "1e10", optionally followed by one of `units`
+// (case-blind, blank optional: "15 mg", "7.1keV"). Anything else is refused.
+std::optional<double> parse(const QString &text, const QStringList &units = {});
+
+// The units a field accepts after its number, and whether an empty field
+// means 0 (optional absorbers) rather than a refused text.
+void setUnits(QLineEdit *field, const QStringList &units, bool emptyIsZero = false);
+
+// Values a field takes: a diameter of 0 or 101 mol % is a number, but no
+// tablet; it would put inf or nan into the sample.
+enum class Range { Any, AboveZero, ZeroOrMore, Percent };
+void setRange(QLineEdit *field, Range range);
+
+// Writes `text` for `v` and remembers `v`: reading the field while it still
+// shows this text gives `v` exactly, so rounded texts never feed back.
+void show(QLineEdit *field, double v, const QString &text);
+
+// The field's number: the remembered value while its text is unchanged,
+// otherwise the text parsed with the field's units.
+std::optional<double> read(const QLineEdit *field);
+
+// Reads for an action: a refused text marks the field in the error style and
+// says "Not a number: <text>" on `status` (or which values the field takes);
+// `value` is then left alone.
+bool take(QLineEdit *field, double &value, QStatusBar *status);
+
+// For what a paint reads: the text's number, or `previous` while the text
+// is refused; an empty text is 0 where `emptyIsZero`. No lookups, and no
+// allocation for a plain number.
+double parsedOr(const QLineEdit *field, const QStringList &units, double previous,
+                bool emptyIsZero = false);
+
+// The units the form's fields take after their numbers.
+namespace units {
+extern const QStringList mg, mm, cm, keV, molPercent, wtPercent, density;
+}
+
+} // namespace numberinput
