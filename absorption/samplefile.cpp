@@ -36,9 +36,9 @@ KeyDef flag(const char *k, bool SampleInputs::*m, Kind kind = Kind::Flag)
 }
 
 // In the order a user fills the form.
-const std::array<KeyDef, 35> &keyDefs()
+const std::array<KeyDef, 36> &keyDefs()
 {
-    static const std::array<KeyDef, 35> defs{{
+    static const std::array<KeyDef, 36> defs{{
         text("binder", &SampleInputs::binder),
         text("target", &SampleInputs::target),
         flag("film_on_base", &SampleInputs::filmOnBase),
@@ -74,6 +74,7 @@ const std::array<KeyDef, 35> &keyDefs()
         flag("intensity", &SampleInputs::integrated, Kind::Intensity),
         flag("table1", &SampleInputs::table1),
         flag("table2", &SampleInputs::table2),
+        flag("secondary_fluorescence", &SampleInputs::secondary),
     }};
     return defs;
 }

@@ -455,7 +455,8 @@ QString calcUsage()
         "  --mol-percent X  --wt-percent X  --edge EL:EDGE (Fe:K)  --calc-point KEV\n"
         "  --start KEV  --end KEV  --excitation KEV  --distance CM  --detector-radius CM\n"
         "  --air-mm MM  --filter1 FORMULA:MM:DENSITY  --filter2 ...  --i0 N  --mca KEV\n"
-        "  --fwhm KEV  --peak | --integrated\n"
+        "  --fwhm KEV  --peak | --integrated  --secondary | --no-secondary (secondary\n"
+        "  fluorescence of a tablet, on unless the sample says otherwise)\n"
         "  --solve-edge-step X   the thickness for edge step X (as \"wanted edge step\")\n"
         "  --solve-mu-t Y        the binder for mu t Y (as \"wanted mu t\")\n"
         "  --scan FILE           write the spectrum file as \"Save Spectrum\" does\n"
@@ -491,6 +492,9 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
             lines = true;
         } else if (a == QLatin1String("--film")) {
             typed.push_back({QStringLiteral("film_on_base"), QStringLiteral("true")});
+        } else if (a == QLatin1String("--secondary") || a == QLatin1String("--no-secondary")) {
+            typed.push_back({QStringLiteral("secondary_fluorescence"),
+                             a == QLatin1String("--secondary") ? QStringLiteral("true") : QStringLiteral("false")});
         } else if (a == QLatin1String("--peak") || a == QLatin1String("--integrated")) {
             typed.push_back({QStringLiteral("intensity"), a.mid(2)});
         } else if (a.startsWith(QLatin1String("--"))) {

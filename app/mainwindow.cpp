@@ -147,6 +147,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(ui.MutBox, &QGroupBox::toggled, this, &MainWindow::showHideMTBox);
     connect(ui.FluoBox, &QGroupBox::toggled, this, &MainWindow::showHideFBox);
     connect(ui.FilmOnBase, &QRadioButton::toggled, this, &MainWindow::toggledFOB);
+    secondaryBox = addSecondaryFluorescenceBox(ui);
+    connect(secondaryBox, &QCheckBox::toggled, ui.GView1, QOverload<>::of(&QWidget::update));
 
     popWindow = std::make_unique<QDialog>();
     popWindow->resize(600, 400);
@@ -551,16 +553,19 @@ void MainWindow::drawScan(QPainter *p)
 
 void MainWindow::computeFluorescence()
 {
-    const FluoFields f = readFluoFields(ui);
+    const FluoFields f = readFluoFields(ui, secondaryBox);
     const FluoSetup setup = fluo.setup(f, calc);
     airPerArea = setup.path.airPerArea;
     filter1PerArea = setup.path.filter1PerArea;
     filter2PerArea = setup.path.filter2PerArea;
 
-    if (ui.SelTable1->isChecked())
-        computeTable1(setup, fluo.lineNames, fluo.kYield, fluo.lYield, scanE, fluoSpec1, table1);
-    if (ui.SelTable2->isChecked()) {
-        computeTable2(setup, scanE, fluoSpec2, table2);
+    const bool t1 = ui.SelTable1->isChecked();
+    const bool t2 = ui.SelTable2->isChecked();
+    lineIntensities.update(setup, fluo.lineNames, fluo.kYield, fluo.lYield, t1, t2);
+    if (t1)
+        fillTable1(lineIntensities.lines(), setup, scanE, fluoSpec1, table1);
+    if (t2) {
+        fillTable2(lineIntensities.lines(), setup, scanE, fluoSpec2, table2);
         // One box per element, made once per formula change.
         if (elementBoxes.isEmpty()) {
             for (size_t i = 0; i < table2.elementZ.size(); ++i) {
@@ -607,7 +612,7 @@ void MainWindow::SaveSpectrum(QString fname)
     }
     // The column is Table 1 over the saved range, computed now: what the plot
     // last showed may be another range or another table.
-    computeTable1(fluo.setup(readFluoFields(ui), calc), fluo.lineNames, fluo.kYield, fluo.lYield,
+    computeTable1(fluo.setup(readFluoFields(ui, secondaryBox), calc), fluo.lineNames, fluo.kYield, fluo.lYield,
                   scanE, fluoSpec1, table1);
     QString error;
     if (!saveSpectrum(fname, readFormTexts(ui), scanE.data(), scanMuT.data(), fluoSpec1.data(),
@@ -723,6 +728,7 @@ void MainWindow::showHideFBox(bool f)
 void MainWindow::toggledFOB(bool f)
 {
     ui.BinderOrBase->setText(f ? tr("Base") : tr("Binder"));
+    repaintPlot(); // a film is a layer of its own for the fluorescence
 }
 
 void MainWindow::popDoc()

@@ -6,6 +6,8 @@
 #include "refdata/numbers.h"
 #include "ui_mainwindow.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QSignalBlocker>
 
 namespace {
@@ -56,7 +58,7 @@ SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &ca
     in.endKeV = number(ui.EndE0);
     in.wantedEdgeStep = number(ui.SetDMuT);
     in.wantedMuT = number(ui.SetMuT);
-    setFluoFields(in, readFluoFields(ui));
+    setFluoFields(in, readFluoFields(ui, secondaryFluorescenceBox(ui)));
     in.filter1 = ui.Filter1Composition->text();
     in.filter2 = ui.Filter2Composition->text();
     in.table1 = ui.SelTable1->isChecked();
@@ -120,9 +122,11 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCal
     ui.IntensityPeak->setChecked(!in.integrated);
     ui.SelTable1->setChecked(in.table1);
     ui.SelTable2->setChecked(in.table2);
+    if (QCheckBox *box = secondaryFluorescenceBox(ui))
+        box->setChecked(in.secondary);
 }
 
-FluoFields readFluoFields(const Ui::MainWindow &ui)
+FluoFields readFluoFields(const Ui::MainWindow &ui, const QCheckBox *secondary)
 {
     FluoFields f;
     f.excitationEnergy = number(ui.ExtEnergy);
@@ -137,7 +141,28 @@ FluoFields readFluoFields(const Ui::MainWindow &ui)
     f.detResolution = number(ui.DetResolution);
     f.mcaResolution = number(ui.MCAResolution);
     f.integrated = ui.IntensityInt->isChecked();
+    f.secondary = secondary && secondary->isChecked();
+    f.filmOnBase = ui.FilmOnBase->isChecked();
     return f;
+}
+
+namespace {
+const QString kSecondaryBoxName = QStringLiteral("SecondaryFluorescence");
+}
+
+QCheckBox *addSecondaryFluorescenceBox(Ui::MainWindow &ui)
+{
+    auto *box = new QCheckBox(QCoreApplication::translate("MainWindow", "Secondary fluorescence"));
+    box->setObjectName(kSecondaryBoxName);
+    box->setChecked(true);
+    // Beside "Table 2", in the row that chooses what the spectrum shows.
+    ui.tableChoiceLayout->insertWidget(ui.tableChoiceLayout->indexOf(ui.SelTable2) + 1, box);
+    return box;
+}
+
+QCheckBox *secondaryFluorescenceBox(const Ui::MainWindow &ui)
+{
+    return ui.SelTable2->parentWidget()->findChild<QCheckBox *>(kSecondaryBoxName);
 }
 
 SampleTexts readFormTexts(const Ui::MainWindow &ui)

@@ -4,6 +4,7 @@
 #include "absorption/spectrumexport.h"
 #include "fluorescence/detectionpath.h"
 
+class QCheckBox;
 class SampleCalculator;
 namespace Ui {
 class MainWindow;
@@ -18,6 +19,12 @@ SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &ca
 void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCalculator &calc);
 
 // The fluorescence fields as numbers, and the texts a saved spectrum's header
-// records, exactly as the form shows them.
-FluoFields readFluoFields(const Ui::MainWindow &ui);
+// records, exactly as the form shows them. `secondary` is the switch made by
+// addSecondaryFluorescenceBox, passed in so a repaint looks nothing up.
+FluoFields readFluoFields(const Ui::MainWindow &ui, const QCheckBox *secondary);
 SampleTexts readFormTexts(const Ui::MainWindow &ui);
+
+// The "Secondary fluorescence" switch, checked, beside the table choice of
+// the fluorescence panel; and the one already made.
+QCheckBox *addSecondaryFluorescenceBox(Ui::MainWindow &ui);
+QCheckBox *secondaryFluorescenceBox(const Ui::MainWindow &ui);

@@ -38,7 +38,7 @@ DetectionPath FluoCalculator::path(const FluoFields &fields) const
 FluoSetup FluoCalculator::setup(const FluoFields &fields, const SampleCalculator &calc) const
 {
     const FluoSample sample{&calc.target, &calc.binder, calc.sample.tgtPerArea, calc.sample.bndPerTgt,
-                            calc.sample.cylThick};
+                            calc.sample.cylThick, fields.filmOnBase};
     return makeFluoSetup(fields, sample, path(fields));
 }
 
@@ -57,6 +57,8 @@ FluoFields fluoFields(const SampleInputs &in)
     f.detResolution = in.fwhmKeV;
     f.mcaResolution = in.mcaKeV;
     f.integrated = in.integrated;
+    f.secondary = in.secondary;
+    f.filmOnBase = in.filmOnBase;
     return f;
 }
 
@@ -74,4 +76,6 @@ void setFluoFields(SampleInputs &in, const FluoFields &f)
     in.fwhmKeV = f.detResolution;
     in.mcaKeV = f.mcaResolution;
     in.integrated = f.integrated;
+    in.secondary = f.secondary;
+    in.filmOnBase = f.filmOnBase;
 }
