@@ -79,13 +79,24 @@ void TestRefData::tableLayout()
     const QList<QByteArray> lines = f.readAll().split('\n');
     QCOMPARE(lines.size(), 103); // 102 lines, each ending in CR LF
     QVERIFY(lines.last().isEmpty());
+    // The ruler, schema, header and closing rows span every column; element
+    // rows hold the table's 91 and then their precise data.
+    const QList<QByteArray> ruler = lines[0].chopped(1).split(',');
+    const int width = ruler.size();
+    QVERIFY(width > 91);
+    for (int i = 0; i < width; ++i)
+        QCOMPARE(ruler[i].toInt(), i);
     for (int i = 0; i < 102; ++i) {
         QVERIFY2(lines[i].endsWith('\r'), qPrintable(QString::number(i)));
-        QCOMPARE(lines[i].chopped(1).split(',').size(), 91);
+        const int n = lines[i].chopped(1).split(',').size();
+        if (i < 3 || i == 101)
+            QCOMPARE(n, width);
+        else
+            QVERIFY2(n > 91 && n <= width, qPrintable(QString::number(i)));
     }
-    QList<QByteArray> ruler = lines[0].chopped(1).split(',');
-    for (int i = 0; i <= 90; ++i)
-        QCOMPARE(ruler[i].toInt(), i);
+    const QList<QByteArray> schema = lines[1].chopped(1).split(',');
+    for (int i = 91; i < width; ++i)
+        QCOMPARE(schema[i], QByteArray("#"));
     QVERIFY(lines[1].startsWith("#,IDLINE,"));
     QVERIFY(lines[2].startsWith("#"));
     QVERIFY(lines[3].startsWith("H,1,"));
@@ -102,6 +113,7 @@ void TestRefData::tableLayout()
     for (int z = 1; z <= 98; ++z) {
         QCOMPARE(quiet.elementsByZ.at(z).atomicNumber, z);
         QCOMPARE(quiet.elementsBySymbol.at(quiet.elementsByZ.at(z).symbol).atomicNumber, z);
+        QVERIFY2(quiet.elementsByZ.at(z).precise.present, qPrintable(QString::number(z)));
     }
 }
 
@@ -146,6 +158,33 @@ void TestRefData::elementsMatchXraylib()
         }
     }
     QCOMPARE(el.yieldByShell[4].value, -1.0);
+
+    // The precise data: all nine edges, Coster-Kronig factors, and the shell
+    // photoabsorption well above each shell's edge.
+    const int allShells[9] = {K_SHELL,  L1_SHELL, L2_SHELL, L3_SHELL, M1_SHELL,
+                              M2_SHELL, M3_SHELL, M4_SHELL, M5_SHELL};
+    for (int k = 0; k < 9; ++k) {
+        const double e = EdgeEnergy(z, allShells[k], nullptr);
+        QCOMPARE(edgeEnergyAt(el, k), e > 0 ? e : -1.0);
+    }
+    const int transitions[3] = {FL12_TRANS, FL13_TRANS, FL23_TRANS};
+    for (int i = 0; i < 3; ++i) {
+        xrl_error *error = nullptr;
+        const double f = CosKronTransProb(z, transitions[i], &error);
+        QCOMPARE(costerKronig(el, CosterKronig(i)), error ? -1.0 : f);
+        xrl_error_free(error);
+    }
+    for (int s = 0; s < 4; ++s) {
+        const double edge = EdgeEnergy(z, yieldShells[s], nullptr);
+        QCOMPARE(shellPhotoAbsorption(el, s, edge), 0.0);
+        for (double e : {edge * 1.2, edge * 2.5}) {
+            const double ref = CS_Photo_Partial(z, yieldShells[s], e, nullptr);
+            if (edge < 0.25 || e > 200 || !(ref > 0))
+                continue;
+            QVERIFY2(std::fabs(shellPhotoAbsorption(el, s, e) / ref - 1) < 0.005,
+                     qPrintable(QStringLiteral("%1 shell %2 at %3 keV").arg(symbol).arg(s).arg(e)));
+        }
+    }
     QVERIFY(el.linesByShell[4].empty());
 
     // Ka1 is the single transition K-L3.
