@@ -260,23 +260,25 @@ void TestRefData::accuracy()
     const refgen::AccuracyReport r = refgen::measureAccuracy(db, kYield, lYield);
     const QByteArray report = QByteArray::fromStdString(refgen::formatReport(r));
 
-    QVERIFY2(r.heavyMedian <= 0.015, report.constData());
-    QVERIFY2(r.lightMedian <= 0.015, report.constData());
-    for (const refgen::LightDeviation &l : r.light) {
-        // Below carbon the elements are mostly scattering, which the form
-        // cannot follow; from carbon on they stay close.
-        if (l.z >= 6)
-            QVERIFY2(l.max <= 0.10, qPrintable(QStringLiteral("Z %1: %2").arg(l.z).arg(l.max)));
+    QCOMPARE(int(r.elements.size()), 98);
+    for (const refgen::ElementDeviation &d : r.elements) {
+        const QByteArray z = QByteArray::number(d.z);
+        QVERIFY2(d.total.median <= 0.002, "total median, Z " + z);
+        QVERIFY2(d.total.max <= 0.02, "total worst, Z " + z);
+        QVERIFY2(d.photo.median <= 0.002, "photo median, Z " + z);
+        QVERIFY2(d.photo.max <= 0.02, "photo worst, Z " + z);
+        QVERIFY2(d.stepMax <= 0.003, "edge step, Z " + z);
     }
     for (const refgen::SampleDeviation &s : r.samples) {
-        QVERIFY2(std::fabs(s.stepDeviation()) <= 0.01, s.name.c_str());
-        // At the Sn K edge (29 keV) BN scatters more than it absorbs; without a
-        // scattering term the tablet's mu t comes out about 4 % low there.
-        const double muTLimit = s.edgeKeV > 25 ? 0.05 : 0.03;
-        QVERIFY2(std::fabs(s.muTDeviation()) <= muTLimit, s.name.c_str());
+        QVERIFY2(std::fabs(s.stepDeviation()) <= 0.003, s.name.c_str());
+        QVERIFY2(std::fabs(s.muTDeviation()) <= 0.005, s.name.c_str());
+        QVERIFY2(std::fabs(s.muTBelowDeviation()) <= 0.005, s.name.c_str());
     }
+    QCOMPARE(int(r.samples.size()), 20);
     QVERIFY(r.kYieldMaxDeviation <= 0.02);
     QVERIFY(r.lYieldMaxDeviation <= 0.02);
+    if (QTest::currentTestFailed())
+        qInfo().noquote() << report;
 }
 
 void TestRefData::yieldCurves()
