@@ -4,7 +4,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cmath>
@@ -176,13 +175,17 @@ bool XrayDatabase::loadFrom(const QString &path)
     shellNames = QStringList{QStringLiteral("K"), QStringLiteral("L1"), QStringLiteral("L2"),
                              QStringLiteral("L3")};
 
-    static const QRegularExpression separator(QStringLiteral("\\s*,\\s*"));
     const QString hash = QStringLiteral("#");
     Schema schema;
     QTextStream in(&file);
     QString line;
     while (in.readLineInto(&line)) {
-        const QStringList fields = line.simplified().split(separator);
+        // After simplified() the only blanks next to a comma are single spaces,
+        // which trimming each field removes: the same as splitting at
+        // "\s*,\s*", without a regular expression over every long row.
+        QStringList fields = line.simplified().split(QLatin1Char(','));
+        for (QString &f : fields)
+            f = f.trimmed();
         if (fields.size() < 3)
             continue;
         if (!fields[0].isEmpty() && fields[0] != hash) {

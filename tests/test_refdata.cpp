@@ -1,5 +1,6 @@
 // The shipped reference data: reproducible from its generator, faithful to
 // xraylib where the program reads it, and loadable without complaint.
+#include "absorption/composition.h"
 #include "app/resources.h"
 #include "refdata/xraydatabase.h"
 #include "refdata/yieldcurve.h"
@@ -27,6 +28,8 @@ private slots:
     void combinedLinesAreRateWeighted();
     void regionCurvesArePhysical();
     void accuracy();
+    void edgeJumps_data();
+    void edgeJumps();
     void yieldCurves();
 
 private:
@@ -279,6 +282,47 @@ void TestRefData::accuracy()
     QVERIFY(r.lYieldMaxDeviation <= 0.02);
     if (QTest::currentTestFailed())
         qInfo().noquote() << report;
+}
+
+void TestRefData::edgeJumps_data()
+{
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<int>("shell");
+    for (auto c : {std::tuple<const char *, int, int>{"Fe", 0, K_SHELL}, {"Cu", 0, K_SHELL},
+                   {"Pb", 1, L1_SHELL}, {"Pb", 2, L2_SHELL}, {"Pb", 3, L3_SHELL},
+                   {"Pb", 6, M3_SHELL}, {"Pt", 8, M5_SHELL}, {"U", 7, M4_SHELL}})
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(std::get<0>(c)).arg(std::get<1>(c))))
+            << QString::fromLatin1(std::get<0>(c)) << std::get<1>(c) << std::get<2>(c);
+}
+
+void TestRefData::edgeJumps()
+{
+    QFETCH(QString, symbol);
+    QFETCH(int, edge);
+    QFETCH(int, shell);
+    Composition c;
+    c.buildFromFormula(symbol, db);
+    QVERIFY(c.valid);
+    const ElementRecord &el = *c.terms[0].element;
+    const int z = el.atomicNumber;
+    const double e = edgeEnergyAt(el, edge);
+    QCOMPARE(e, EdgeEnergy(z, shell, nullptr));
+    // Just above the edge the jump is xraylib's step there, per mole.
+    const double step = (refgen::totalAtEdge(z, e, +1) - refgen::totalAtEdge(z, e, -1)) * el.atomicWeight;
+    QVERIFY2(std::fabs(c.edgeJump(e * (1 + 1e-9), 0, edge) / step - 1) < 0.003,
+             qPrintable(QStringLiteral("%1 vs %2").arg(c.edgeJump(e * (1 + 1e-9), 0, edge)).arg(step)));
+    QCOMPARE(c.edgeJump(e, 0, edge), 0.0);
+    // Well above, the K shell's share still follows xraylib's K-shell
+    // photoabsorption. (The L shells' shares, carried from their jump ratios,
+    // differ from xraylib's subshell cross sections by up to a third; the
+    // fluorescence work reads shellPhotoAbsorption for those.)
+    if (shell == K_SHELL) {
+        const double far = e * 1.7;
+        const double ref = CS_Photo_Partial(z, shell, far, nullptr) * el.atomicWeight;
+        QVERIFY2(std::fabs(c.edgeJump(far, 0, edge) / ref - 1) < 0.03,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(c.edgeJump(far, 0, edge)).arg(ref)));
+    }
 }
 
 void TestRefData::yieldCurves()
