@@ -146,15 +146,19 @@ const QStringList &sampleKeys()
 
 const QStringList &edgeNameList()
 {
-    static const QStringList names{QStringLiteral("K"), QStringLiteral("LI"), QStringLiteral("LII"),
-                                   QStringLiteral("LIII"), QStringLiteral("MI")};
+    static const QStringList names{
+        QStringLiteral("K"),   QStringLiteral("LI"),   QStringLiteral("LII"),
+        QStringLiteral("LIII"), QStringLiteral("MI"),  QStringLiteral("MII"),
+        QStringLiteral("MIII"), QStringLiteral("MIV"), QStringLiteral("MV")};
     return names;
 }
 
 int edgeIndex(const QString &name)
 {
-    static const QStringList arabic{QStringLiteral("K"), QStringLiteral("L1"), QStringLiteral("L2"),
-                                    QStringLiteral("L3"), QStringLiteral("M1")};
+    static const QStringList arabic{
+        QStringLiteral("K"),  QStringLiteral("L1"), QStringLiteral("L2"),
+        QStringLiteral("L3"), QStringLiteral("M1"), QStringLiteral("M2"),
+        QStringLiteral("M3"), QStringLiteral("M4"), QStringLiteral("M5")};
     const int i = edgeNameList().indexOf(name);
     return i >= 0 ? i : arabic.indexOf(name);
 }

@@ -266,8 +266,9 @@ Result compute(const Job &job, const std::vector<Typed> &common, const XrayDatab
     r.transmission = std::exp(-r.muT);
     // The element and edge whose edge is the calculation point, if any.
     for (const CompositionTerm &t : calc.target.terms) {
-        for (int k = 0; k < kEdgeCount; ++k) {
-            if (t.element->edgeEnergy[k] > 0 && t.element->edgeEnergy[k] == calc.calcPointE) {
+        for (int k = 0; k < kPreciseEdgeCount; ++k) {
+            const double e = edgeEnergyAt(*t.element, k);
+            if (e > 0 && e == calc.calcPointE) {
                 r.element = t.symbol;
                 r.edge = edgeNameList().value(k);
             }

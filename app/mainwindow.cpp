@@ -81,8 +81,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     calcDMuT = number(ui.dMut);
     calcMuT = number(ui.MuPt);
 
-    edgeNames = QStringList{QStringLiteral("K"), QStringLiteral("LI"), QStringLiteral("LII"),
-                            QStringLiteral("LIII"), QStringLiteral("MI")};
+    edgeNames = edgeNameList();
     ui.SelectAE->addItems(edgeNames);
     ui.SelectAE->setCurrentIndex(0);
 
@@ -529,8 +528,8 @@ void MainWindow::drawScan(QPainter *p)
     double labelY = restart;
     for (const Composition *c : {&calc.target, &calc.binder}) {
         for (const CompositionTerm &t : c->terms) {
-            for (int k = 0; k < kEdgeCount && k < edgeNames.size(); ++k) {
-                const double a = t.element->edgeEnergy[k];
+            for (int k = 0; k < edgeNames.size(); ++k) {
+                const double a = edgeEnergyAt(*t.element, k);
                 if (!(first < a && a < last))
                     continue;
                 const double xa = map.toScreenX(a);

@@ -93,7 +93,11 @@ void TestMainWindow::cleanup()
 void TestMainWindow::defaultsAfterStartUp()
 {
     QCOMPARE(w->findChild<QComboBox *>("SelectAE")->currentText(), QStringLiteral("K"));
-    QCOMPARE(w->findChild<QComboBox *>("SelectAE")->count(), 5);
+    QComboBox *edges = w->findChild<QComboBox *>("SelectAE");
+    QStringList edgeItems;
+    for (int i = 0; i < edges->count(); ++i)
+        edgeItems << edges->itemText(i);
+    QCOMPARE(edgeItems.join(' '), QStringLiteral("K LI LII LIII MI MII MIII MIV MV"));
     QComboBox *unit = w->findChild<QComboBox *>("ThickUnit");
     QCOMPARE(unit->currentText(), QStringLiteral("[mm]"));
     QCOMPARE(unit->count(), 4);
