@@ -126,7 +126,7 @@ void TestFluoLines::table1Iron()
     QCOMPARE(namesOf(t1.lines), excited ? QStringList({"Fe Ka2", "Fe Ka1", "Fe Kb"}) : QStringList());
     QCOMPARE(t1.termCount, 5);
     const ModelInputs m = modelFor(target, binder, setup);
-    const double jump = target.edgeJump(e0, 0, 0);
+    const double jump = vacanciesOf(target, 0, e0)[0];
     // Ka1 (K-L3) twice as strong as Ka2 (K-L2), before absorption.
     const double weights[] = {5.0 / 17, 10.0 / 17, 2.0 / 17};
     for (int j = 0; j < int(t1.lines.size()); ++j) {
@@ -198,7 +198,7 @@ void TestFluoLines::table2Iron()
     int i = 0;
     for (int k = 0; k < 4; ++k) {
         const double yield = fe.yieldByShell[k].value;
-        const double jump = target.edgeJump(e0, 0, k);
+        const double jump = vacanciesOf(target, 0, e0)[k];
         for (const EmissionLine &line : fe.linesByShell[k]) {
             const FluoLine &l = t2.lines[i++];
             QCOMPARE(l.energy, line.energy);
