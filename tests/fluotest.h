@@ -7,6 +7,7 @@
 #include "fluorescence/detectionpath.h"
 #include "fluorescence/fluolines.h"
 #include "refdata/xraydatabase.h"
+#include "refdata/yieldcurve.h"
 
 #include <algorithm>
 #include <array>
@@ -49,6 +50,31 @@ inline Composition airOf(const XrayDatabase &db)
     air.valid = true;
     return air;
 }
+
+// The shipped data as the fluorescence tests use it: the database, both
+// yield curves, the window's air and an Al filter.
+struct FluoData {
+    XrayDatabase db;
+    YieldCurve kYield{};
+    YieldCurve lYield{};
+    Composition air;
+    Composition filter1;
+
+    void load()
+    {
+        db.load();
+        loadYieldCurve(kYield.data(), 130, QStringLiteral(":FYields/y-K.txt"));
+        loadYieldCurve(lYield.data(), 130, QStringLiteral(":FYields/y-L.txt"));
+        air = airOf(db);
+        filter1 = make("Al");
+    }
+    Composition make(const char *formula) const
+    {
+        Composition c;
+        c.buildFromFormula(QString::fromLatin1(formula), db);
+        return c;
+    }
+};
 
 // Everything the intensity of one line depends on, spelt out.
 struct ModelInputs {

@@ -6,7 +6,6 @@
 #include "fluorescence/excitation.h"
 #include "fluorescence/fluolines.h"
 #include "fluorescence/secondary.h"
-#include "refdata/yieldcurve.h"
 
 #include "fluotest.h"
 
@@ -51,12 +50,7 @@ private slots:
     void intensitiesWorkedOutWhenInputsChange();
 
 private:
-    Composition make(const char *formula)
-    {
-        Composition c;
-        c.buildFromFormula(QString::fromLatin1(formula), db);
-        return c;
-    }
+    Composition make(const char *formula) const { return data.make(formula); }
     FluoSetup setupFor(const Composition &target, const Composition &binder, double e0, double n, double r,
                        double t, bool film = false, bool secondary = false)
     {
@@ -65,31 +59,25 @@ private:
         f.secondary = secondary;
         f.filmOnBase = film;
         const FluoSample sample{&target, &binder, n, r, t, film};
-        return makeFluoSetup(f, sample, detectionPath(f, air, filter1, noFilter));
+        return makeFluoSetup(f, sample, detectionPath(f, data.air, data.filter1, noFilter));
     }
     LineIntensities linesOf(const FluoSetup &s)
     {
         LineIntensities out;
-        computeLineIntensities(s, kLineNames, kYield, lYield, true, true, out);
+        computeLineIntensities(s, kLineNames, data.kYield, data.lYield, true, true, out);
         return out;
     }
 
-    XrayDatabase db;
-    YieldCurve kYield{};
-    YieldCurve lYield{};
-    Composition air;
-    Composition filter1;
+    FluoData data;
+    const XrayDatabase &db = data.db;
+    const Composition &air = data.air;
     Composition noFilter;
 };
 
 void TestFluoPhysics::initTestCase()
 {
     initNorvexResources();
-    db.load();
-    loadYieldCurve(kYield.data(), 130, QStringLiteral(":FYields/y-K.txt"));
-    loadYieldCurve(lYield.data(), 130, QStringLiteral(":FYields/y-L.txt"));
-    air = airOf(db);
-    filter1 = make("Al");
+    data.load();
     QVERIFY(db.elementsBySymbol.at(QStringLiteral("Pb")).precise.present);
 }
 
@@ -213,7 +201,7 @@ void TestFluoPhysics::table1ShellsAndAbsence()
         if (!lines.contains(kLineNames[j]))
             continue;
         const double expected =
-            modelIntensity(m, el.mainLineEnergy[j], kMainLineWeight[j] * lYield[82], v[j == 4 ? 3 : 2], false);
+            modelIntensity(m, el.mainLineEnergy[j], kMainLineWeight[j] * data.lYield[82], v[j == 4 ? 3 : 2], false);
         const double got = intensityOf(all.table1, QStringLiteral("Pb"), kLineNames[j]);
         QVERIFY2(qAbs(got / expected - 1) < 1e-12, qPrintable(kLineNames[j]));
     }
@@ -314,8 +302,8 @@ void TestFluoPhysics::intensitiesWorkedOutWhenInputsChange()
     const Composition binder = make("BN");
     LineIntensityCache cache;
     auto update = [&](double e0, bool secondary, bool t1 = true) {
-        return cache.update(setupFor(target, binder, e0, 2e-4, 10, 0.1, false, secondary), kLineNames, kYield,
-                            lYield, t1, true);
+        return cache.update(setupFor(target, binder, e0, 2e-4, 10, 0.1, false, secondary), kLineNames,
+                            data.kYield, data.lYield, t1, true);
     };
     QVERIFY(update(10, true));
     const double first = cache.lines().table2.front().intensity;
