@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
+#include <QCheckBox>
 
 #include <cmath>
 #include <memory>
@@ -28,6 +29,7 @@ private slots:
     void languages();
     void panelSwitches();
     void binderOrBase();
+    void secondaryFluorescenceSwitch();
     void popDocReturnsThePlot();
     void targetWithDefaults();
     void molPercentWithBinder();
@@ -155,6 +157,35 @@ void TestMainWindow::binderOrBase()
     QCOMPARE(text("BinderOrBase"), QStringLiteral("Binder"));
     w->findChild<QRadioButton *>("FilmOnBase")->click();
     QCOMPARE(text("BinderOrBase"), QStringLiteral("Base"));
+}
+
+void TestMainWindow::secondaryFluorescenceSwitch()
+{
+    auto *box = w->findChild<QCheckBox *>("SecondaryFluorescence");
+    QVERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("Secondary fluorescence"));
+    QVERIFY(box->isChecked());
+    QTranslator ja;
+    QVERIFY(ja.load(QStringLiteral(":Norvex_ja_JP")));
+    qApp->installTranslator(&ja);
+    MainWindow japanese;
+    qApp->removeTranslator(&ja);
+    QCOMPARE(japanese.findChild<QCheckBox *>("SecondaryFluorescence")->text(), QStringLiteral("二次蛍光"));
+
+    // Zn K radiation excites Fe: the Table 2 spectrum changes with the switch
+    // (the read-out under the mouse is the same point in both pictures).
+    w->resize(1000, 900);
+    enter("SetTgtCmp", QStringLiteral("[ZnO]5[Fe2O3]5"));
+    enter("SetTgtWeight", QStringLiteral("10"));
+    enter("SetBndWeight", QStringLiteral("100"));
+    QWidget *plot = w->findChild<QWidget *>("GView1");
+    const QImage on = plot->grab().toImage();
+    box->click();
+    QVERIFY(!box->isChecked());
+    const QImage off = plot->grab().toImage();
+    QVERIFY(on != off);
+    box->click();
+    QCOMPARE(plot->grab().toImage(), on);
 }
 
 void TestMainWindow::popDocReturnsThePlot()

@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QCheckBox>
 
 #include <cmath>
 #include <memory>
@@ -202,6 +203,7 @@ void TestSampleFile::roundTrip()
     enter(a, "Filter2Composition", QStringLiteral("Cr"));
     enter(a, "Filter2Thickness", QStringLiteral("0.005"));
     a.findChild<QComboBox *>("ThickUnit")->setCurrentIndex(2);
+    a.findChild<QCheckBox *>("SecondaryFluorescence")->click();
     const QString first = dir.filePath(QStringLiteral("first.norvex"));
     const QString second = dir.filePath(QStringLiteral("second.norvex"));
     a.saveSample(first);
@@ -228,6 +230,8 @@ void TestSampleFile::roundTrip()
                              "ExtendedTgtMolecularForm", "ExtendedBndMolecularForm"})
         QCOMPARE(text(b, name), text(a, name));
     QCOMPARE(b.findChild<QComboBox *>("ThickUnit")->currentIndex(), 2);
+    QVERIFY(!b.findChild<QCheckBox *>("SecondaryFluorescence")->isChecked());
+    QVERIFY(f1.seek(0) && f1.readAll().contains("\"secondary_fluorescence\": false"));
     QCOMPARE(b.filterComposition(2).valid, true);
 
     // Opened twice, the form does not change.
