@@ -127,14 +127,24 @@ public:
             collectExcitingLines();
     }
 
-    // Photons/s at the detector of a line of shell `shell` of term p of c.
-    double intensity(const Composition &c, int p, bool binder, int shell, double energy, double factor,
-                     double excitation) const
+    // The term whose lines follow: its vacancies at every exciting energy.
+    void beginTerm(const Composition &c, int p, bool binder)
+    {
+        absorbed.resize(exciting.size());
+        for (size_t i = 0; i < exciting.size(); ++i) {
+            absorbed[i] = shellVacancies(c, p, exciting[i].energy);
+            for (double &v : absorbed[i])
+                v *= amountPerCm(binder);
+        }
+    }
+
+    // Photons/s at the detector of a line of shell `shell` of the current term.
+    double intensity(bool binder, int shell, double energy, double factor, double excitation) const
     {
         const double primary = lineIntensity(s, energy, factor, excitation, binder);
         if (exciting.empty() || !(excitation > 0))
             return primary;
-        return primary + secondary(c, p, binder, shell, energy, factor);
+        return primary + secondary(shell, energy, factor);
     }
 
 private:
@@ -164,15 +174,16 @@ private:
         collect(s.sample.binder, true);
     }
 
-    double secondary(const Composition &c, int p, bool binder, int shell, double energy, double factor) const
+    double secondary(int shell, double energy, double factor) const
     {
         const double muLine = sampleMuT(s.sample, energy) / s.sample.thickness;
         const double t = s.sample.thickness;
         double sum = 0;
-        for (const ExcitingLine &x : exciting) {
-            const double absorbed = amountPerCm(binder) * shellVacancies(c, p, x.energy)[shell];
-            if (absorbed > 0)
-                sum += x.production * absorbed * 0.5 * slabSecondaryIntegral(muE0, muLine, x.mu, t);
+        for (size_t i = 0; i < exciting.size(); ++i) {
+            const ExcitingLine &x = exciting[i];
+            const double a = absorbed[i][shell];
+            if (a > 0)
+                sum += x.production * a * 0.5 * slabSecondaryIntegral(muE0, muLine, x.mu, t);
         }
         const double result = pathTransmission(s.path, energy) * factor * s.i0Flux * s.path.solidAngleFraction * sum;
         return std::isfinite(result) ? result : 0.0;
@@ -182,6 +193,7 @@ private:
     double perCm = 0; // target formula moles per cm3
     double muE0 = 0;  // 1/cm
     std::vector<ExcitingLine> exciting;
+    std::vector<ShellVacancies> absorbed; // per exciting line, 1/cm, the current term
 };
 
 } // namespace
@@ -192,7 +204,7 @@ void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames
     out.table1.clear();
     out.table2.clear();
     out.termCount = 0;
-    const LineCollector lines(setup);
+    LineCollector lines(setup);
     const double e0 = setup.excitationEnergy;
     const int lineCount = std::min(int(kMainLineWeight.size()), int(lineNames.size()));
 
@@ -202,6 +214,7 @@ void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames
             const ElementRecord &el = *t.element;
             ++out.termCount;
             const ShellVacancies v = shellVacancies(*c, p, e0);
+            lines.beginTerm(*c, p, binder);
             for (int j = 0; table1 && j < lineCount; ++j) {
                 const double e = el.mainLineEnergy[j];
                 const int shell = kMainLineShell[j];
@@ -209,7 +222,7 @@ void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames
                 if (!(e > 0) || !(e0 > el.edgeEnergy[shell]) || !(v[shell] > 0))
                     continue;
                 const double factor = kMainLineWeight[j] * yieldAt(shell == 0 ? kYield : lYield, el.atomicNumber);
-                const double i = lines.intensity(*c, p, binder, shell, e, factor, v[shell]);
+                const double i = lines.intensity(binder, shell, e, factor, v[shell]);
                 out.table1.push_back({t.symbol, lineNames[j], e, i, -1, false, el.atomicNumber});
             }
             for (int k = 0; table2 && k < kVacancyShells && k < int(el.yieldByShell.size()); ++k) {
@@ -220,7 +233,7 @@ void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames
                 for (const EmissionLine &line : el.linesByShell[k]) {
                     if (!(line.energy > 0))
                         continue;
-                    const double i = lines.intensity(*c, p, binder, k, line.energy, line.rate * yield, v[k]);
+                    const double i = lines.intensity(binder, k, line.energy, line.rate * yield, v[k]);
                     out.table2.push_back({t.symbol, line.name, line.energy, i, -1, false, el.atomicNumber});
                 }
             }

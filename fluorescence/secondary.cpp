@@ -34,6 +34,10 @@ double dividedF(double x1, double x2, double t)
     return (slabF(x1, t) - slabF(x2, t)) / h;
 }
 
+// Panels of this width in ln k keep the quadrature within 1e-10 of the
+// closed forms; the integrand changes over about one unit of ln k.
+constexpr double kPanel = 2;
+
 // Gauss-Legendre, 8 points on [-1, 1].
 constexpr std::array<double, 4> kNodes{{0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
                                          0.9602898564975363}};
@@ -51,14 +55,14 @@ double slabSecondaryIntegral(double a, double b, double m, double t)
     //   I = int_m^inf G(k) dk / k,
     //   G(k) = -D(a + k, a + b) - D(b + k, a + b),
     // D the divided difference of F (the parts z' < z and z' > z).
-    // Taken over s = ln(k / m) in unit panels; beyond K the integrand is
-    // 2 F(a + b) / k^2 to within 1e-6.
+    // Taken over s = ln(k / m) in panels; beyond K the integrand is
+    // 2 F(a + b) / k^2 to within 1e-8 of the whole.
     const double fab = slabF(a + b, t);
-    const double kEnd = 1e6 * std::max({a, b, m, 1 / t});
+    const double kEnd = 1e4 * std::max({a, b, m, 1 / t});
     const double sEnd = std::log(kEnd / m);
     double sum = 0;
-    for (double s0 = 0; s0 < sEnd; s0 += 1) {
-        const double s1 = std::min(s0 + 1, sEnd);
+    for (double s0 = 0; s0 < sEnd; s0 += kPanel) {
+        const double s1 = std::min(s0 + kPanel, sEnd);
         const double half = 0.5 * (s1 - s0);
         const double mid = 0.5 * (s1 + s0);
         double panel = 0;
