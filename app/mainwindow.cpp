@@ -147,7 +147,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(ui.FluoBox, &QGroupBox::toggled, this, &MainWindow::showHideFBox);
     connect(ui.FilmOnBase, &QRadioButton::toggled, this, &MainWindow::toggledFOB);
     secondaryBox = addSecondaryFluorescenceBox(ui);
-    connect(secondaryBox, &QCheckBox::toggled, ui.GView1, QOverload<>::of(&QWidget::update));
 
     popWindow = std::make_unique<QDialog>();
     popWindow->resize(600, 400);
@@ -552,28 +551,21 @@ void MainWindow::drawScan(QPainter *p)
 
 void MainWindow::computeFluorescence()
 {
-    const FluoFields f = readFluoFields(ui, secondaryBox);
-    const FluoSetup setup = fluo.setup(f, calc);
+    const FluoSetup setup = fluo.setup(readFluoFields(ui, secondaryBox), calc);
     airPerArea = setup.path.airPerArea;
     filter1PerArea = setup.path.filter1PerArea;
     filter2PerArea = setup.path.filter2PerArea;
 
-    const bool t1 = ui.SelTable1->isChecked();
-    const bool t2 = ui.SelTable2->isChecked();
-    lineIntensities.update(setup, fluo.lineNames, fluo.kYield, fluo.lYield, t1, t2);
-    if (t1)
-        fillTable1(lineIntensities.lines(), setup, scanE, fluoSpec1, table1);
-    if (t2) {
-        fillTable2(lineIntensities.lines(), setup, scanE, fluoSpec2, table2);
-        // One box per element, made once per formula change.
-        if (elementBoxes.isEmpty()) {
-            for (size_t i = 0; i < table2.elementZ.size(); ++i) {
-                auto *box = new QCheckBox(xrayDb.elementsByZ[table2.elementZ[i]].symbol);
-                ui.ElementSelectBase->addWidget(box, 0, elementBoxes.size());
-                connect(box, &QCheckBox::clicked, ui.GView1, QOverload<>::of(&QWidget::update));
-                box->setChecked(true);
-                elementBoxes.append(box);
-            }
+    fluo.tables(setup, scanE, ui.SelTable1->isChecked(), ui.SelTable2->isChecked(), fluoSpec1, table1, fluoSpec2,
+                table2);
+    // One box per element, made once per formula change.
+    if (ui.SelTable2->isChecked() && elementBoxes.isEmpty()) {
+        for (size_t i = 0; i < table2.elementZ.size(); ++i) {
+            auto *box = new QCheckBox(xrayDb.elementsByZ[table2.elementZ[i]].symbol);
+            ui.ElementSelectBase->addWidget(box, 0, elementBoxes.size());
+            connect(box, &QCheckBox::clicked, ui.GView1, QOverload<>::of(&QWidget::update));
+            box->setChecked(true);
+            elementBoxes.append(box);
         }
     }
 }

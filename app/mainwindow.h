@@ -150,8 +150,6 @@ private:
     QSize homeSize{-1, -1};
     QList<QCheckBox *> elementBoxes;
     QCheckBox *secondaryBox = nullptr;
-    // Worked out when the inputs change, not at every paint.
-    LineIntensityCache lineIntensities;
     // Kept between paints so their storage is reused.
     Table1Lines table1;
     Table2Lines table2;

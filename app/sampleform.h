@@ -25,6 +25,7 @@ FluoFields readFluoFields(const Ui::MainWindow &ui, const QCheckBox *secondary);
 SampleTexts readFormTexts(const Ui::MainWindow &ui);
 
 // The "Secondary fluorescence" switch, checked, beside the table choice of
-// the fluorescence panel; and the one already made.
+// the fluorescence panel, repainting the plot when toggled; and the one
+// already made.
 QCheckBox *addSecondaryFluorescenceBox(Ui::MainWindow &ui);
 QCheckBox *secondaryFluorescenceBox(const Ui::MainWindow &ui);

@@ -42,6 +42,16 @@ FluoSetup FluoCalculator::setup(const FluoFields &fields, const SampleCalculator
     return makeFluoSetup(fields, sample, path(fields));
 }
 
+void FluoCalculator::tables(const FluoSetup &setup, const EnergyGrid &grid, bool table1, bool table2,
+                            Spectrum &spectrum1, Table1Lines &lines1, Spectrum &spectrum2, Table2Lines &lines2)
+{
+    intensities.update(setup, lineNames, kYield, lYield, table1, table2);
+    if (table1)
+        fillTable1(intensities.lines(), setup, grid, spectrum1, lines1);
+    if (table2)
+        fillTable2(intensities.lines(), setup, grid, spectrum2, lines2);
+}
+
 FluoFields fluoFields(const SampleInputs &in)
 {
     FluoFields f;
