@@ -38,6 +38,8 @@ private slots:
     void badInputExitStatus();
     void batchAndOverrides();
     void solveAsTheWindowDoes();
+    void secondaryFluorescenceSwitch_data();
+    void secondaryFluorescenceSwitch();
 
 private:
     struct Run {
@@ -339,6 +341,44 @@ void TestSampleFile::batchAndOverrides()
     QCOMPARE(table.status, 0);
     QVERIFY(table.out.contains("Edge step"));
     QVERIFY(table.out.contains("Ka1"));
+}
+
+void TestSampleFile::secondaryFluorescenceSwitch_data()
+{
+    QTest::addColumn<QByteArray>("key"); // of the file, empty for none
+    QTest::addColumn<QString>("option"); // empty for none
+    QTest::addColumn<bool>("secondary");
+    QTest::newRow("default") << QByteArray() << QString() << true;
+    QTest::newRow("file off") << QByteArray(", \"secondary_fluorescence\": false") << QString() << false;
+    QTest::newRow("option off") << QByteArray() << "--no-secondary" << false;
+    QTest::newRow("option on over the file")
+        << QByteArray(", \"secondary_fluorescence\": false") << "--secondary" << true;
+}
+
+void TestSampleFile::secondaryFluorescenceSwitch()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QString, option);
+    QFETCH(bool, secondary);
+    // Zn K radiation excites Fe K: Fe Ka1 is some 25 % stronger with it.
+    const QString path = write(QStringLiteral("znfe.norvex"),
+                               "{\"target\": \"[ZnO]5[Fe2O3]5\", \"target_mg\": 10, \"binder_mg\": 100" + key + "}");
+    auto feKa1 = [this, &path](const QStringList &extra) {
+        const Run run = calc(QStringList{QStringLiteral("--json"), QStringLiteral("--lines"), path} + extra);
+        for (const QJsonValue &v : QJsonDocument::fromJson(run.out).array()[0].toObject().value("lines").toArray()) {
+            const QJsonObject l = v.toObject();
+            if (l.value("table").toInt() == 2 && l.value("element").toString() == "Fe" && l.value("line").toString() == "Ka1")
+                return l.value("intensity").toDouble();
+        }
+        return -1.0;
+    };
+    const double got = feKa1(option.isEmpty() ? QStringList() : QStringList{option});
+    const double primary = feKa1({QStringLiteral("--no-secondary")});
+    QVERIFY(primary > 0);
+    if (secondary)
+        QVERIFY2(got > 1.15 * primary, qPrintable(QString::number(got / primary)));
+    else
+        QCOMPARE(got, primary);
 }
 
 void TestSampleFile::solveAsTheWindowDoes()
