@@ -291,7 +291,10 @@ void TestRefData::edgeJumps_data()
     QTest::addColumn<int>("shell");
     for (auto c : {std::tuple<const char *, int, int>{"Fe", 0, K_SHELL}, {"Cu", 0, K_SHELL},
                    {"Pb", 1, L1_SHELL}, {"Pb", 2, L2_SHELL}, {"Pb", 3, L3_SHELL},
-                   {"Pb", 6, M3_SHELL}, {"Pt", 8, M5_SHELL}, {"U", 7, M4_SHELL}})
+                   {"Pb", 6, M3_SHELL}, {"Pt", 8, M5_SHELL}, {"U", 7, M4_SHELL},
+                   // xraylib's data jumps 2 % above its O and N K edge energies
+                   // and 0.5 % above At MIII.
+                   {"O", 0, K_SHELL}, {"N", 0, K_SHELL}, {"At", 6, M3_SHELL}})
         QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(std::get<0>(c)).arg(std::get<1>(c))))
             << QString::fromLatin1(std::get<0>(c)) << std::get<1>(c) << std::get<2>(c);
 }
@@ -313,11 +316,11 @@ void TestRefData::edgeJumps()
     QVERIFY2(std::fabs(c.edgeJump(e * (1 + 1e-9), 0, edge) / step - 1) < 0.003,
              qPrintable(QStringLiteral("%1 vs %2").arg(c.edgeJump(e * (1 + 1e-9), 0, edge)).arg(step)));
     QCOMPARE(c.edgeJump(e, 0, edge), 0.0);
-    // Well above, the K shell's share still follows xraylib's K-shell
+    // Well above, a K shell's share (hard X-rays) still follows xraylib's K-shell
     // photoabsorption. (The L shells' shares, carried from their jump ratios,
     // differ from xraylib's subshell cross sections by up to a third; the
     // fluorescence work reads shellPhotoAbsorption for those.)
-    if (shell == K_SHELL) {
+    if (shell == K_SHELL && e > 2) {
         const double far = e * 1.7;
         const double ref = CS_Photo_Partial(z, shell, far, nullptr) * el.atomicWeight;
         QVERIFY2(std::fabs(c.edgeJump(far, 0, edge) / ref - 1) < 0.03,
