@@ -28,6 +28,7 @@ private slots:
     void combinedLinesAreRateWeighted();
     void regionCurvesArePhysical();
     void accuracy();
+    void totalGridFollowsCurves();
     void edgeJumps_data();
     void edgeJumps();
     void yieldCurves();
@@ -282,6 +283,34 @@ void TestRefData::accuracy()
     QVERIFY(r.lYieldMaxDeviation <= 0.02);
     if (QTest::currentTestFailed())
         qInfo().noquote() << report;
+}
+
+void TestRefData::totalGridFollowsCurves()
+{
+    // The grid that serves the scans stays within 1e-4 of the curves it was
+    // sampled from, at every energy, edges and piece starts included.
+    for (int z = 1; z <= 98; ++z) {
+        const CrossSections &cs = db.elementsByZ.at(z).precise;
+        double worst = 0, at = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const double e = 0.1 * std::pow(3000.0, i / 19999.0);
+            const double x = std::log(e);
+            const double exact = cs.photo.at(e, x) + cs.scattering.at(e, x);
+            const double dev = std::fabs(cs.total(e, x) / exact - 1);
+            if (dev > worst) {
+                worst = dev;
+                at = e;
+            }
+        }
+        // Just above and at each edge, the two sides stay apart.
+        for (int k = 0; k < kPreciseEdgeCount; ++k) {
+            const double e = cs.edgeEnergy[k];
+            if (e > 0.3 && e < 150)
+                for (double p : {e, e * (1 + 1e-12)})
+                    QCOMPARE(cs.total(p, std::log(p)), cs.photo.at(p, std::log(p)) + cs.scattering.at(p, std::log(p)));
+        }
+        QVERIFY2(worst <= 1e-4, qPrintable(QStringLiteral("Z %1 at %2 keV: %3").arg(z).arg(at).arg(worst)));
+    }
 }
 
 void TestRefData::edgeJumps_data()
