@@ -39,7 +39,9 @@
 //      photo    CS_Photo, one region below the lowest edge and one between each
 //               pair of xraylib's edges (the N, O, P edges too, so that no
 //               region straddles a jump), every edge starting a piece;
-//      scatter  CS_Rayl + CS_Compt, one smooth curve;
+//      scatter  CS_Rayl + CS_Compt, one curve without edges (a single
+//               polynomial over the whole range strays by a few per cent, so
+//               it is split like the others);
 //      K L1 L2 L3  CS_Photo_Partial of the shell, from its edge up, with
 //               pieces starting at the higher edges;
 //  - a region (or a curve) is split at its geometric mean until its fit stays
