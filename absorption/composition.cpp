@@ -55,19 +55,16 @@ double Composition::absorption(double energyKeV) const
 {
     if (!(energyKeV > 0)) // no finite wavelength
         return 0;
-    const double lambda = kHcKeVAngstrom / energyKeV;
-    const double lnE = std::log(energyKeV);
+    return absorption(energyKeV, std::log(energyKeV));
+}
+
+double Composition::absorption(double energyKeV, double lnE) const
+{
     double sum = 0;
     for (const CompositionTerm &t : terms) {
         const ElementRecord &el = *t.element;
-        double mu = 0;
-        if (el.precise.present) {
-            mu = preciseAbsorption(el.precise, energyKeV, lnE);
-        } else {
-            const int k = absorptionRegion(el, energyKeV);
-            if (k >= 0)
-                mu = regionAbsorption(el, k, lambda);
-        }
+        const double mu = el.precise.present ? el.precise.total(energyKeV, lnE)
+                                             : massAbsorption(el, energyKeV);
         sum += t.amount * el.atomicWeight * mu;
     }
     return sum;

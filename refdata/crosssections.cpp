@@ -14,6 +14,8 @@ double SmoothCurve::at(double energyKeV, double lnE) const
     return std::exp(a[0] + u * (a[1] + u * (a[2] + u * a[3])));
 }
 
+const double CrossSections::kLnGridLow = std::log(kTotalGridLowKeV);
+
 const QStringList &crossSectionCurveNames()
 {
     static const QStringList names{QStringLiteral("photo"), QStringLiteral("scatter"),
@@ -74,6 +76,40 @@ void findJumpRatios(CrossSections &cs)
     }
 }
 
+void buildTotalGrid(CrossSections &cs)
+{
+    const double lnTop = std::min(cs.photo.lnTop, cs.scattering.lnTop);
+    const int cells = int((lnTop - CrossSections::kLnGridLow) * kTotalGridPerLn);
+    if (cells < 2)
+        return;
+    auto exact = [&](double x) {
+        const double e = std::exp(x);
+        return cs.photo.at(e, x) + cs.scattering.at(e, x);
+    };
+    auto lnOfNode = [](double i) { return CrossSections::kLnGridLow + i / kTotalGridPerLn; };
+    cs.totalNode.resize(size_t(cells) + 1);
+    for (int i = 0; i <= cells; ++i)
+        cs.totalNode[size_t(i)] = exact(lnOfNode(i));
+    // A straight line between nodes strays by about an eighth of the second
+    // difference at them.
+    const std::vector<double> &m = cs.totalNode;
+    auto bend = [&](int j) {
+        const int c = std::min(std::max(j, 1), cells - 1);
+        return std::fabs(m[size_t(c) - 1] - 2 * m[size_t(c)] + m[size_t(c) + 1]) / m[size_t(c)];
+    };
+    cs.exactCell.assign(size_t(cells), 0);
+    for (int i = 0; i < cells; ++i)
+        cs.exactCell[size_t(i)] = !(std::max(bend(i), bend(i + 1)) / 8 <= 5e-5);
+    for (const SmoothCurve *c : {&cs.photo, &cs.scattering})
+        for (size_t p = 1; p < c->lnLower.size(); ++p) {
+            const double pos = (c->lnLower[p] - CrossSections::kLnGridLow) * kTotalGridPerLn;
+            // The piece may start on a node: both cells beside it.
+            for (double at : {pos - 1e-9, pos + 1e-9})
+                if (at >= 0 && at < cells)
+                    cs.exactCell[size_t(at)] = 1;
+        }
+}
+
 } // namespace
 
 CrossSections readCrossSections(const QStringList &fields)
@@ -110,5 +146,6 @@ CrossSections readCrossSections(const QStringList &fields)
         return CrossSections{};
     cs.present = true;
     findJumpRatios(cs);
+    buildTotalGrid(cs);
     return cs;
 }

@@ -26,6 +26,13 @@ constexpr int kPreciseEdgeCount = 9; // K, LI, LII, LIII, MI, MII, MIII, MIV, MV
 constexpr int kShellCurveCount = 4;  // photoabsorption of shells K, L1, L2, L3
 enum CosterKronig { CkF12, CkF13, CkF23, kCosterKronigCount };
 
+// photo + scattering sampled on a grid even in ln(E), for the scans: between
+// two nodes a straight line serves where it stays within 5e-5 of the curves;
+// cells holding the start of a piece, or where the line would stray, are
+// worked out from the curves.
+constexpr double kTotalGridLowKeV = 0.25;
+constexpr double kTotalGridPerLn = 256; // nodes per factor e in energy
+
 struct CrossSections {
     bool present = false; // false: the table has no precise data for the element
     std::array<double, kPreciseEdgeCount> edgeEnergy{{-1, -1, -1, -1, -1, -1, -1, -1, -1}};
@@ -35,6 +42,21 @@ struct CrossSections {
     SmoothCurve photo;
     SmoothCurve scattering; // coherent + incoherent
     std::array<SmoothCurve, kShellCurveCount> shell;
+    std::vector<double> totalNode;      // cm2/g at the grid's nodes
+    std::vector<unsigned char> exactCell; // per cell: 1 = from the curves
+
+    // Photoabsorption + scattering (cm2/g) at E; lnE = ln(E / keV).
+    double total(double energyKeV, double lnE) const
+    {
+        const double pos = (lnE - kLnGridLow) * kTotalGridPerLn;
+        if (pos >= 0 && pos < double(exactCell.size())) {
+            const size_t i = size_t(pos);
+            if (!exactCell[i])
+                return totalNode[i] + (pos - double(i)) * (totalNode[i + 1] - totalNode[i]);
+        }
+        return photo.at(energyKeV, lnE) + scattering.at(energyKeV, lnE);
+    }
+    static const double kLnGridLow;
 };
 
 // First column of the precise data in a table row, and the cells it uses

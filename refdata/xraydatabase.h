@@ -76,7 +76,7 @@ double massAbsorption(const ElementRecord &el, double energyKeV);
 // all elements of a material.
 inline double preciseAbsorption(const CrossSections &cs, double energyKeV, double lnE)
 {
-    return cs.photo.at(energyKeV, lnE) + cs.scattering.at(energyKeV, lnE);
+    return cs.total(energyKeV, lnE);
 }
 
 // Edge `edge` (0..8 = K, LI, LII, LIII, MI, MII, MIII, MIV, MV) in keV, -1 when

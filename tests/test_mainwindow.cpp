@@ -61,7 +61,7 @@ private:
     }
     double edge(const char *symbol, int k) const
     {
-        return w->database().elementsBySymbol.at(QString::fromLatin1(symbol)).edgeEnergy[k];
+        return edgeEnergyAt(w->database().elementsBySymbol.at(QString::fromLatin1(symbol)), k);
     }
     double molarMass(std::initializer_list<std::pair<const char *, double>> parts) const
     {
@@ -294,7 +294,10 @@ void TestMainWindow::selectEdge_data()
     QTest::addColumn<QString>("symbol");
     QTest::newRow("Pb LIII") << "PbO" << 0 << 3 << "Pb";
     QTest::newRow("Pb MI") << "PbO" << 0 << 4 << "Pb";
+    QTest::newRow("Pb MIII") << "PbO" << 0 << 6 << "Pb";
+    QTest::newRow("Pb MV") << "PbO" << 0 << 8 << "Pb";
     QTest::newRow("O K") << "PbO" << 1 << 0 << "O";
+    QTest::newRow("O has no MIV") << "PbO" << 1 << 7 << "";
     QTest::newRow("H has no LI") << "H2O" << 0 << 1 << "";
 }
 
@@ -315,6 +318,10 @@ void TestMainWindow::selectEdge()
     else
         QCOMPARE(text("SetCalcPointE"), QString::number(edge(qPrintable(symbol), edgeIndex), 'f', 4));
     QVERIFY(std::isfinite(w->calculationPoint()) && w->calculationPoint() > 0);
+    // The edge step there, once the plot has been painted.
+    w->findChild<QWidget *>("GView1")->grab();
+    if (!symbol.isEmpty())
+        QVERIFY2(text("dMut").toDouble() > 0, qPrintable(text("dMut")));
 }
 
 void TestMainWindow::wantedMuTBelowTargetChangesNothing()

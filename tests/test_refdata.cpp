@@ -28,6 +28,7 @@ private slots:
     void combinedLinesAreRateWeighted();
     void regionCurvesArePhysical();
     void accuracy();
+    void totalGridFollowsCurves();
     void edgeJumps_data();
     void edgeJumps();
     void yieldCurves();
@@ -284,6 +285,34 @@ void TestRefData::accuracy()
         qInfo().noquote() << report;
 }
 
+void TestRefData::totalGridFollowsCurves()
+{
+    // The grid that serves the scans stays within 1e-4 of the curves it was
+    // sampled from, at every energy, edges and piece starts included.
+    for (int z = 1; z <= 98; ++z) {
+        const CrossSections &cs = db.elementsByZ.at(z).precise;
+        double worst = 0, at = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const double e = 0.1 * std::pow(3000.0, i / 19999.0);
+            const double x = std::log(e);
+            const double exact = cs.photo.at(e, x) + cs.scattering.at(e, x);
+            const double dev = std::fabs(cs.total(e, x) / exact - 1);
+            if (dev > worst) {
+                worst = dev;
+                at = e;
+            }
+        }
+        // Just above and at each edge, the two sides stay apart.
+        for (int k = 0; k < kPreciseEdgeCount; ++k) {
+            const double e = cs.edgeEnergy[k];
+            if (e > 0.3 && e < 150)
+                for (double p : {e, e * (1 + 1e-12)})
+                    QCOMPARE(cs.total(p, std::log(p)), cs.photo.at(p, std::log(p)) + cs.scattering.at(p, std::log(p)));
+        }
+        QVERIFY2(worst <= 1e-4, qPrintable(QStringLiteral("Z %1 at %2 keV: %3").arg(z).arg(at).arg(worst)));
+    }
+}
+
 void TestRefData::edgeJumps_data()
 {
     QTest::addColumn<QString>("symbol");
@@ -291,7 +320,10 @@ void TestRefData::edgeJumps_data()
     QTest::addColumn<int>("shell");
     for (auto c : {std::tuple<const char *, int, int>{"Fe", 0, K_SHELL}, {"Cu", 0, K_SHELL},
                    {"Pb", 1, L1_SHELL}, {"Pb", 2, L2_SHELL}, {"Pb", 3, L3_SHELL},
-                   {"Pb", 6, M3_SHELL}, {"Pt", 8, M5_SHELL}, {"U", 7, M4_SHELL}})
+                   {"Pb", 6, M3_SHELL}, {"Pt", 8, M5_SHELL}, {"U", 7, M4_SHELL},
+                   // xraylib's data jumps 2 % above its O and N K edge energies
+                   // and 0.5 % above At MIII.
+                   {"O", 0, K_SHELL}, {"N", 0, K_SHELL}, {"At", 6, M3_SHELL}})
         QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(std::get<0>(c)).arg(std::get<1>(c))))
             << QString::fromLatin1(std::get<0>(c)) << std::get<1>(c) << std::get<2>(c);
 }
@@ -313,11 +345,11 @@ void TestRefData::edgeJumps()
     QVERIFY2(std::fabs(c.edgeJump(e * (1 + 1e-9), 0, edge) / step - 1) < 0.003,
              qPrintable(QStringLiteral("%1 vs %2").arg(c.edgeJump(e * (1 + 1e-9), 0, edge)).arg(step)));
     QCOMPARE(c.edgeJump(e, 0, edge), 0.0);
-    // Well above, the K shell's share still follows xraylib's K-shell
+    // Well above, a K shell's share (hard X-rays) still follows xraylib's K-shell
     // photoabsorption. (The L shells' shares, carried from their jump ratios,
     // differ from xraylib's subshell cross sections by up to a third; the
     // fluorescence work reads shellPhotoAbsorption for those.)
-    if (shell == K_SHELL) {
+    if (shell == K_SHELL && e > 2) {
         const double far = e * 1.7;
         const double ref = CS_Photo_Partial(z, shell, far, nullptr) * el.atomicWeight;
         QVERIFY2(std::fabs(c.edgeJump(far, 0, edge) / ref - 1) < 0.03,

@@ -149,6 +149,10 @@ void TestSampleFile::calcMatchesWindow_data()
     QTest::newRow("weights, L edge") << QByteArray(
         "{\"target\": \"PbO\", \"binder\": \"C6H10O5\", \"target_mg\": 5, \"binder_mg\": 80,"
         " \"diameter_mm\": 10, \"edge\": \"LIII\", \"start_kev\": 10, \"end_kev\": 20}");
+    QTest::newRow("M edge") << QByteArray(
+        "{\"target\": \"PbO\", \"binder\": \"BN\", \"edge\": \"MIII\", \"start_kev\": 2.5, \"end_kev\": 4}");
+    QTest::newRow("M edge, arabic") << QByteArray(
+        "{\"target\": \"PtO2\", \"binder\": \"BN\", \"edge\": \"M5\", \"start_kev\": 2, \"end_kev\": 2.5}");
     QTest::newRow("invalid binder") << QByteArray("{\"target\": \"CuO\", \"binder\": \"Qq2\"}");
 }
 

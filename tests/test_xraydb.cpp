@@ -856,7 +856,8 @@ void TestXrayDb::preciseColumns()
     const double lambda = 12.3984172 / 8.0;
     const double cd = 126 * std::pow(lambda, 3) - 27.2 * std::pow(lambda, 4);
     const double expected = present ? 800 * std::pow(8.0 / 7.112, -3) + 2 : cd;
-    QVERIFY2(std::fabs(::massAbsorption(fe, 8.0) / expected - 1) < 1e-8,
+    // Precise values come through the grid, within 1e-4 of the curves.
+    QVERIFY2(std::fabs(::massAbsorption(fe, 8.0) / expected - 1) < (present ? 1e-4 : 1e-12),
              qPrintable(QString::number(::massAbsorption(fe, 8.0))));
     QCOMPARE(edgeEnergyAt(fe, 1), 0.849);
     QCOMPARE(edgeEnergyAt(fe, 5), -1.0);

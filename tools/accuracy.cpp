@@ -236,7 +236,7 @@ std::string formatReport(const AccuracyReport &r)
     out += "Deviation from xraylib per element, in %, at points spaced evenly in log(E), none\n"
            "within 0.5 % of an edge. total: mass attenuation vs CS_Total; photo: photoabsorption\n"
            "vs CS_Photo; C/D: the table's two-term form vs CS_Total; step: worst edge step in\n"
-           "2-40 keV vs xraylib's, extrapolated to the edge from 10 and 20 eV.\n";
+           "2-40 keV vs xraylib's, extrapolated to the edge from 10 and 20 eV beyond its jump.\n";
     out += "       total 2-40 keV   photo 2-40 keV   total 1-60 keV   C/D 2-40 keV      step\n";
     out += "   Z   median    max    median    max    median    max    median    max     max  edge\n";
     for (const ElementDeviation &d : r.elements)

@@ -39,7 +39,9 @@
 //      photo    CS_Photo, one region below the lowest edge and one between each
 //               pair of xraylib's edges (the N, O, P edges too, so that no
 //               region straddles a jump), every edge starting a piece;
-//      scatter  CS_Rayl + CS_Compt, one smooth curve;
+//      scatter  CS_Rayl + CS_Compt, one curve without edges (a single
+//               polynomial over the whole range strays by a few per cent, so
+//               it is split like the others);
 //      K L1 L2 L3  CS_Photo_Partial of the shell, from its edge up, with
 //               pieces starting at the higher edges;
 //  - a region (or a curve) is split at its geometric mean until its fit stays
@@ -49,6 +51,10 @@
 //    xraylib's value extrapolated to the edge from 10 and 20 eV beyond it
 //    (within kEdgeTolerance; it enters the fit with kEndWeight), so edge steps
 //    follow xraylib's;
+//  - where xraylib's data jumps off its own edge energy (by up to 2 % for
+//    some light elements), the samples keep to the far side of the jump and
+//    the edge value is extrapolated from beyond it, so the step stays at the
+//    edge energy the table gives;
 //  - split points are rounded to the digits written, and the fit is made with
 //    the rounded lower end, so the loaded curve is the fitted one.
 //
@@ -223,12 +229,17 @@ void solve(const std::vector<Sample> &s, double dOverC, double &c, double &d)
 
 } // namespace
 
+std::vector<double> allEdges(int z);
+
 double totalAtEdge(int z, double e, int dir)
 {
-    const double near = total(z, e + dir * 0.010);
-    const double far = total(z, e + 2 * dir * 0.010);
-    const double v = 2 * near - far;
-    return v > 0 ? v : near;
+    const std::function<double(double)> f = [z](double x) { return total(z, x); };
+    const std::vector<double> edges = allEdges(z);
+    const auto it = std::lower_bound(edges.begin(), edges.end(), e);
+    const double below = it != edges.begin() ? *(it - 1) : 0;
+    const auto next = it != edges.end() && *it == e ? it + 1 : it;
+    const double above = next != edges.end() ? *next : 0;
+    return extrapolateToEdge(f, e, jumpNearEdge(f, e, below, above), dir, 1e9);
 }
 
 namespace {
@@ -437,10 +448,15 @@ struct Curve {
 struct FitTarget {
     std::function<double(double)> f;
     std::vector<double> jumps;
+    // Where xraylib's jump lies off its edge energy: the stretch between them.
+    std::vector<std::pair<double, double>> offsets;
     bool nearJump(double e) const
     {
         for (double j : jumps)
             if (std::fabs(e / j - 1) < kEdgeClearance)
+                return true;
+        for (const auto &o : offsets)
+            if (e > o.first * (1 - kEdgeClearance) && e < o.second * (1 + kEdgeClearance))
                 return true;
         return false;
     }
@@ -451,16 +467,52 @@ double asWritten(double v)
     return std::strtod(num(v, 7).c_str(), nullptr);
 }
 
-// The target's value at jump e seen from one side (dir +1 above, -1 below),
-// extrapolated linearly from 10 and 20 eV beyond it (closer in a region
-// narrower than 40 eV).
-double sideValue(const FitTarget &t, double e, int dir, double room)
+} // namespace
+
+double jumpNearEdge(const std::function<double(double)> &f, double e, double below, double above)
 {
+    constexpr int kSteps = 400;
+    const double from = std::max(e * 0.97, below > 0 ? e - 0.45 * (e - below) : e * 0.97);
+    const double to = std::min(e * 1.05, above > 0 ? e + 0.45 * (above - e) : e * 1.05);
+    const double h = (to - from) / kSteps;
+    double best = 1.02, at = e;
+    double prev = f(from);
+    for (int k = 1; k <= kSteps; ++k) {
+        const double x = from + k * h;
+        const double cur = f(x);
+        if (prev > 0 && cur / prev > best) {
+            best = cur / prev;
+            at = x - h / 2;
+        }
+        prev = cur;
+    }
+    return std::fabs(at / e - 1) > 0.001 ? at : e;
+}
+
+double extrapolateToEdge(const std::function<double(double)> &f, double e, double jump, int dir,
+                         double room)
+{
+    const double start = dir > 0 ? std::max(e, jump) : std::min(e, jump);
     const double step = std::min(0.010, room / 4);
-    const double near = t.f(e + dir * step);
-    const double far = t.f(e + 2 * dir * step);
-    const double v = 2 * near - far;
+    const double near = f(start + dir * step);
+    const double far = f(start + 2 * dir * step);
+    const double v = near + (near - far) * (start + dir * step - e) / (dir * step);
     return v > 0 ? v : near;
+}
+
+namespace {
+
+// The target's value at edge e seen from one side, from beyond xraylib's own
+// jump there (10 and 20 eV, closer in a region narrower than 40 eV).
+double sideValue(const FitTarget &t, double e, double jump, int dir, double room)
+{
+    return extrapolateToEdge(t.f, e, jump, dir, room);
+}
+
+double dataJump(const FitTarget &t, const std::vector<double> &bounds, size_t i)
+{
+    return jumpNearEdge(t.f, bounds[i], i > 0 ? bounds[i - 1] : 0,
+                        i + 1 < bounds.size() ? bounds[i + 1] : 0);
 }
 
 // Gaussian elimination with partial pivoting of 4x4 normal equations (the
@@ -484,13 +536,15 @@ void eliminate(double m[4][5])
     }
 }
 
-// Cubic least squares in v = ln(E/lo)/span on ln(mu); returns the piece.
-Piece fitPiece(const FitTarget &t, double lo, double hi, double loValue, double hiValue)
+// Cubic least squares in v = ln(E/lo)/span on ln(mu), from samples in
+// [from, to]; returns the piece.
+Piece fitPiece(const FitTarget &t, double lo, double hi, double from, double to, double loValue,
+               double hiValue)
 {
     const double span = std::log(hi / lo);
-    const double clear = std::min(kEdgeClearance, span / 8);
-    const double a = loValue > 0 ? lo * (1 + clear) : lo;
-    const double b = hiValue > 0 ? hi / (1 + clear) : hi;
+    const double clear = std::min(kEdgeClearance, std::log(to / from) / 8);
+    const double a = loValue > 0 ? from * (1 + clear) : from;
+    const double b = hiValue > 0 ? to / (1 + clear) : to;
     double m[4][5] = {};
     auto add = [&](double e, double y, double w) {
         const double v = std::log(e / lo) / span;
@@ -543,15 +597,17 @@ double misfit(const FitTarget &t, const Piece &p, double hi, double loValue, dou
     return worst;
 }
 
-void fitSpan(const FitTarget &t, double lo, double hi, double loValue, double hiValue, int depth,
-               Curve &out)
+// [from, to]: where the samples may lie, inside [lo, hi] but for a piece
+// lying wholly between an edge and xraylib's jump.
+void fitSpan(const FitTarget &t, double lo, double hi, double from, double to, double loValue,
+             double hiValue, int depth, Curve &out)
 {
-    const Piece p = fitPiece(t, lo, hi, loValue, hiValue);
+    const Piece p = fitPiece(t, lo, hi, from, to, loValue, hiValue);
     if (misfit(t, p, hi, loValue, hiValue) > 1 && hi / lo > kMinSplit && depth < kMaxSplitDepth) {
         const double mid = asWritten(std::sqrt(lo * hi));
         if (mid > lo && mid < hi) {
-            fitSpan(t, lo, mid, loValue, 0, depth + 1, out);
-            fitSpan(t, mid, hi, 0, hiValue, depth + 1, out);
+            fitSpan(t, lo, mid, from, mid > from ? mid : to, loValue, 0, depth + 1, out);
+            fitSpan(t, mid, hi, mid < to ? mid : from, to, 0, hiValue, depth + 1, out);
             return;
         }
     }
@@ -560,20 +616,30 @@ void fitSpan(const FitTarget &t, double lo, double hi, double loValue, double hi
 
 // A curve over bounds (ascending); every inner bound is a jump, and so is the
 // first when firstIsEdge.
-Curve fitCurve(const FitTarget &t, const std::vector<double> &bounds, bool firstIsEdge)
+Curve fitCurve(const FitTarget &target, const std::vector<double> &bounds, bool firstIsEdge)
 {
+    FitTarget t = target;
+    std::vector<double> jump(bounds);
+    for (size_t i = 0; i < bounds.size(); ++i) {
+        if ((i > 0 || firstIsEdge) && i + 1 < bounds.size())
+            jump[i] = dataJump(t, bounds, i);
+        if (jump[i] != bounds[i])
+            t.offsets.push_back(std::minmax(jump[i], bounds[i]));
+    }
     Curve c;
     for (size_t i = 0; i + 1 < bounds.size(); ++i) {
         const double lo = bounds[i], hi = bounds[i + 1];
-        const double loValue = (i > 0 || firstIsEdge) ? sideValue(t, lo, +1, hi - lo) : 0;
-        const double hiValue = i + 2 < bounds.size() ? sideValue(t, hi, -1, hi - lo) : 0;
-        fitSpan(t, lo, hi, loValue, hiValue, 0, c);
+        const double from = std::max(lo, jump[i]), to = std::min(hi, jump[i + 1]);
+        const double loValue = (i > 0 || firstIsEdge) ? sideValue(t, lo, jump[i], +1, hi - lo) : 0;
+        const double hiValue = i + 2 < bounds.size() ? sideValue(t, hi, jump[i + 1], -1, hi - lo) : 0;
+        fitSpan(t, lo, hi, to > from ? from : lo, to > from ? to : hi, loValue, hiValue, 0, c);
     }
     c.top = bounds.back();
     return c;
 }
 
-// Every edge xraylib knows for the element inside the fitted range.
+} // namespace
+
 std::vector<double> allEdges(int z)
 {
     std::vector<double> e;
@@ -586,6 +652,8 @@ std::vector<double> allEdges(int z)
     e.erase(std::unique(e.begin(), e.end()), e.end());
     return e;
 }
+
+namespace {
 
 void appendCurve(std::vector<std::string> &row, const char *name, const Curve &c)
 {
