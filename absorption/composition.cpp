@@ -3,6 +3,28 @@
 #include "absorption/formula.h"
 #include "refdata/xraydatabase.h"
 
+#include <cmath>
+
+namespace {
+
+// The photoabsorption at E that belongs to the shell of edge k: above the edge,
+// the share (1 - 1/J) its jump ratio J adds, taken from what is left once each
+// higher edge below E has had its share.
+double shellJump(const CrossSections &cs, double energyKeV, int k)
+{
+    const double ek = cs.edgeEnergy[k];
+    const double jk = cs.jumpRatio[k];
+    if (!(ek > 0) || !(energyKeV > ek) || !(jk > 1))
+        return 0;
+    double share = 1 - 1 / jk;
+    for (int j = 0; j < kPreciseEdgeCount; ++j)
+        if (cs.edgeEnergy[j] > ek && energyKeV > cs.edgeEnergy[j] && cs.jumpRatio[j] > 1)
+            share /= cs.jumpRatio[j];
+    return share * cs.photo.at(energyKeV, std::log(energyKeV));
+}
+
+} // namespace
+
 QString Composition::buildFromFormula(const QString &formula, const XrayDatabase &db)
 {
     const ParsedFormula parsed = parseFormula(formula, db);
@@ -33,12 +55,17 @@ double Composition::absorption(double energyKeV) const
 {
     if (!(energyKeV > 0)) // no finite wavelength
         return 0;
-    const double lambda = kHcKeVAngstrom / energyKeV;
+    return absorption(energyKeV, std::log(energyKeV));
+}
+
+double Composition::absorption(double energyKeV, double lnE) const
+{
     double sum = 0;
     for (const CompositionTerm &t : terms) {
-        const int k = absorptionRegion(*t.element, energyKeV);
-        if (k >= 0)
-            sum += t.amount * t.element->atomicWeight * regionAbsorption(*t.element, k, lambda);
+        const ElementRecord &el = *t.element;
+        const double mu = el.precise.present ? el.precise.total(energyKeV, lnE)
+                                             : massAbsorption(el, energyKeV);
+        sum += t.amount * el.atomicWeight * mu;
     }
     return sum;
 }
@@ -53,10 +80,14 @@ double Composition::elementAbsorption(double energyKeV, int term) const
 
 double Composition::edgeJump(double energyKeV, int term, int edge) const
 {
-    if (term < 0 || term >= int(terms.size()) || edge < 0 || edge >= kEdgeCount)
+    if (term < 0 || term >= int(terms.size()) || edge < 0 || edge >= kPreciseEdgeCount)
         return 0;
     const CompositionTerm &t = terms[term];
     const ElementRecord &el = *t.element;
+    if (el.precise.present)
+        return t.amount * el.atomicWeight * shellJump(el.precise, energyKeV, edge);
+    if (edge >= kEdgeCount)
+        return 0;
     if (!(energyKeV > el.edgeEnergy[edge]) || !(energyKeV > 0))
         return 0;
     const double lambda = kHcKeVAngstrom / energyKeV;

@@ -27,7 +27,12 @@ public:
 
     double molarMass() const; // g per mole of formula units
     double absorption(double energyKeV) const;
+    // The same for a positive energy whose ln(E / keV) the caller has worked
+    // out once for several materials.
+    double absorption(double energyKeV, double lnE) const;
     double elementAbsorption(double energyKeV, int term) const;
-    // The part of term's absorption due to edge k (0..4 = K, LI, LII, LIII, MI).
+    // The part of term's absorption due to edge k (0..8 = K, LI, LII, LIII,
+    // MI..MV; beyond MI only with precise data): with precise data the
+    // photoabsorption jump of that shell carried to E.
     double edgeJump(double energyKeV, int term, int edge) const;
 };

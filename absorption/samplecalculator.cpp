@@ -74,9 +74,9 @@ bool SampleCalculator::recomputeFromWeights()
 bool SampleCalculator::selectEdge(int term, int edge)
 {
     if (!target.valid || term < 0 || term >= int(target.terms.size()) || edge < 0
-        || edge >= kEdgeCount)
+        || edge >= kPreciseEdgeCount)
         return false;
-    const double e = target.terms[term].element->edgeEnergy[edge];
+    const double e = edgeEnergyAt(*target.terms[term].element, edge);
     if (!(e > 0))
         return false;
     calcPointE = e;

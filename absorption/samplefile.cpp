@@ -36,9 +36,9 @@ KeyDef flag(const char *k, bool SampleInputs::*m, Kind kind = Kind::Flag)
 }
 
 // In the order a user fills the form.
-const std::array<KeyDef, 37> &keyDefs()
+const std::array<KeyDef, 38> &keyDefs()
 {
-    static const std::array<KeyDef, 37> defs{{
+    static const std::array<KeyDef, 38> defs{{
         text("binder", &SampleInputs::binder),
         text("target", &SampleInputs::target),
         flag("film_on_base", &SampleInputs::filmOnBase),
@@ -76,6 +76,7 @@ const std::array<KeyDef, 37> &keyDefs()
         flag("intensity", &SampleInputs::integrated, Kind::Intensity),
         flag("table1", &SampleInputs::table1),
         flag("table2", &SampleInputs::table2),
+        flag("secondary_fluorescence", &SampleInputs::secondary),
     }};
     return defs;
 }
@@ -147,15 +148,19 @@ const QStringList &sampleKeys()
 
 const QStringList &edgeNameList()
 {
-    static const QStringList names{QStringLiteral("K"), QStringLiteral("LI"), QStringLiteral("LII"),
-                                   QStringLiteral("LIII"), QStringLiteral("MI")};
+    static const QStringList names{
+        QStringLiteral("K"),   QStringLiteral("LI"),   QStringLiteral("LII"),
+        QStringLiteral("LIII"), QStringLiteral("MI"),  QStringLiteral("MII"),
+        QStringLiteral("MIII"), QStringLiteral("MIV"), QStringLiteral("MV")};
     return names;
 }
 
 int edgeIndex(const QString &name)
 {
-    static const QStringList arabic{QStringLiteral("K"), QStringLiteral("L1"), QStringLiteral("L2"),
-                                    QStringLiteral("L3"), QStringLiteral("M1")};
+    static const QStringList arabic{
+        QStringLiteral("K"),  QStringLiteral("L1"), QStringLiteral("L2"),
+        QStringLiteral("L3"), QStringLiteral("M1"), QStringLiteral("M2"),
+        QStringLiteral("M3"), QStringLiteral("M4"), QStringLiteral("M5")};
     const int i = edgeNameList().indexOf(name);
     return i >= 0 ? i : arabic.indexOf(name);
 }

@@ -49,6 +49,7 @@ struct SampleInputs {
     bool integrated = true;
     bool table1 = true;
     bool table2 = true;
+    bool secondary = true; // secondary fluorescence of a tablet
 
     QSet<QString> given;
 };

@@ -2,6 +2,8 @@
 
 #include "absorption/composition.h"
 
+#include <cmath>
+
 ScanRange scanRange(double s, double e)
 {
     // Backwards ranges are swapped and a negative start becomes 0; so "-3" to
@@ -21,7 +23,13 @@ ScanRange scanRange(double s, double e)
 double sampleMuT(const Composition &target, const Composition &binder, double tgtPerArea,
                  double bndPerTgt, double energyKeV)
 {
-    return tgtPerArea * (target.absorption(energyKeV) + bndPerTgt * binder.absorption(energyKeV));
+    double t = 0, b = 0; // nothing absorbs at an energy without a finite wavelength
+    if (energyKeV > 0) {
+        const double lnE = std::log(energyKeV); // once for both materials
+        t = target.absorption(energyKeV, lnE);
+        b = binder.absorption(energyKeV, lnE);
+    }
+    return tgtPerArea * (t + bndPerTgt * b);
 }
 
 void scanSample(const ScanRange &range, const Composition &target, const Composition &binder,

@@ -271,8 +271,9 @@ Result compute(const Job &job, const std::vector<Typed> &common, const XrayDatab
     r.transmission = std::exp(-r.muT);
     // The element and edge whose edge is the calculation point, if any.
     for (const CompositionTerm &t : calc.target.terms) {
-        for (int k = 0; k < kEdgeCount; ++k) {
-            if (t.element->edgeEnergy[k] > 0 && t.element->edgeEnergy[k] == calc.calcPointE) {
+        for (int k = 0; k < kPreciseEdgeCount; ++k) {
+            const double e = edgeEnergyAt(*t.element, k);
+            if (e > 0 && e == calc.calcPointE) {
                 r.element = t.symbol;
                 r.edge = edgeNameList().value(k);
             }
@@ -508,6 +509,8 @@ QString calcUsage()
         "  --start KEV  --end KEV  --excitation KEV  --distance CM  --detector-radius CM\n"
         "  --air-mm MM  --filter1 FORMULA:MM:DENSITY  --filter2 ...  --i0 N  --mca KEV\n"
         "  --fwhm KEV  --peak | --integrated  --incidence DEG  --exit DEG (F-XAFS angles)\n"
+        "  --secondary | --no-secondary (secondary fluorescence of a tablet, on unless\n"
+        "  the sample says otherwise)\n"
         "  --solve-edge-step X   the thickness for edge step X (as \"wanted edge step\")\n"
         "  --solve-mu-t Y        the binder for mu t Y (as \"wanted mu t\")\n"
         "  --scan FILE           write the spectrum file as \"Save Spectrum\" does\n"
@@ -545,6 +548,9 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
             lines = true;
         } else if (a == QLatin1String("--film")) {
             typed.push_back({QStringLiteral("film_on_base"), QStringLiteral("true")});
+        } else if (a == QLatin1String("--secondary") || a == QLatin1String("--no-secondary")) {
+            typed.push_back({QStringLiteral("secondary_fluorescence"),
+                             a == QLatin1String("--secondary") ? QStringLiteral("true") : QStringLiteral("false")});
         } else if (a == QLatin1String("--peak") || a == QLatin1String("--integrated")) {
             typed.push_back({QStringLiteral("intensity"), a.mid(2)});
         } else if (a.startsWith(QLatin1String("--"))) {

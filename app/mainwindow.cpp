@@ -63,8 +63,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     calcDMuT = norvex::readNumber(ui.dMut->text());
     calcMuT = norvex::readNumber(ui.MuPt->text());
 
-    edgeNames = QStringList{QStringLiteral("K"), QStringLiteral("LI"), QStringLiteral("LII"),
-                            QStringLiteral("LIII"), QStringLiteral("MI")};
+    edgeNames = edgeNameList();
     ui.SelectAE->addItems(edgeNames);
     ui.SelectAE->setCurrentIndex(0);
 
@@ -136,6 +135,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(ui.MutBox, &QGroupBox::toggled, this, &MainWindow::showHideMTBox);
     connect(ui.FluoBox, &QGroupBox::toggled, this, &MainWindow::showHideFBox);
     connect(ui.FilmOnBase, &QRadioButton::toggled, this, &MainWindow::toggledFOB);
+    secondaryBox = addSecondaryFluorescenceBox(ui);
 
     popWindow = std::make_unique<QDialog>();
     popWindow->resize(600, 400);
@@ -513,8 +513,8 @@ void MainWindow::drawScan(QPainter *p)
     double labelY = restart;
     for (const Composition *c : {&calc.target, &calc.binder}) {
         for (const CompositionTerm &t : c->terms) {
-            for (int k = 0; k < kEdgeCount && k < edgeNames.size(); ++k) {
-                const double a = t.element->edgeEnergy[k];
+            for (int k = 0; k < edgeNames.size(); ++k) {
+                const double a = edgeEnergyAt(*t.element, k);
                 if (!(first < a && a < last))
                     continue;
                 const double xa = map.toScreenX(a);
@@ -537,26 +537,22 @@ void MainWindow::drawScan(QPainter *p)
 
 void MainWindow::computeFluorescence()
 {
-    fluoFields = readFluoFields(ui, fluoFields);
-    const FluoFields &f = fluoFields;
-    const FluoSetup setup = fluo.setup(f, calc);
+    fluoFields = readFluoFields(ui, fluoFields, secondaryBox);
+    const FluoSetup setup = fluo.setup(fluoFields, calc);
     airPerArea = setup.path.airPerArea;
     filter1PerArea = setup.path.filter1PerArea;
     filter2PerArea = setup.path.filter2PerArea;
 
-    if (ui.SelTable1->isChecked())
-        computeTable1(setup, fluo.lineNames, fluo.kYield, fluo.lYield, scanE, fluoSpec1, table1);
-    if (ui.SelTable2->isChecked()) {
-        computeTable2(setup, scanE, fluoSpec2, table2);
-        // One box per element, made once per formula change.
-        if (elementBoxes.isEmpty()) {
-            for (size_t i = 0; i < table2.elementZ.size(); ++i) {
-                auto *box = new QCheckBox(xrayDb.elementsByZ[table2.elementZ[i]].symbol);
-                ui.ElementSelectBase->addWidget(box, 0, elementBoxes.size());
-                connect(box, &QCheckBox::clicked, ui.GView1, QOverload<>::of(&QWidget::update));
-                box->setChecked(true);
-                elementBoxes.append(box);
-            }
+    fluo.tables(setup, scanE, ui.SelTable1->isChecked(), ui.SelTable2->isChecked(), fluoSpec1, table1, fluoSpec2,
+                table2);
+    // One box per element, made once per formula change.
+    if (ui.SelTable2->isChecked() && elementBoxes.isEmpty()) {
+        for (size_t i = 0; i < table2.elementZ.size(); ++i) {
+            auto *box = new QCheckBox(xrayDb.elementsByZ[table2.elementZ[i]].symbol);
+            ui.ElementSelectBase->addWidget(box, 0, elementBoxes.size());
+            connect(box, &QCheckBox::clicked, ui.GView1, QOverload<>::of(&QWidget::update));
+            box->setChecked(true);
+            elementBoxes.append(box);
         }
     }
 }
@@ -594,7 +590,7 @@ void MainWindow::SaveSpectrum(QString fname)
     }
     // The column is Table 1 over the saved range, computed now: what the plot
     // last showed may be another range or another table.
-    computeTable1(fluo.setup(readFluoFields(ui, fluoFields), calc), fluo.lineNames, fluo.kYield, fluo.lYield,
+    computeTable1(fluo.setup(readFluoFields(ui, fluoFields, secondaryBox), calc), fluo.lineNames, fluo.kYield, fluo.lYield,
                   scanE, fluoSpec1, table1);
     QString error;
     if (!saveSpectrum(fname, readFormTexts(ui), scanE.data(), scanMuT.data(), fluoSpec1.data(),
@@ -715,6 +711,7 @@ void MainWindow::showHideFBox(bool f)
 void MainWindow::toggledFOB(bool f)
 {
     ui.BinderOrBase->setText(f ? tr("Base") : tr("Binder"));
+    repaintPlot(); // a film is a layer of its own for the fluorescence
 }
 
 void MainWindow::popDoc()

@@ -157,6 +157,7 @@ private:
     QGridLayout *popLayout = nullptr;
     QSize homeSize{-1, -1};
     QList<QCheckBox *> elementBoxes;
+    QCheckBox *secondaryBox = nullptr;
     // Kept between paints so their storage is reused.
     Table1Lines table1;
     Table2Lines table2;

@@ -7,6 +7,8 @@
 #include "refdata/numbers.h"
 #include "ui_mainwindow.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QSignalBlocker>
 
 namespace {
@@ -59,7 +61,7 @@ SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &ca
     in.endKeV = numberinput::read(ui.EndE0).value_or(0);
     in.wantedEdgeStep = numberinput::read(ui.SetDMuT).value_or(0);
     in.wantedMuT = numberinput::read(ui.SetMuT).value_or(0);
-    setFluoFields(in, readFluoFields(ui, fluoShown));
+    setFluoFields(in, readFluoFields(ui, fluoShown, secondaryFluorescenceBox(ui)));
     in.filter1 = ui.Filter1Composition->text();
     in.filter2 = ui.Filter2Composition->text();
     in.table1 = ui.SelTable1->isChecked();
@@ -126,9 +128,11 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCal
     ui.IntensityPeak->setChecked(!in.integrated);
     ui.SelTable1->setChecked(in.table1);
     ui.SelTable2->setChecked(in.table2);
+    if (QCheckBox *box = secondaryFluorescenceBox(ui))
+        box->setChecked(in.secondary);
 }
 
-FluoFields readFluoFields(const Ui::MainWindow &ui, const FluoFields &previous)
+FluoFields readFluoFields(const Ui::MainWindow &ui, const FluoFields &previous, const QCheckBox *secondary)
 {
     using numberinput::parsedOr;
     namespace u = numberinput::units;
@@ -145,7 +149,29 @@ FluoFields readFluoFields(const Ui::MainWindow &ui, const FluoFields &previous)
     f.detResolution = parsedOr(ui.DetResolution, u::keV, previous.detResolution);
     f.mcaResolution = parsedOr(ui.MCAResolution, u::keV, previous.mcaResolution);
     f.integrated = ui.IntensityInt->isChecked();
+    f.secondary = secondary && secondary->isChecked();
+    f.filmOnBase = ui.FilmOnBase->isChecked();
     return f;
+}
+
+namespace {
+const QString kSecondaryBoxName = QStringLiteral("SecondaryFluorescence");
+}
+
+QCheckBox *addSecondaryFluorescenceBox(Ui::MainWindow &ui)
+{
+    auto *box = new QCheckBox(QCoreApplication::translate("MainWindow", "Secondary fluorescence"));
+    box->setObjectName(kSecondaryBoxName);
+    box->setChecked(true);
+    // Beside "Table 2", in the row that chooses what the spectrum shows.
+    ui.tableChoiceLayout->insertWidget(ui.tableChoiceLayout->indexOf(ui.SelTable2) + 1, box);
+    QObject::connect(box, &QCheckBox::toggled, ui.GView1, QOverload<>::of(&QWidget::update));
+    return box;
+}
+
+QCheckBox *secondaryFluorescenceBox(const Ui::MainWindow &ui)
+{
+    return ui.SelTable2->parentWidget()->findChild<QCheckBox *>(kSecondaryBoxName);
 }
 
 SampleTexts readFormTexts(const Ui::MainWindow &ui)

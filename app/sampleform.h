@@ -4,6 +4,7 @@
 #include "absorption/spectrumexport.h"
 #include "fluorescence/detectionpath.h"
 
+class QCheckBox;
 class SampleCalculator;
 namespace Ui {
 class MainWindow;
@@ -21,8 +22,10 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCal
 
 // The fluorescence fields as numbers, and the texts a saved spectrum's header
 // records, exactly as the form shows them.
-// A field whose text is refused keeps its number from `previous`.
-FluoFields readFluoFields(const Ui::MainWindow &ui, const FluoFields &previous = FluoFields());
+// A field whose text is refused keeps its number from `previous`. `secondary`
+// is the switch made by addSecondaryFluorescenceBox, passed in so a repaint
+// looks nothing up.
+FluoFields readFluoFields(const Ui::MainWindow &ui, const FluoFields &previous, const QCheckBox *secondary);
 SampleTexts readFormTexts(const Ui::MainWindow &ui);
 
 // The sample as the form's texts give it (weights in g, diameter in cm).
@@ -32,3 +35,9 @@ void readFormState(const Ui::MainWindow &ui, SampleCalculator &calc);
 // takes the unit its selector shows.
 void setFormUnits(Ui::MainWindow &ui);
 void setThicknessUnits(Ui::MainWindow &ui);
+
+// The "Secondary fluorescence" switch, checked, beside the table choice of
+// the fluorescence panel, repainting the plot when toggled; and the one
+// already made.
+QCheckBox *addSecondaryFluorescenceBox(Ui::MainWindow &ui);
+QCheckBox *secondaryFluorescenceBox(const Ui::MainWindow &ui);

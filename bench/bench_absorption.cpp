@@ -1,9 +1,13 @@
-// The absorption a repaint evaluates for every scan point, and the parser's
-// cost as formulas grow.
+// The absorption a repaint evaluates for every scan point, the mu t scan
+// beside xraylib computing the same mu t, and the parser's cost as formulas
+// grow.
 #include "absorption/composition.h"
 #include "absorption/formula.h"
+#include "absorption/scan.h"
 #include "app/resources.h"
 #include "refdata/xraydatabase.h"
+
+#include <xraylib.h>
 
 #include <QCoreApplication>
 
@@ -46,6 +50,67 @@ static void BM_EdgeJump2000(benchmark::State &state)
     }
 }
 BENCHMARK(BM_EdgeJump2000)->Unit(benchmark::kMicrosecond);
+
+// The window's default scan: 2000 points from 5 to 20 keV of a tablet of
+// YBa2Cu3O7 in cellulose (2 mmol/cm2 of target, 4 binder units per target
+// unit).
+namespace {
+constexpr double kTgtPerArea = 0.002;
+constexpr double kBndPerTgt = 4.0;
+const ScanRange kRange{5.0, 20.0, true};
+
+struct Tablet {
+    Composition target, binder;
+    Tablet()
+    {
+        target.buildFromFormula(QStringLiteral("YBa2Cu3O7"), database());
+        binder.buildFromFormula(QStringLiteral("C6H10O5"), database());
+    }
+};
+} // namespace
+
+static void BM_MuTScan2000(benchmark::State &state)
+{
+    const Tablet t;
+    std::vector<double> e(kScanPoints), muT(kScanPoints);
+    double lo, hi;
+    for (auto _ : state) {
+        scanSample(kRange, t.target, t.binder, kTgtPerArea, kBndPerTgt, e.data(), muT.data(), lo, hi);
+        benchmark::DoNotOptimize(muT.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kScanPoints);
+}
+BENCHMARK(BM_MuTScan2000)->Unit(benchmark::kMicrosecond);
+
+// The same mu t from xraylib's CS_Total, element by element.
+static void BM_MuTScan2000Xraylib(benchmark::State &state)
+{
+    const Tablet t;
+    struct Term {
+        int z;
+        double perArea; // g/cm2 of the element
+    };
+    std::vector<Term> terms;
+    for (const CompositionTerm &c : t.target.terms)
+        terms.push_back({c.element->atomicNumber, kTgtPerArea * c.amount * c.element->atomicWeight});
+    for (const CompositionTerm &c : t.binder.terms)
+        terms.push_back({c.element->atomicNumber,
+                         kTgtPerArea * kBndPerTgt * c.amount * c.element->atomicWeight});
+    std::vector<double> muT(kScanPoints);
+    const double step = (kRange.hi - kRange.lo) / (kScanPoints - 1);
+    for (auto _ : state) {
+        for (int i = 0; i < kScanPoints; ++i) {
+            const double e = step * i + kRange.lo;
+            double sum = 0;
+            for (const Term &term : terms)
+                sum += term.perArea * CS_Total(term.z, e, nullptr);
+            muT[i] = sum;
+        }
+        benchmark::DoNotOptimize(muT.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kScanPoints);
+}
+BENCHMARK(BM_MuTScan2000Xraylib)->Unit(benchmark::kMicrosecond);
 
 // Nested groups: the parser must stay linear in the length of the text.
 static void BM_ParseNested(benchmark::State &state)

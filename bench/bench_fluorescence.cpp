@@ -124,6 +124,42 @@ static void BM_ComputeTables(benchmark::State &state)
 }
 BENCHMARK(BM_ComputeTables)->Unit(benchmark::kMicrosecond);
 
+// What a change of the sample or the fluorescence inputs costs: the line
+// intensities of both tables, without (0) and with (1) secondary
+// fluorescence. A repaint with unchanged inputs reuses them.
+static void BM_LineIntensities(benchmark::State &state)
+{
+    Scene &s = scene();
+    s.fields.secondary = state.range(0) != 0;
+    const FluoSetup setup = s.setup();
+    LineIntensities lines;
+    for (auto _ : state) {
+        computeLineIntensities(setup, s.lineNames, s.kYield, s.lYield, true, true, lines);
+        benchmark::DoNotOptimize(lines.table2.data());
+    }
+    s.fields.secondary = false;
+}
+BENCHMARK(BM_LineIntensities)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The part of a repaint that depends on the grid: peaks, flags and scaling
+// of both tables from intensities worked out before.
+static void BM_FillTables(benchmark::State &state)
+{
+    Scene &s = scene();
+    s.fields.secondary = true;
+    const FluoSetup setup = s.setup();
+    s.fields.secondary = false;
+    LineIntensityCache cache;
+    Results r;
+    for (auto _ : state) {
+        cache.update(setup, s.lineNames, s.kYield, s.lYield, true, true);
+        fillTable1(cache.lines(), setup, s.grid, r.spectrum1, r.t1);
+        fillTable2(cache.lines(), setup, s.grid, r.spectrum2, r.t2);
+        benchmark::DoNotOptimize(r.spectrum2.data());
+    }
+}
+BENCHMARK(BM_FillTables)->Unit(benchmark::kMicrosecond);
+
 static void BM_DrawTables(benchmark::State &state)
 {
     const Scene &s = scene();

@@ -73,15 +73,45 @@ FluoSetup makeFluoSetup(const FluoFields &f, const FluoSample &sample, const Det
     s.excitationEnergy = f.excitationEnergy;
     s.i0Flux = f.i0Flux;
     s.muTAtExcitation = sampleMuT(sample, f.excitationEnergy);
+    s.filmMuTAtExcitation = sample.tgtPerArea * absorptionOf(sample.target, f.excitationEnergy);
     s.peakWidth = peakWidthParameter(f.detResolution);
     s.integratedFactor = integratedFactor(f.mcaResolution, f.detResolution);
     s.integrated = f.integrated;
+    s.secondary = f.secondary && !sample.film;
     return s;
 }
+
+namespace {
+// (1 - exp(-A)) / A, 1 at A = 0.
+double selfAbsorption(double a)
+{
+    return a == 0 ? 1.0 : -std::expm1(-a) / a;
+}
+
+double filmLineIntensity(const FluoSetup &s, double energyKeV, double lineFactor, double excitation,
+                         bool baseTerm)
+{
+    const FluoSample &smp = s.sample;
+    const double film = s.filmMuTAtExcitation + smp.tgtPerArea * absorptionOf(smp.target, energyKeV);
+    double emitted = 0;
+    if (baseTerm) {
+        const double base = (s.muTAtExcitation - s.filmMuTAtExcitation)
+                            + smp.tgtPerArea * smp.bndPerTgt * absorptionOf(smp.binder, energyKeV);
+        emitted = std::exp(-film) * smp.tgtPerArea * smp.bndPerTgt * excitation * selfAbsorption(base);
+    } else {
+        emitted = smp.tgtPerArea * excitation * selfAbsorption(film);
+    }
+    const double intensity = pathTransmission(s.path, energyKeV) * lineFactor * s.i0Flux * emitted
+                             * s.path.solidAngleFraction;
+    return std::isfinite(intensity) ? intensity : 0.0;
+}
+} // namespace
 
 double lineIntensity(const FluoSetup &s, double energyKeV, double lineFactor, double excitation, bool binderTerm)
 {
     const FluoSample &smp = s.sample;
+    if (smp.film)
+        return filmLineIntensity(s, energyKeV, lineFactor, excitation, binderTerm);
     // Incoming and outgoing beam both cross the whole thickness.
     const double a = s.muTAtExcitation + sampleMuT(smp, energyKeV);
     const double t = smp.thickness;

@@ -17,6 +17,8 @@ struct FluoFields {
     double detResolution = 0;      // DetResolution: peak FWHM, keV
     double mcaResolution = 0;      // MCAResolution: channel width, keV
     bool integrated = true;        // IntensityInt checked
+    bool secondary = false;        // secondary fluorescence of a tablet
+    bool filmOnBase = false;       // FilmOnBase: target film on a binder base
 };
 
 // Air is not an input: its density is fixed.
@@ -44,13 +46,15 @@ double pathTransmission(const DetectionPath &path, double energyKeV);
 
 // The sample as the fluorescence sees it: both compositions (an empty
 // binder when there is none), N = tgtPerArea (target formula moles per cm2),
-// r = bndPerTgt, T = thickness (cm).
+// r = bndPerTgt, T = thickness (cm). A film lies on its base as a layer of
+// its own, facing beam and detector; a tablet is one mixed layer.
 struct FluoSample {
     const Composition *target = nullptr;
     const Composition *binder = nullptr;
     double tgtPerArea = 0;
     double bndPerTgt = 0;
     double thickness = 0;
+    bool film = false;
 };
 
 // The sample's mu t at E, as the scan plots it.
@@ -69,15 +73,19 @@ struct FluoSetup {
     double excitationEnergy = 0; // E0, keV
     double i0Flux = 0;
     double muTAtExcitation = 0;  // sampleMuT(E0)
+    double filmMuTAtExcitation = 0; // the target's part of it: the film's own
     double peakWidth = 0;        // s
     double integratedFactor = 0; // c
     bool integrated = true;
+    bool secondary = false;      // tablets only: a film has none
 };
 FluoSetup makeFluoSetup(const FluoFields &fields, const FluoSample &sample, const DetectionPath &path);
 
 // Photons/s at the detector of a line of energy E (keV), line factor f (yield
 // times branching) and excitation term B (edge jump at E0, cm2 per formula
 // mole), for a line of a target term or, with binderTerm, of a binder term.
+// In a film on a base, film lines see the film's absorption alone, base
+// lines the beam after the film and the film again on their way out.
 // 0 where the model has no finite value: distance 0, a sample of thickness 0
 // or without absorption.
 double lineIntensity(const FluoSetup &setup, double energyKeV, double lineFactor, double excitation,

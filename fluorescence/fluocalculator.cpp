@@ -38,8 +38,18 @@ DetectionPath FluoCalculator::path(const FluoFields &fields) const
 FluoSetup FluoCalculator::setup(const FluoFields &fields, const SampleCalculator &calc) const
 {
     const FluoSample sample{&calc.target, &calc.binder, calc.sample.tgtPerArea, calc.sample.bndPerTgt,
-                            calc.sample.cylThick};
+                            calc.sample.cylThick, fields.filmOnBase};
     return makeFluoSetup(fields, sample, path(fields));
+}
+
+void FluoCalculator::tables(const FluoSetup &setup, const EnergyGrid &grid, bool table1, bool table2,
+                            Spectrum &spectrum1, Table1Lines &lines1, Spectrum &spectrum2, Table2Lines &lines2)
+{
+    intensities.update(setup, lineNames, kYield, lYield, table1, table2);
+    if (table1)
+        fillTable1(intensities.lines(), setup, grid, spectrum1, lines1);
+    if (table2)
+        fillTable2(intensities.lines(), setup, grid, spectrum2, lines2);
 }
 
 FluoFields fluoFields(const SampleInputs &in)
@@ -57,6 +67,8 @@ FluoFields fluoFields(const SampleInputs &in)
     f.detResolution = in.fwhmKeV;
     f.mcaResolution = in.mcaKeV;
     f.integrated = in.integrated;
+    f.secondary = in.secondary;
+    f.filmOnBase = in.filmOnBase;
     return f;
 }
 
@@ -74,4 +86,6 @@ void setFluoFields(SampleInputs &in, const FluoFields &f)
     in.fwhmKeV = f.detResolution;
     in.mcaKeV = f.mcaResolution;
     in.integrated = f.integrated;
+    in.secondary = f.secondary;
+    in.filmOnBase = f.filmOnBase;
 }

@@ -21,6 +21,10 @@ public:
     void setFilter(int i, const QString &formula);
     DetectionPath path(const FluoFields &fields) const;
     FluoSetup setup(const FluoFields &fields, const SampleCalculator &sample) const;
+    // The tables that are on, on the grid; their line intensities are worked
+    // out again only when the sample or the fluorescence inputs changed.
+    void tables(const FluoSetup &setup, const EnergyGrid &grid, bool table1, bool table2, Spectrum &spectrum1,
+                Table1Lines &lines1, Spectrum &spectrum2, Table2Lines &lines2);
 
     Composition air;
     Composition filter1;
@@ -28,6 +32,7 @@ public:
     YieldCurve kYield{};
     YieldCurve lYield{};
     QStringList lineNames;
+    LineIntensityCache intensities;
 
 private:
     const XrayDatabase *db;

@@ -1,6 +1,8 @@
 #include "fluorescence/fluolines.h"
 
 #include "absorption/composition.h"
+#include "fluorescence/excitation.h"
+#include "fluorescence/secondary.h"
 #include "fluorescence/vectorstate.h"
 #include "refdata/xraydatabase.h"
 
@@ -103,16 +105,106 @@ int readoutIndex(const EnergyGrid &grid, double energy)
     return i >= 0 ? i + 1 : 0;
 }
 
-void computeTable1(const FluoSetup &setup, const QStringList &lineNames, const YieldCurve &kYield,
-                   const YieldCurve &lYield, const EnergyGrid &grid, Spectrum &spectrum, Table1Lines &out)
+namespace {
+
+// A line of the sample that excites others: photons per cm of depth per
+// incident photon, and the sample's linear attenuation at its energy.
+struct ExcitingLine {
+    double energy;
+    double production;
+    double mu;
+};
+
+// What every line of one collection shares.
+class LineCollector {
+public:
+    LineCollector(const FluoSetup &setup) : s(setup)
+    {
+        const FluoSample &smp = s.sample;
+        perCm = smp.tgtPerArea / smp.thickness;
+        muE0 = s.muTAtExcitation / smp.thickness;
+        if (s.secondary && std::isfinite(perCm) && std::isfinite(muE0) && smp.thickness > 0)
+            collectExcitingLines();
+    }
+
+    // The term whose lines follow: its vacancies at every exciting energy.
+    void beginTerm(const Composition &c, int p, bool binder)
+    {
+        absorbed.resize(exciting.size());
+        for (size_t i = 0; i < exciting.size(); ++i) {
+            absorbed[i] = shellVacancies(c, p, exciting[i].energy);
+            for (double &v : absorbed[i])
+                v *= amountPerCm(binder);
+        }
+    }
+
+    // Photons/s at the detector of a line of shell `shell` of the current term.
+    double intensity(bool binder, int shell, double energy, double factor, double excitation) const
+    {
+        const double primary = lineIntensity(s, energy, factor, excitation, binder);
+        if (exciting.empty() || !(excitation > 0))
+            return primary;
+        return primary + secondary(shell, energy, factor);
+    }
+
+private:
+    double amountPerCm(bool binder) const { return binder ? perCm * s.sample.bndPerTgt : perCm; }
+
+    void collectExcitingLines()
+    {
+        const double e0 = s.excitationEnergy;
+        auto collect = [&](const Composition *c, bool binder) {
+            for (int p = 0; p < int(c->terms.size()); ++p) {
+                const ElementRecord &el = *c->terms[p].element;
+                const ShellVacancies v = shellVacancies(*c, p, e0);
+                for (int k = 0; k < kVacancyShells && k < int(el.yieldByShell.size()); ++k) {
+                    const double yield = el.yieldByShell[k].value;
+                    if (!(yield > 0) || !(v[k] > 0))
+                        continue;
+                    for (const EmissionLine &line : el.linesByShell[k]) {
+                        const double production = amountPerCm(binder) * v[k] * yield * line.rate;
+                        if (line.energy > 0 && production > 0)
+                            exciting.push_back({line.energy, production,
+                                                sampleMuT(s.sample, line.energy) / s.sample.thickness});
+                    }
+                }
+            }
+        };
+        collect(s.sample.target, false);
+        collect(s.sample.binder, true);
+    }
+
+    double secondary(int shell, double energy, double factor) const
+    {
+        const double muLine = sampleMuT(s.sample, energy) / s.sample.thickness;
+        const double t = s.sample.thickness;
+        double sum = 0;
+        for (size_t i = 0; i < exciting.size(); ++i) {
+            const ExcitingLine &x = exciting[i];
+            const double a = absorbed[i][shell];
+            if (a > 0)
+                sum += x.production * a * 0.5 * slabSecondaryIntegral(muE0, muLine, x.mu, t);
+        }
+        const double result = pathTransmission(s.path, energy) * factor * s.i0Flux * s.path.solidAngleFraction * sum;
+        return std::isfinite(result) ? result : 0.0;
+    }
+
+    const FluoSetup &s;
+    double perCm = 0; // target formula moles per cm3
+    double muE0 = 0;  // 1/cm
+    std::vector<ExcitingLine> exciting;
+    std::vector<ShellVacancies> absorbed; // per exciting line, 1/cm, the current term
+};
+
+} // namespace
+
+void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames, const YieldCurve &kYield,
+                            const YieldCurve &lYield, bool table1, bool table2, LineIntensities &out)
 {
-    clearUpperVectorState(); // runs between parts of the painting
-    spectrum.fill(0);
-    out.lines.clear();
+    out.table1.clear();
+    out.table2.clear();
     out.termCount = 0;
-    out.maxIntensity = 0;
-    const double start = grid.front();
-    const double end = grid.back();
+    LineCollector lines(setup);
     const double e0 = setup.excitationEnergy;
     const int lineCount = std::min(int(kMainLineWeight.size()), int(lineNames.size()));
 
@@ -121,28 +213,82 @@ void computeTable1(const FluoSetup &setup, const QStringList &lineNames, const Y
             const CompositionTerm &t = c->terms[p];
             const ElementRecord &el = *t.element;
             ++out.termCount;
-            for (int j = 0; j < lineCount; ++j) {
+            const ShellVacancies v = shellVacancies(*c, p, e0);
+            lines.beginTerm(*c, p, binder);
+            for (int j = 0; table1 && j < lineCount; ++j) {
                 const double e = el.mainLineEnergy[j];
-                if (!(start < e && e < end))
+                const int shell = kMainLineShell[j];
+                // A shell E0 cannot ionise gives no line.
+                if (!(e > 0) || !(e0 > el.edgeEnergy[shell]) || !(v[shell] > 0))
                     continue;
-                // Indices 0-2 are K lines, the rest L lines fed by all three L edges.
-                const bool kLine = j < 3;
-                const double factor = kMainLineWeight[j] * yieldAt(kLine ? kYield : lYield, el.atomicNumber);
-                const double jump = kLine ? c->edgeJump(e0, p, 0)
-                                          : c->edgeJump(e0, p, 1) + c->edgeJump(e0, p, 2) + c->edgeJump(e0, p, 3);
-                const double s = lineIntensity(setup, e, factor, jump, binder);
-                out.maxIntensity = std::max(out.maxIntensity, s);
-                out.lines.push_back({t.symbol, lineNames[j], e, s, -1, false});
-                addPeak(grid, e, s, setup.peakWidth, false, spectrum);
+                const double factor = kMainLineWeight[j] * yieldAt(shell == 0 ? kYield : lYield, el.atomicNumber);
+                const double i = lines.intensity(binder, shell, e, factor, v[shell]);
+                out.table1.push_back({t.symbol, lineNames[j], e, i, -1, false, el.atomicNumber});
+            }
+            for (int k = 0; table2 && k < kVacancyShells && k < int(el.yieldByShell.size()); ++k) {
+                const double yield = el.yieldByShell[k].value;
+                // No yield in the table (-1): the shell's lines have no intensity to show.
+                if (!(yield >= 0))
+                    continue;
+                for (const EmissionLine &line : el.linesByShell[k]) {
+                    if (!(line.energy > 0))
+                        continue;
+                    const double i = lines.intensity(binder, k, line.energy, line.rate * yield, v[k]);
+                    out.table2.push_back({t.symbol, line.name, line.energy, i, -1, false, el.atomicNumber});
+                }
             }
         }
     };
     collect(setup.sample.target, false);
     collect(setup.sample.binder, true);
+}
+
+bool LineIntensityCache::update(const FluoSetup &s, const QStringList &lineNames, const YieldCurve &kYield,
+                                const YieldCurve &lYield, bool table1, bool table2)
+{
+    key.clear();
+    const DetectionPath &p = s.path;
+    const FluoSample &smp = s.sample;
+    key.insert(key.end(), {s.excitationEnergy, s.i0Flux, smp.tgtPerArea, smp.bndPerTgt, smp.thickness,
+                           double(smp.film), double(s.secondary), p.solidAngleFraction, p.airPerArea,
+                           p.filter1PerArea, p.filter2PerArea, double(table1), double(table2)});
+    for (const Composition *c : {smp.target, smp.binder, p.air, p.filter1, p.filter2}) {
+        key.push_back(c ? double(c->terms.size()) : -1.0);
+        if (c)
+            for (const CompositionTerm &t : c->terms)
+                key.insert(key.end(), {double(t.element->atomicNumber), t.amount});
+    }
+    // NaN inputs never compare equal: such a sample is worked out every time.
+    if (valid && key == lastKey)
+        return false;
+    std::swap(key, lastKey);
+    valid = true;
+    computeLineIntensities(s, lineNames, kYield, lYield, table1, table2, current);
+    return true;
+}
+
+void fillTable1(const LineIntensities &all, const FluoSetup &setup, const EnergyGrid &grid, Spectrum &spectrum,
+                Table1Lines &out)
+{
+    clearUpperVectorState(); // runs between parts of the painting
+    spectrum.fill(0);
+    out.lines.clear();
+    out.termCount = all.termCount;
+    out.maxIntensity = 0;
+    const double start = grid.front();
+    const double end = grid.back();
+    for (const FluoLine &l : all.table1) {
+        if (!(start < l.energy && l.energy < end))
+            continue;
+        out.maxIntensity = std::max(out.maxIntensity, l.intensity);
+        out.lines.push_back(l);
+        addPeak(grid, l.energy, l.intensity, setup.peakWidth, false, spectrum);
+    }
     out.spectrumMax = finishSpectrum(setup, grid, kTable1LabelShare, out.lines, spectrum, nullptr, 0);
 }
 
-void computeTable2(const FluoSetup &setup, const EnergyGrid &grid, Spectrum &spectrum, Table2Lines &out)
+void fillTable2(const LineIntensities &all, const FluoSetup &setup, const EnergyGrid &grid, Spectrum &spectrum,
+                Table2Lines &out)
 {
     clearUpperVectorState(); // runs between parts of the painting
     spectrum.fill(0);
@@ -150,15 +296,14 @@ void computeTable2(const FluoSetup &setup, const EnergyGrid &grid, Spectrum &spe
     out.elementZ.clear();
     out.elementSymbol.clear();
     out.maxIntensity = 0;
-    const double e0 = setup.excitationEnergy;
 
-    auto elementIndex = [&out](const ElementRecord &el) {
-        const auto it = std::find(out.elementZ.begin(), out.elementZ.end(), el.atomicNumber);
+    auto elementIndex = [&out](const FluoLine &l) {
+        const auto it = std::find(out.elementZ.begin(), out.elementZ.end(), l.z);
         if (it != out.elementZ.end())
             return int(it - out.elementZ.begin());
         const int z = int(out.elementZ.size());
-        out.elementZ.push_back(el.atomicNumber);
-        out.elementSymbol.push_back(el.symbol);
+        out.elementZ.push_back(l.z);
+        out.elementSymbol.push_back(l.symbol);
         // Spectra kept from the last paint are reused, zeroed.
         if (z < int(out.elementSpectra.size()))
             out.elementSpectra[z].fill(0);
@@ -167,31 +312,29 @@ void computeTable2(const FluoSetup &setup, const EnergyGrid &grid, Spectrum &spe
         return z;
     };
 
-    auto collect = [&](const Composition *c, bool binder) {
-        for (int p = 0; p < int(c->terms.size()); ++p) {
-            const CompositionTerm &t = c->terms[p];
-            const ElementRecord &el = *t.element;
-            for (int k = 0; k < int(el.yieldByShell.size()); ++k) {
-                const double yield = el.yieldByShell[k].value;
-                // No yield in the table (-1): the shell's lines have no intensity to show.
-                if (!(yield >= 0))
-                    continue;
-                const double jump = c->edgeJump(e0, p, k);
-                for (const EmissionLine &line : el.linesByShell[k]) {
-                    if (!(line.energy > 0))
-                        continue;
-                    const double s = lineIntensity(setup, line.energy, line.rate * yield, jump, binder);
-                    out.maxIntensity = std::max(out.maxIntensity, s);
-                    const int z = elementIndex(el);
-                    out.lines.push_back({t.symbol, line.name, line.energy, s, z, false});
-                    addPeak(grid, line.energy, s, setup.peakWidth, true, spectrum, &out.elementSpectra[z]);
-                }
-            }
-        }
-    };
-    collect(setup.sample.target, false);
-    collect(setup.sample.binder, true);
+    for (const FluoLine &l : all.table2) {
+        out.maxIntensity = std::max(out.maxIntensity, l.intensity);
+        const int z = elementIndex(l);
+        out.lines.push_back(l);
+        out.lines.back().element = z;
+        addPeak(grid, l.energy, l.intensity, setup.peakWidth, true, spectrum, &out.elementSpectra[z]);
+    }
     out.elementSpectra.resize(out.elementZ.size()); // keeps the storage for the next paint
     out.spectrumMax = finishSpectrum(setup, grid, kTable2LabelShare, out.lines, spectrum,
                                      out.elementSpectra.data(), int(out.elementSpectra.size()));
+}
+
+void computeTable1(const FluoSetup &setup, const QStringList &lineNames, const YieldCurve &kYield,
+                   const YieldCurve &lYield, const EnergyGrid &grid, Spectrum &spectrum, Table1Lines &out)
+{
+    LineIntensities lines;
+    computeLineIntensities(setup, lineNames, kYield, lYield, true, false, lines);
+    fillTable1(lines, setup, grid, spectrum, out);
+}
+
+void computeTable2(const FluoSetup &setup, const EnergyGrid &grid, Spectrum &spectrum, Table2Lines &out)
+{
+    LineIntensities lines;
+    computeLineIntensities(setup, QStringList(), YieldCurve{}, YieldCurve{}, false, true, lines);
+    fillTable2(lines, setup, grid, spectrum, out);
 }

@@ -21,6 +21,9 @@ using YieldCurve = std::array<double, 150>;
 // La2; each family sums to 1.
 constexpr std::array<double, 7> kMainLineWeight{{5.0 / 17, 10.0 / 17, 2.0 / 17, 1.0 / 21, 9.0 / 21,
                                                  5.0 / 21, 6.0 / 21}};
+// The shell (K, L1, L2, L3) whose vacancies feed each principal line: La2,
+// La1 and Lb2 are L3 transitions, Lb1 an L2 transition.
+constexpr std::array<int, 7> kMainLineShell{{0, 0, 0, 3, 3, 2, 3}};
 
 // Label-flag thresholds: a line is labelled when it is stronger than this
 // share of the spectrum just left of it.
@@ -35,6 +38,7 @@ struct FluoLine {
     double intensity = 0;  // photons/s at the detector
     int element = -1;      // Table 2: index into the element lists
     bool labelled = false; // label flag
+    int z = 0;             // atomic number of the line's element
 };
 
 struct Table1Lines {
@@ -54,6 +58,44 @@ struct Table2Lines {
     double maxIntensity = 0; // M: over all listed lines, 0 if none
     double spectrumMax = 0;  // Fmax of the total spectrum
 };
+
+// The lines of both tables with their intensities, before they meet a grid:
+// what changes only with the sample and the fluorescence inputs, so that a
+// repaint need only add peaks. Table 1 holds every principal line with a
+// positive energy whose shell E0 ionises, Table 2 every database line with a
+// positive energy; both in collection order.
+struct LineIntensities {
+    std::vector<FluoLine> table1;
+    std::vector<FluoLine> table2;
+    int termCount = 0; // target plus binder terms
+};
+void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames, const YieldCurve &kYield,
+                            const YieldCurve &lYield, bool table1, bool table2, LineIntensities &out);
+
+// Keeps the line intensities of the last inputs; a repaint with the same
+// sample and fluorescence inputs reuses them. Comparing the inputs allocates
+// nothing once the key has been built.
+class LineIntensityCache {
+public:
+    // True when the intensities had to be worked out again.
+    bool update(const FluoSetup &setup, const QStringList &lineNames, const YieldCurve &kYield,
+                const YieldCurve &lYield, bool table1, bool table2);
+    const LineIntensities &lines() const { return current; }
+
+private:
+    std::vector<double> key;
+    std::vector<double> lastKey;
+    bool valid = false;
+    LineIntensities current;
+};
+
+// The grid's part of each table from lines worked out before: Table 1 takes
+// the lines strictly inside the plotted range. Nothing is allocated once
+// `out` has held as many lines and elements.
+void fillTable1(const LineIntensities &lines, const FluoSetup &setup, const EnergyGrid &grid, Spectrum &spectrum,
+                Table1Lines &out);
+void fillTable2(const LineIntensities &lines, const FluoSetup &setup, const EnergyGrid &grid, Spectrum &spectrum,
+                Table2Lines &out);
 
 // Collects the principal lines of every term inside the plotted range, adds
 // their peaks to `spectrum` (cleared first), sets label flags, scales to

@@ -4,9 +4,9 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,8 +18,36 @@ double massAbsorption(const ElementRecord &el, double energyKeV)
     // No photon has zero or negative energy; the wavelength would not be finite.
     if (!(energyKeV > 0))
         return 0.0;
+    if (el.precise.present)
+        return preciseAbsorption(el.precise, energyKeV, std::log(energyKeV));
     const int k = absorptionRegion(el, energyKeV);
     return k < 0 ? 0.0 : regionAbsorption(el, k, kHcKeVAngstrom / energyKeV);
+}
+
+double edgeEnergyAt(const ElementRecord &el, int edge)
+{
+    if (edge < 0 || edge >= kPreciseEdgeCount)
+        return -1;
+    if (el.precise.present)
+        return el.precise.edgeEnergy[edge];
+    return edge < kEdgeCount ? el.edgeEnergy[edge] : -1;
+}
+
+double photoAbsorption(const ElementRecord &el, double energyKeV)
+{
+    if (!(energyKeV > 0) || !el.precise.present)
+        return 0.0;
+    return el.precise.photo.at(energyKeV, std::log(energyKeV));
+}
+
+double shellPhotoAbsorption(const ElementRecord &el, int shell, double energyKeV)
+{
+    if (shell < 0 || shell >= kShellCurveCount)
+        return 0.0;
+    const SmoothCurve &c = el.precise.shell[shell];
+    if (c.empty() || !(energyKeV > c.lower.front()))
+        return 0.0;
+    return c.at(energyKeV, std::log(energyKeV));
 }
 
 namespace {
@@ -112,6 +140,7 @@ ElementRecord readElement(const QStringList &fields, const Schema &schema,
     }
     for (int j = 0; j < kMainLineCount && 25 + j < n; ++j)
         rec.mainLineEnergy[j] = number(25 + j) / 1000.0;
+    rec.precise = readCrossSections(fields);
 
     for (const ShellColumn &y : schema.yields) {
         if (y.column >= n)
@@ -146,13 +175,17 @@ bool XrayDatabase::loadFrom(const QString &path)
     shellNames = QStringList{QStringLiteral("K"), QStringLiteral("L1"), QStringLiteral("L2"),
                              QStringLiteral("L3")};
 
-    static const QRegularExpression separator(QStringLiteral("\\s*,\\s*"));
     const QString hash = QStringLiteral("#");
     Schema schema;
     QTextStream in(&file);
     QString line;
     while (in.readLineInto(&line)) {
-        const QStringList fields = line.simplified().split(separator);
+        // After simplified() the only blanks next to a comma are single spaces,
+        // which trimming each field removes: the same as splitting at
+        // "\s*,\s*", without a regular expression over every long row.
+        QStringList fields = line.simplified().split(QLatin1Char(','));
+        for (QString &f : fields)
+            f = f.trimmed();
         if (fields.size() < 3)
             continue;
         if (!fields[0].isEmpty() && fields[0] != hash) {

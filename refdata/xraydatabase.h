@@ -1,5 +1,7 @@
 #pragma once
 
+#include "refdata/crosssections.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -36,6 +38,9 @@ struct ElementRecord {
     std::array<double, kMainLineCount> mainLineEnergy{{0, 0, 0, 0, 0, 0, 0}};
     std::array<ShellValue, kShellSlots> yieldByShell{};
     std::array<std::vector<EmissionLine>, kShellSlots> linesByShell{};
+    // Fitted cross sections from the columns after the table's own; absent in
+    // a table without them, where C and D serve.
+    CrossSections precise;
 };
 
 // The region of an element's absorption at energy E (keV): the first edge, in
@@ -61,10 +66,35 @@ inline double regionAbsorption(const ElementRecord &el, int k, double lambda)
     return c * l3 - d * l3 * lambda;
 }
 
-// Mass absorption coefficient (cm2/g) of an element at energy E (keV); the
-// region whose edge lies just below E decides, without falling through to the
-// next one when it has no coefficients.
+// Mass attenuation coefficient (cm2/g) of an element at energy E (keV):
+// photoabsorption plus scattering from the precise data; without it, C and D of
+// the region whose edge lies just below E, without falling through to the next
+// one when it has no coefficients.
 double massAbsorption(const ElementRecord &el, double energyKeV);
+
+// The same from the precise data, with lnE = ln(E / keV) worked out once for
+// all elements of a material.
+inline double preciseAbsorption(const CrossSections &cs, double energyKeV, double lnE)
+{
+    return cs.total(energyKeV, lnE);
+}
+
+// Edge `edge` (0..8 = K, LI, LII, LIII, MI, MII, MIII, MIV, MV) in keV, -1 when
+// absent; a table without precise data knows the first five only.
+double edgeEnergyAt(const ElementRecord &el, int edge);
+
+// Photoabsorption alone (cm2/g); 0 without precise data.
+double photoAbsorption(const ElementRecord &el, double energyKeV);
+
+// Photoabsorption of shell 0..3 = K, L1, L2, L3 (cm2/g); 0 at or below the
+// shell's edge and without precise data.
+double shellPhotoAbsorption(const ElementRecord &el, int shell, double energyKeV);
+
+// Coster-Kronig factor f12, f13 or f23; -1 when the data has none.
+inline double costerKronig(const ElementRecord &el, CosterKronig which)
+{
+    return el.precise.costerKronig[which];
+}
 
 class XrayDatabase {
 public:

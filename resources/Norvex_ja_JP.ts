@@ -48,6 +48,10 @@
         <translation>基板物質</translation>
     </message>
     <message>
+        <source>Secondary fluorescence</source>
+        <translation>二次蛍光</translation>
+    </message>
+    <message>
         <source>Film on base (for F-XAFS)</source>
         <translation>基板上の薄膜(蛍光スペクトル)</translation>
     </message>

@@ -7,7 +7,10 @@
 #include "fluorescence/detectionpath.h"
 #include "fluorescence/fluolines.h"
 #include "refdata/xraydatabase.h"
+#include "refdata/yieldcurve.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 // As the scan makes it: (hi - lo) / 1999 i + lo.
@@ -48,6 +51,31 @@ inline Composition airOf(const XrayDatabase &db)
     return air;
 }
 
+// The shipped data as the fluorescence tests use it: the database, both
+// yield curves, the window's air and an Al filter.
+struct FluoData {
+    XrayDatabase db;
+    YieldCurve kYield{};
+    YieldCurve lYield{};
+    Composition air;
+    Composition filter1;
+
+    void load()
+    {
+        db.load();
+        loadYieldCurve(kYield.data(), 130, QStringLiteral(":FYields/y-K.txt"));
+        loadYieldCurve(lYield.data(), 130, QStringLiteral(":FYields/y-L.txt"));
+        air = airOf(db);
+        filter1 = make("Al");
+    }
+    Composition make(const char *formula) const
+    {
+        Composition c;
+        c.buildFromFormula(QString::fromLatin1(formula), db);
+        return c;
+    }
+};
+
 // Everything the intensity of one line depends on, spelt out.
 struct ModelInputs {
     const Composition *target = nullptr;
@@ -74,6 +102,21 @@ inline double muTOf(const ModelInputs &m, double e)
         for (int i = 0; i < int(m.binder->terms.size()); ++i)
             binder += m.binder->elementAbsorption(e, i);
     return m.n * (target + m.r * binder);
+}
+
+// Vacancies per shell K, L1, L2, L3 at E0 (cm2 per formula mole): each
+// shell's photoabsorption, then the Coster-Kronig transfers L1 -> L2,
+// L1 -> L3 (directly and through L2) and L2 -> L3.
+inline std::array<double, 4> vacanciesOf(const Composition &c, int term, double e0)
+{
+    const CompositionTerm &t = c.terms[term];
+    const ElementRecord &el = *t.element;
+    double tau[4];
+    for (int k = 0; k < 4; ++k)
+        tau[k] = t.amount * el.atomicWeight * shellPhotoAbsorption(el, k, e0);
+    auto f = [&el](CosterKronig w) { return std::max(0.0, costerKronig(el, w)); };
+    const double f12 = f(CkF12), f13 = f(CkF13), f23 = f(CkF23);
+    return {tau[0], tau[1], tau[2] + f12 * tau[1], tau[3] + f23 * (tau[2] + f12 * tau[1]) + f13 * tau[1]};
 }
 
 // S = exp(-path mu) T/A f I0 (N/T) B [r] (1 - exp(-A)) Omega.

@@ -121,20 +121,17 @@ void TestFluoLines::table1Iron()
     Table1Lines t1;
     computeTable1(setup, kLineNames, kYield, lYield, linearGrid(5, 20), spectrum, t1);
 
-    // Iron's L lines and every line of O, C and H lie below 5 keV.
-    QCOMPARE(namesOf(t1.lines), QStringList({"Fe Ka2", "Fe Ka1", "Fe Kb"}));
+    // Iron's L lines and every line of O, C and H lie below 5 keV; a K shell
+    // the beam cannot ionise gives no K lines at all.
+    QCOMPARE(namesOf(t1.lines), excited ? QStringList({"Fe Ka2", "Fe Ka1", "Fe Kb"}) : QStringList());
     QCOMPARE(t1.termCount, 5);
     const ModelInputs m = modelFor(target, binder, setup);
-    const double jump = target.edgeJump(e0, 0, 0);
+    const double jump = vacanciesOf(target, 0, e0)[0];
     // Ka1 (K-L3) twice as strong as Ka2 (K-L2), before absorption.
     const double weights[] = {5.0 / 17, 10.0 / 17, 2.0 / 17};
-    for (int j = 0; j < 3; ++j) {
+    for (int j = 0; j < int(t1.lines.size()); ++j) {
         const FluoLine &l = t1.lines[j];
         QCOMPARE(l.energy, iron().mainLineEnergy[j]);
-        if (!excited) {
-            QCOMPARE(l.intensity, 0.0);
-            continue;
-        }
         const double perWeight = modelIntensity(m, l.energy, kYield[26], jump, false);
         QVERIFY2(qAbs(l.intensity / perWeight - weights[j]) < 1e-9, qPrintable(l.name));
     }
@@ -201,7 +198,7 @@ void TestFluoLines::table2Iron()
     int i = 0;
     for (int k = 0; k < 4; ++k) {
         const double yield = fe.yieldByShell[k].value;
-        const double jump = target.edgeJump(e0, 0, k);
+        const double jump = vacanciesOf(target, 0, e0)[k];
         for (const EmissionLine &line : fe.linesByShell[k]) {
             const FluoLine &l = t2.lines[i++];
             QCOMPARE(l.energy, line.energy);

@@ -187,6 +187,7 @@ void TestFluoPath::degenerateSampleShowsNothing()
     const Composition binder = make("C6H10O5");
     FluoFields f = defaultFields();
     f.distance = distance;
+    f.secondary = true; // nor may the sample's own lines add anything
     const FluoSample sample{&target, &binder, tgtPerArea, 3, thickness};
     const FluoSetup setup = makeFluoSetup(f, sample, detectionPath(f, air, aluminium, noFilter));
 

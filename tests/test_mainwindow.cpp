@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
+#include <QCheckBox>
 
 #include <cmath>
 #include <memory>
@@ -28,6 +29,7 @@ private slots:
     void languages();
     void panelSwitches();
     void binderOrBase();
+    void secondaryFluorescenceSwitch();
     void popDocReturnsThePlot();
     void targetWithDefaults();
     void molPercentWithBinder();
@@ -68,7 +70,7 @@ private:
     }
     double edge(const char *symbol, int k) const
     {
-        return w->database().elementsBySymbol.at(QString::fromLatin1(symbol)).edgeEnergy[k];
+        return edgeEnergyAt(w->database().elementsBySymbol.at(QString::fromLatin1(symbol)), k);
     }
     double molarMass(std::initializer_list<std::pair<const char *, double>> parts) const
     {
@@ -102,7 +104,11 @@ void TestMainWindow::cleanup()
 void TestMainWindow::defaultsAfterStartUp()
 {
     QCOMPARE(w->findChild<QComboBox *>("SelectAE")->currentText(), QStringLiteral("K"));
-    QCOMPARE(w->findChild<QComboBox *>("SelectAE")->count(), 5);
+    QComboBox *edges = w->findChild<QComboBox *>("SelectAE");
+    QStringList edgeItems;
+    for (int i = 0; i < edges->count(); ++i)
+        edgeItems << edges->itemText(i);
+    QCOMPARE(edgeItems.join(' '), QStringLiteral("K LI LII LIII MI MII MIII MIV MV"));
     QComboBox *unit = w->findChild<QComboBox *>("ThickUnit");
     QCOMPARE(unit->currentText(), QStringLiteral("[mm]"));
     QCOMPARE(unit->count(), 4);
@@ -160,6 +166,35 @@ void TestMainWindow::binderOrBase()
     QCOMPARE(text("BinderOrBase"), QStringLiteral("Binder"));
     w->findChild<QRadioButton *>("FilmOnBase")->click();
     QCOMPARE(text("BinderOrBase"), QStringLiteral("Base"));
+}
+
+void TestMainWindow::secondaryFluorescenceSwitch()
+{
+    auto *box = w->findChild<QCheckBox *>("SecondaryFluorescence");
+    QVERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("Secondary fluorescence"));
+    QVERIFY(box->isChecked());
+    QTranslator ja;
+    QVERIFY(ja.load(QStringLiteral(":Norvex_ja_JP")));
+    qApp->installTranslator(&ja);
+    MainWindow japanese;
+    qApp->removeTranslator(&ja);
+    QCOMPARE(japanese.findChild<QCheckBox *>("SecondaryFluorescence")->text(), QStringLiteral("二次蛍光"));
+
+    // Zn K radiation excites Fe: the Table 2 spectrum changes with the switch
+    // (the read-out under the mouse is the same point in both pictures).
+    w->resize(1000, 900);
+    enter("SetTgtCmp", QStringLiteral("[ZnO]5[Fe2O3]5"));
+    enter("SetTgtWeight", QStringLiteral("10"));
+    enter("SetBndWeight", QStringLiteral("100"));
+    QWidget *plot = w->findChild<QWidget *>("GView1");
+    const QImage on = plot->grab().toImage();
+    box->click();
+    QVERIFY(!box->isChecked());
+    const QImage off = plot->grab().toImage();
+    QVERIFY(on != off);
+    box->click();
+    QCOMPARE(plot->grab().toImage(), on);
 }
 
 void TestMainWindow::popDocReturnsThePlot()
@@ -268,7 +303,10 @@ void TestMainWindow::selectEdge_data()
     QTest::addColumn<QString>("symbol");
     QTest::newRow("Pb LIII") << "PbO" << 0 << 3 << "Pb";
     QTest::newRow("Pb MI") << "PbO" << 0 << 4 << "Pb";
+    QTest::newRow("Pb MIII") << "PbO" << 0 << 6 << "Pb";
+    QTest::newRow("Pb MV") << "PbO" << 0 << 8 << "Pb";
     QTest::newRow("O K") << "PbO" << 1 << 0 << "O";
+    QTest::newRow("O has no MIV") << "PbO" << 1 << 7 << "";
     QTest::newRow("H has no LI") << "H2O" << 0 << 1 << "";
 }
 
@@ -289,6 +327,10 @@ void TestMainWindow::selectEdge()
     else
         QCOMPARE(text("SetCalcPointE"), QString::number(edge(qPrintable(symbol), edgeIndex), 'f', 4));
     QVERIFY(std::isfinite(w->calculationPoint()) && w->calculationPoint() > 0);
+    // The edge step there, once the plot has been painted.
+    w->findChild<QWidget *>("GView1")->grab();
+    if (!symbol.isEmpty())
+        QVERIFY2(text("dMut").toDouble() > 0, qPrintable(text("dMut")));
 }
 
 void TestMainWindow::wantedMuTBelowTargetChangesNothing()

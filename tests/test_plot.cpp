@@ -29,7 +29,8 @@ private slots:
     void edgeStep();
     void whiteWithoutTargetOrRange_data();
     void whiteWithoutTargetOrRange();
-    void oneEdgeMarker();
+    void edgeMarkers_data();
+    void edgeMarkers();
     void redCurve();
     void nonFiniteSampleDrawsFrameOnly();
     void drag();
@@ -172,25 +173,46 @@ void TestPlot::whiteWithoutTargetOrRange()
             QVERIFY2(img.pixelColor(x, y) == Qt::white, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
 }
 
-void TestPlot::oneEdgeMarker()
+void TestPlot::edgeMarkers_data()
 {
-    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
-    setRange("6.5", "8.5");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("end");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<QList<int>>("edges"); // 0..8 = K, LI, ..., MV, in label order
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("Fe K") << "Fe2O3" << 6.5 << 8.5 << "Fe" << QList<int>{0} << QStringList{"Fe K"};
+    // Every M edge of lead lies between 2.3 and 4.2 keV; oxygen has none there.
+    QTest::newRow("Pb M") << "PbO" << 2.3 << 4.2 << "Pb" << QList<int>{4, 5, 6, 7, 8}
+                          << QStringList{"Pb MI", "Pb MII", "Pb MIII", "Pb MIV", "Pb MV"};
+}
+
+void TestPlot::edgeMarkers()
+{
+    QFETCH(QString, formula);
+    QFETCH(double, start);
+    QFETCH(double, end);
+    QFETCH(QString, symbol);
+    QFETCH(QList<int>, edges);
+    QFETCH(QStringList, labels);
+    enter("SetTgtCmp", formula);
+    setRange(qPrintable(QString::number(start)), qPrintable(QString::number(end)));
     PaintRecorder rec(800, 500);
     plot()->render(&rec);
     QCOMPARE(rec.nonFinite, 0);
-    QStringList edgeTexts;
+    QStringList texts;
     QVector<double> markers;
     for (const PaintRecorder::Text &t : rec.texts)
         if (t.pen.color() == QColor(0, 230, 0))
-            edgeTexts << t.text;
+            texts << t.text;
     for (const PaintRecorder::Line &l : rec.lines)
         if (l.pen.color() == QColor(0, 230, 0) && l.line.x1() == l.line.x2())
             markers << l.line.x1();
-    QCOMPARE(edgeTexts, QStringList{QStringLiteral("Fe K")});
-    QCOMPARE(markers.size(), 1);
-    const double fe = w->database().elementsBySymbol.at(QStringLiteral("Fe")).edgeEnergy[0];
-    QCOMPARE(markers[0], std::trunc(120 + 640.0 / 2.0 * (fe - 6.5)));
+    QCOMPARE(texts, labels);
+    QCOMPARE(markers.size(), edges.size());
+    const ElementRecord &el = w->database().elementsBySymbol.at(symbol);
+    for (int i = 0; i < edges.size(); ++i)
+        QCOMPARE(markers[i], std::trunc(120 + 640.0 / (end - start) * (edgeEnergyAt(el, edges[i]) - start)));
     QVERIFY(rec.textList().contains(QStringLiteral("Calc. Point")));
 }
 

@@ -1,5 +1,6 @@
 // The shipped reference data: reproducible from its generator, faithful to
 // xraylib where the program reads it, and loadable without complaint.
+#include "absorption/composition.h"
 #include "app/resources.h"
 #include "refdata/xraydatabase.h"
 #include "refdata/yieldcurve.h"
@@ -27,6 +28,9 @@ private slots:
     void combinedLinesAreRateWeighted();
     void regionCurvesArePhysical();
     void accuracy();
+    void totalGridFollowsCurves();
+    void edgeJumps_data();
+    void edgeJumps();
     void yieldCurves();
 
 private:
@@ -79,13 +83,24 @@ void TestRefData::tableLayout()
     const QList<QByteArray> lines = f.readAll().split('\n');
     QCOMPARE(lines.size(), 103); // 102 lines, each ending in CR LF
     QVERIFY(lines.last().isEmpty());
+    // The ruler, schema, header and closing rows span every column; element
+    // rows hold the table's 91 and then their precise data.
+    const QList<QByteArray> ruler = lines[0].chopped(1).split(',');
+    const int width = ruler.size();
+    QVERIFY(width > 91);
+    for (int i = 0; i < width; ++i)
+        QCOMPARE(ruler[i].toInt(), i);
     for (int i = 0; i < 102; ++i) {
         QVERIFY2(lines[i].endsWith('\r'), qPrintable(QString::number(i)));
-        QCOMPARE(lines[i].chopped(1).split(',').size(), 91);
+        const int n = lines[i].chopped(1).split(',').size();
+        if (i < 3 || i == 101)
+            QCOMPARE(n, width);
+        else
+            QVERIFY2(n > 91 && n <= width, qPrintable(QString::number(i)));
     }
-    QList<QByteArray> ruler = lines[0].chopped(1).split(',');
-    for (int i = 0; i <= 90; ++i)
-        QCOMPARE(ruler[i].toInt(), i);
+    const QList<QByteArray> schema = lines[1].chopped(1).split(',');
+    for (int i = 91; i < width; ++i)
+        QCOMPARE(schema[i], QByteArray("#"));
     QVERIFY(lines[1].startsWith("#,IDLINE,"));
     QVERIFY(lines[2].startsWith("#"));
     QVERIFY(lines[3].startsWith("H,1,"));
@@ -102,6 +117,7 @@ void TestRefData::tableLayout()
     for (int z = 1; z <= 98; ++z) {
         QCOMPARE(quiet.elementsByZ.at(z).atomicNumber, z);
         QCOMPARE(quiet.elementsBySymbol.at(quiet.elementsByZ.at(z).symbol).atomicNumber, z);
+        QVERIFY2(quiet.elementsByZ.at(z).precise.present, qPrintable(QString::number(z)));
     }
 }
 
@@ -146,6 +162,33 @@ void TestRefData::elementsMatchXraylib()
         }
     }
     QCOMPARE(el.yieldByShell[4].value, -1.0);
+
+    // The precise data: all nine edges, Coster-Kronig factors, and the shell
+    // photoabsorption well above each shell's edge.
+    const int allShells[9] = {K_SHELL,  L1_SHELL, L2_SHELL, L3_SHELL, M1_SHELL,
+                              M2_SHELL, M3_SHELL, M4_SHELL, M5_SHELL};
+    for (int k = 0; k < 9; ++k) {
+        const double e = EdgeEnergy(z, allShells[k], nullptr);
+        QCOMPARE(edgeEnergyAt(el, k), e > 0 ? e : -1.0);
+    }
+    const int transitions[3] = {FL12_TRANS, FL13_TRANS, FL23_TRANS};
+    for (int i = 0; i < 3; ++i) {
+        xrl_error *error = nullptr;
+        const double f = CosKronTransProb(z, transitions[i], &error);
+        QCOMPARE(costerKronig(el, CosterKronig(i)), error ? -1.0 : f);
+        xrl_error_free(error);
+    }
+    for (int s = 0; s < 4; ++s) {
+        const double edge = EdgeEnergy(z, yieldShells[s], nullptr);
+        QCOMPARE(shellPhotoAbsorption(el, s, edge), 0.0);
+        for (double e : {edge * 1.2, edge * 2.5}) {
+            const double ref = CS_Photo_Partial(z, yieldShells[s], e, nullptr);
+            if (edge < 0.25 || e > 200 || !(ref > 0))
+                continue;
+            QVERIFY2(std::fabs(shellPhotoAbsorption(el, s, e) / ref - 1) < 0.005,
+                     qPrintable(QStringLiteral("%1 shell %2 at %3 keV").arg(symbol).arg(s).arg(e)));
+        }
+    }
     QVERIFY(el.linesByShell[4].empty());
 
     // Ka1 is the single transition K-L3.
@@ -221,23 +264,97 @@ void TestRefData::accuracy()
     const refgen::AccuracyReport r = refgen::measureAccuracy(db, kYield, lYield);
     const QByteArray report = QByteArray::fromStdString(refgen::formatReport(r));
 
-    QVERIFY2(r.heavyMedian <= 0.015, report.constData());
-    QVERIFY2(r.lightMedian <= 0.015, report.constData());
-    for (const refgen::LightDeviation &l : r.light) {
-        // Below carbon the elements are mostly scattering, which the form
-        // cannot follow; from carbon on they stay close.
-        if (l.z >= 6)
-            QVERIFY2(l.max <= 0.10, qPrintable(QStringLiteral("Z %1: %2").arg(l.z).arg(l.max)));
+    QCOMPARE(int(r.elements.size()), 98);
+    for (const refgen::ElementDeviation &d : r.elements) {
+        const QByteArray z = QByteArray::number(d.z);
+        QVERIFY2(d.total.median <= 0.002, "total median, Z " + z);
+        QVERIFY2(d.total.max <= 0.02, "total worst, Z " + z);
+        QVERIFY2(d.photo.median <= 0.002, "photo median, Z " + z);
+        QVERIFY2(d.photo.max <= 0.02, "photo worst, Z " + z);
+        QVERIFY2(d.stepMax <= 0.003, "edge step, Z " + z);
     }
     for (const refgen::SampleDeviation &s : r.samples) {
-        QVERIFY2(std::fabs(s.stepDeviation()) <= 0.01, s.name.c_str());
-        // At the Sn K edge (29 keV) BN scatters more than it absorbs; without a
-        // scattering term the tablet's mu t comes out about 4 % low there.
-        const double muTLimit = s.edgeKeV > 25 ? 0.05 : 0.03;
-        QVERIFY2(std::fabs(s.muTDeviation()) <= muTLimit, s.name.c_str());
+        QVERIFY2(std::fabs(s.stepDeviation()) <= 0.003, s.name.c_str());
+        QVERIFY2(std::fabs(s.muTDeviation()) <= 0.005, s.name.c_str());
+        QVERIFY2(std::fabs(s.muTBelowDeviation()) <= 0.005, s.name.c_str());
     }
+    QCOMPARE(int(r.samples.size()), 20);
     QVERIFY(r.kYieldMaxDeviation <= 0.02);
     QVERIFY(r.lYieldMaxDeviation <= 0.02);
+    if (QTest::currentTestFailed())
+        qInfo().noquote() << report;
+}
+
+void TestRefData::totalGridFollowsCurves()
+{
+    // The grid that serves the scans stays within 1e-4 of the curves it was
+    // sampled from, at every energy, edges and piece starts included.
+    for (int z = 1; z <= 98; ++z) {
+        const CrossSections &cs = db.elementsByZ.at(z).precise;
+        double worst = 0, at = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const double e = 0.1 * std::pow(3000.0, i / 19999.0);
+            const double x = std::log(e);
+            const double exact = cs.photo.at(e, x) + cs.scattering.at(e, x);
+            const double dev = std::fabs(cs.total(e, x) / exact - 1);
+            if (dev > worst) {
+                worst = dev;
+                at = e;
+            }
+        }
+        // Just above and at each edge, the two sides stay apart.
+        for (int k = 0; k < kPreciseEdgeCount; ++k) {
+            const double e = cs.edgeEnergy[k];
+            if (e > 0.3 && e < 150)
+                for (double p : {e, e * (1 + 1e-12)})
+                    QCOMPARE(cs.total(p, std::log(p)), cs.photo.at(p, std::log(p)) + cs.scattering.at(p, std::log(p)));
+        }
+        QVERIFY2(worst <= 1e-4, qPrintable(QStringLiteral("Z %1 at %2 keV: %3").arg(z).arg(at).arg(worst)));
+    }
+}
+
+void TestRefData::edgeJumps_data()
+{
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<int>("shell");
+    for (auto c : {std::tuple<const char *, int, int>{"Fe", 0, K_SHELL}, {"Cu", 0, K_SHELL},
+                   {"Pb", 1, L1_SHELL}, {"Pb", 2, L2_SHELL}, {"Pb", 3, L3_SHELL},
+                   {"Pb", 6, M3_SHELL}, {"Pt", 8, M5_SHELL}, {"U", 7, M4_SHELL},
+                   // xraylib's data jumps 2 % above its O and N K edge energies
+                   // and 0.5 % above At MIII.
+                   {"O", 0, K_SHELL}, {"N", 0, K_SHELL}, {"At", 6, M3_SHELL}})
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(std::get<0>(c)).arg(std::get<1>(c))))
+            << QString::fromLatin1(std::get<0>(c)) << std::get<1>(c) << std::get<2>(c);
+}
+
+void TestRefData::edgeJumps()
+{
+    QFETCH(QString, symbol);
+    QFETCH(int, edge);
+    QFETCH(int, shell);
+    Composition c;
+    c.buildFromFormula(symbol, db);
+    QVERIFY(c.valid);
+    const ElementRecord &el = *c.terms[0].element;
+    const int z = el.atomicNumber;
+    const double e = edgeEnergyAt(el, edge);
+    QCOMPARE(e, EdgeEnergy(z, shell, nullptr));
+    // Just above the edge the jump is xraylib's step there, per mole.
+    const double step = (refgen::totalAtEdge(z, e, +1) - refgen::totalAtEdge(z, e, -1)) * el.atomicWeight;
+    QVERIFY2(std::fabs(c.edgeJump(e * (1 + 1e-9), 0, edge) / step - 1) < 0.003,
+             qPrintable(QStringLiteral("%1 vs %2").arg(c.edgeJump(e * (1 + 1e-9), 0, edge)).arg(step)));
+    QCOMPARE(c.edgeJump(e, 0, edge), 0.0);
+    // Well above, a K shell's share (hard X-rays) still follows xraylib's K-shell
+    // photoabsorption. (The L shells' shares, carried from their jump ratios,
+    // differ from xraylib's subshell cross sections by up to a third; the
+    // fluorescence work reads shellPhotoAbsorption for those.)
+    if (shell == K_SHELL && e > 2) {
+        const double far = e * 1.7;
+        const double ref = CS_Photo_Partial(z, shell, far, nullptr) * el.atomicWeight;
+        QVERIFY2(std::fabs(c.edgeJump(far, 0, edge) / ref - 1) < 0.03,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(c.edgeJump(far, 0, edge)).arg(ref)));
+    }
 }
 
 void TestRefData::yieldCurves()

@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QCheckBox>
 
 #include <cmath>
 #include <memory>
@@ -40,6 +41,8 @@ private slots:
     void solveAsTheWindowDoes();
     void fxafsAsTheWindowShows_data();
     void fxafsAsTheWindowShows();
+    void secondaryFluorescenceSwitch_data();
+    void secondaryFluorescenceSwitch();
 
 private:
     struct Run {
@@ -149,6 +152,10 @@ void TestSampleFile::calcMatchesWindow_data()
     QTest::newRow("weights, L edge") << QByteArray(
         "{\"target\": \"PbO\", \"binder\": \"C6H10O5\", \"target_mg\": 5, \"binder_mg\": 80,"
         " \"diameter_mm\": 10, \"edge\": \"LIII\", \"start_kev\": 10, \"end_kev\": 20}");
+    QTest::newRow("M edge") << QByteArray(
+        "{\"target\": \"PbO\", \"binder\": \"BN\", \"edge\": \"MIII\", \"start_kev\": 2.5, \"end_kev\": 4}");
+    QTest::newRow("M edge, arabic") << QByteArray(
+        "{\"target\": \"PtO2\", \"binder\": \"BN\", \"edge\": \"M5\", \"start_kev\": 2, \"end_kev\": 2.5}");
     QTest::newRow("invalid binder") << QByteArray("{\"target\": \"CuO\", \"binder\": \"Qq2\"}");
 }
 
@@ -206,6 +213,7 @@ void TestSampleFile::roundTrip()
     enter(a, "Filter2Thickness", QStringLiteral("0.005"));
     enter(a, "SetIncAngle", QStringLiteral("30.5"));
     a.findChild<QComboBox *>("ThickUnit")->setCurrentIndex(2);
+    a.findChild<QCheckBox *>("SecondaryFluorescence")->click();
     const QString first = dir.filePath(QStringLiteral("first.norvex"));
     const QString second = dir.filePath(QStringLiteral("second.norvex"));
     a.saveSample(first);
@@ -233,6 +241,8 @@ void TestSampleFile::roundTrip()
                              "ExtendedTgtMolecularForm", "ExtendedBndMolecularForm"})
         QCOMPARE(text(b, name), text(a, name));
     QCOMPARE(b.findChild<QComboBox *>("ThickUnit")->currentIndex(), 2);
+    QVERIFY(!b.findChild<QCheckBox *>("SecondaryFluorescence")->isChecked());
+    QVERIFY(f1.seek(0) && f1.readAll().contains("\"secondary_fluorescence\": false"));
     QCOMPARE(b.filterComposition(2).valid, true);
 
     // Opened twice, the form does not change.
@@ -340,6 +350,44 @@ void TestSampleFile::batchAndOverrides()
     QCOMPARE(table.status, 0);
     QVERIFY(table.out.contains("Edge step"));
     QVERIFY(table.out.contains("Ka1"));
+}
+
+void TestSampleFile::secondaryFluorescenceSwitch_data()
+{
+    QTest::addColumn<QByteArray>("key"); // of the file, empty for none
+    QTest::addColumn<QString>("option"); // empty for none
+    QTest::addColumn<bool>("secondary");
+    QTest::newRow("default") << QByteArray() << QString() << true;
+    QTest::newRow("file off") << QByteArray(", \"secondary_fluorescence\": false") << QString() << false;
+    QTest::newRow("option off") << QByteArray() << "--no-secondary" << false;
+    QTest::newRow("option on over the file")
+        << QByteArray(", \"secondary_fluorescence\": false") << "--secondary" << true;
+}
+
+void TestSampleFile::secondaryFluorescenceSwitch()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QString, option);
+    QFETCH(bool, secondary);
+    // Zn K radiation excites Fe K: Fe Ka1 is some 25 % stronger with it.
+    const QString path = write(QStringLiteral("znfe.norvex"),
+                               "{\"target\": \"[ZnO]5[Fe2O3]5\", \"target_mg\": 10, \"binder_mg\": 100" + key + "}");
+    auto feKa1 = [this, &path](const QStringList &extra) {
+        const Run run = calc(QStringList{QStringLiteral("--json"), QStringLiteral("--lines"), path} + extra);
+        for (const QJsonValue &v : QJsonDocument::fromJson(run.out).array()[0].toObject().value("lines").toArray()) {
+            const QJsonObject l = v.toObject();
+            if (l.value("table").toInt() == 2 && l.value("element").toString() == "Fe" && l.value("line").toString() == "Ka1")
+                return l.value("intensity").toDouble();
+        }
+        return -1.0;
+    };
+    const double got = feKa1(option.isEmpty() ? QStringList() : QStringList{option});
+    const double primary = feKa1({QStringLiteral("--no-secondary")});
+    QVERIFY(primary > 0);
+    if (secondary)
+        QVERIFY2(got > 1.15 * primary, qPrintable(QString::number(got / primary)));
+    else
+        QCOMPARE(got, primary);
 }
 
 void TestSampleFile::solveAsTheWindowDoes()

@@ -171,6 +171,9 @@ private slots:
     void massAbsorption_data();
     void massAbsorption();
     void massAbsorptionOfIronAt8keV();
+    void preciseColumns_data();
+    void preciseColumns();
+    void preciseCurveEvaluation();
 
     void garbageLoads();
     void veryLongLines();
@@ -792,6 +795,100 @@ void TestXrayDb::massAbsorptionOfIronAt8keV()
     // About 312 cm2/g: 126 lambda^3 - 27.2 lambda^4 with lambda near 1.55 A.
     const double mu = ::massAbsorption(expectedIron(), 8.0);
     QVERIFY2(mu > 311.5 && mu < 312.5, qPrintable(QString::number(mu)));
+}
+
+// --- Precise columns ------------------------------------------------------------
+
+namespace {
+
+// Iron's table row (K edge 7.112, C/D above K and LI) followed by `precise`.
+QByteArray ironWithPrecise(const QByteArray &precise)
+{
+    const QByteArray fixed = row(91, {{0, "Fe"}, {1, "26"}, {2, "55.847"}, {3, "7.112"}, {5, "126"},
+                                      {6, "27.2"}, {7, "0.849"}, {9, "9.95"}, {10, "0.433"}});
+    return precise.isEmpty() ? fixed : fixed + ',' + precise;
+}
+
+// Edges K and LI, f12 f13 f23, then photoabsorption 100 E^-3 below K and
+// 800 (E/7.112)^-3 above, scattering 2, and the K shell 700 (E/7.112)^-3.
+const QByteArray kEdgeCells = "7.112,0.849,=,=,=,=,=,=,=,0.1,0.2,0.3";
+const QByteArray kPhoto = "photo,2,1,4.605170186,-3,0,0,7.112,6.684611728,-3,0,0,100";
+const QByteArray kScatter = "scatter,1,1,0.6931471806,0,0,0,100";
+const QByteArray kShellK = "K,1,7.112,6.551080335,-3,0,0,100";
+
+} // namespace
+
+void TestXrayDb::preciseColumns_data()
+{
+    QTest::addColumn<QByteArray>("precise");
+    QTest::addColumn<bool>("present");
+    const QByteArray good = kEdgeCells + ',' + kPhoto + ',' + kScatter + ',' + kShellK;
+    QTest::newRow("complete") << good << true;
+    QTest::newRow("padded with empty cells") << good + ",,,," << true;
+    QTest::newRow("without shell curves") << kEdgeCells + ',' + kPhoto + ',' + kScatter << true;
+    QTest::newRow("no precise columns") << QByteArray() << false;
+    QTest::newRow("edges only") << kEdgeCells << false;
+    QTest::newRow("no scattering") << kEdgeCells + ',' + kPhoto << false;
+    QTest::newRow("piece count beyond the row")
+        << kEdgeCells + ",photo,3,1,4.6,-3,0,0,7.112,6.68,-3,0,0,100," + kScatter << false;
+    QTest::newRow("coefficient not a number")
+        << kEdgeCells + ",photo,1,1,4.6,x,0,0,100," + kScatter << false;
+    QTest::newRow("lower ends not rising")
+        << kEdgeCells + ",photo,2,7.112,4.6,-3,0,0,1,6.68,-3,0,0,100," + kScatter << false;
+    QTest::newRow("upper end below the last piece")
+        << kEdgeCells + ",photo,1,1,4.6,-3,0,0,0.5," + kScatter << false;
+    QTest::newRow("unknown curve") << good + ",M1,1,1,0,0,0,0,100" << false;
+}
+
+void TestXrayDb::preciseColumns()
+{
+    QFETCH(QByteArray, precise);
+    QFETCH(bool, present);
+    XrayDatabase db;
+    QStringList messages;
+    QVERIFY(load(db, lines({fullSchema(), ironWithPrecise(precise)}), &messages));
+    QCOMPARE(messages, QStringList());
+    const ElementRecord &fe = db.elementsBySymbol.at(QStringLiteral("Fe"));
+    QCOMPARE(fe.precise.present, present);
+    // The table's own fields never change.
+    QCOMPARE(fe.edgeEnergy[0], 7.112);
+    QCOMPARE(fe.coefC[1], 9.95);
+    const double lambda = 12.3984172 / 8.0;
+    const double cd = 126 * std::pow(lambda, 3) - 27.2 * std::pow(lambda, 4);
+    const double expected = present ? 800 * std::pow(8.0 / 7.112, -3) + 2 : cd;
+    // Precise values come through the grid, within 1e-4 of the curves.
+    QVERIFY2(std::fabs(::massAbsorption(fe, 8.0) / expected - 1) < (present ? 1e-4 : 1e-12),
+             qPrintable(QString::number(::massAbsorption(fe, 8.0))));
+    QCOMPARE(edgeEnergyAt(fe, 1), 0.849);
+    QCOMPARE(edgeEnergyAt(fe, 5), -1.0);
+    QCOMPARE(costerKronig(fe, CkF13), present ? 0.2 : -1.0);
+}
+
+void TestXrayDb::preciseCurveEvaluation()
+{
+    XrayDatabase db;
+    const QByteArray precise = kEdgeCells + ',' + kPhoto + ',' + kScatter + ',' + kShellK;
+    QVERIFY(load(db, lines({fullSchema(), ironWithPrecise(precise)})));
+    const ElementRecord &fe = db.elementsBySymbol.at(QStringLiteral("Fe"));
+    auto near = [](double a, double b) { return std::fabs(a / b - 1) < 1e-8; };
+    // At the edge itself the piece below serves; just above, the one above.
+    QVERIFY(near(photoAbsorption(fe, 7.112), 100 * std::pow(7.112, -3)));
+    QVERIFY(near(photoAbsorption(fe, 7.112 * (1 + 1e-12)), 800));
+    QVERIFY(near(fe.precise.jumpRatio[0], 800 / (100 * std::pow(7.112, -3))));
+    QCOMPARE(fe.precise.jumpRatio[1], 0.0); // LI lies below the fitted range
+    // Outside the fitted range the end values hold, finite down to tiny energies.
+    QVERIFY(near(photoAbsorption(fe, 0.01), 100));
+    QVERIFY(near(photoAbsorption(fe, 1000), 800 * std::pow(100 / 7.112, -3)));
+    QVERIFY(std::isfinite(::massAbsorption(fe, 1e-300)));
+    QCOMPARE(::massAbsorption(fe, 0.0), 0.0);
+    QCOMPARE(::massAbsorption(fe, -1.0), 0.0);
+    // Shell photoabsorption: nothing at or below its edge, nothing for shells
+    // without a curve or outside 0..3.
+    QCOMPARE(shellPhotoAbsorption(fe, 0, 7.112), 0.0);
+    QVERIFY(near(shellPhotoAbsorption(fe, 0, 10), 700 * std::pow(10 / 7.112, -3)));
+    QCOMPARE(shellPhotoAbsorption(fe, 1, 10), 0.0);
+    QCOMPARE(shellPhotoAbsorption(fe, 4, 10), 0.0);
+    QCOMPARE(shellPhotoAbsorption(fe, -1, 10), 0.0);
 }
 
 // --- Robustness and failures --------------------------------------------------

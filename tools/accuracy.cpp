@@ -13,10 +13,11 @@ namespace refgen {
 
 namespace {
 
-const char *const kEdgeNames[5] = {"K", "LI", "LII", "LIII", "MI"};
-constexpr int kEdgeShells[5] = {K_SHELL, L1_SHELL, L2_SHELL, L3_SHELL, M1_SHELL};
+const char *const kEdgeNames[9] = {"K", "LI", "LII", "LIII", "MI", "MII", "MIII", "MIV", "MV"};
+constexpr int kEdgeShells[9] = {K_SHELL,  L1_SHELL, L2_SHELL, L3_SHELL, M1_SHELL,
+                                M2_SHELL, M3_SHELL, M4_SHELL, M5_SHELL};
 constexpr double kEdgeClearance = 0.005; // samples stay 0.5 % away from edges
-constexpr int kPointsPerRegion = 200;
+constexpr int kPoints = 2000;            // per element, 1 to 60 keV
 
 double median(std::vector<double> v)
 {
@@ -30,38 +31,74 @@ double median(std::vector<double> v)
     return m;
 }
 
+Spread spread(const std::vector<double> &v)
+{
+    return {median(v), v.empty() ? 0 : *std::max_element(v.begin(), v.end())};
+}
+
 bool nearEdge(const ElementRecord &el, double e)
 {
-    for (double edge : el.edgeEnergy)
+    for (int k = 0; k < kPreciseEdgeCount; ++k) {
+        const double edge = edgeEnergyAt(el, k);
         if (edge > 0 && std::fabs(e / edge - 1) < kEdgeClearance)
             return true;
+    }
     return false;
 }
 
-// Upper end of the region above edge k: the nearest edge above it.
-double regionTop(const ElementRecord &el, int k)
+// The element's record as a table without precise data would give it.
+ElementRecord withoutPrecise(const ElementRecord &el)
 {
-    double top = 1e9;
-    for (double edge : el.edgeEnergy)
-        if (edge > el.edgeEnergy[k] && edge < top)
-            top = edge;
-    return top;
+    ElementRecord old = el;
+    old.precise = CrossSections{};
+    return old;
 }
 
-// Deviations of the element's model from CS_Total at points spread evenly in
-// log(E) over [lo, hi], away from edges.
-std::vector<double> deviations(const ElementRecord &el, double lo, double hi, int points)
+// Deviations of one element at points spread evenly in log(E) from 1 to 60
+// keV, away from its edges; `inner` collects those from 2 to 40 keV.
+ElementDeviation measureElement(const ElementRecord &el, std::vector<double> &total,
+                                std::vector<double> &photo, std::vector<double> &wide,
+                                std::vector<double> &old)
 {
-    std::vector<double> out;
-    for (int i = 0; i < points; ++i) {
-        const double e = lo * std::pow(hi / lo, (i + 0.5) / points);
+    const int z = el.atomicNumber;
+    const ElementRecord cd = withoutPrecise(el);
+    std::vector<double> t, p, w, o;
+    for (int i = 0; i < kPoints; ++i) {
+        const double e = std::pow(60.0, (i + 0.5) / kPoints);
         if (nearEdge(el, e))
             continue;
-        const double ref = CS_Total(el.atomicNumber, e, nullptr);
-        if (ref > 0)
-            out.push_back(std::fabs(massAbsorption(el, e) / ref - 1));
+        const double ref = CS_Total(z, e, nullptr);
+        const double dev = std::fabs(massAbsorption(el, e) / ref - 1);
+        w.push_back(dev);
+        if (e < 2.0 || e > 40.0)
+            continue;
+        t.push_back(dev);
+        p.push_back(std::fabs(photoAbsorption(el, e) / CS_Photo(z, e, nullptr) - 1));
+        o.push_back(std::fabs(massAbsorption(cd, e) / ref - 1));
     }
-    return out;
+    total.insert(total.end(), t.begin(), t.end());
+    photo.insert(photo.end(), p.begin(), p.end());
+    wide.insert(wide.end(), w.begin(), w.end());
+    old.insert(old.end(), o.begin(), o.end());
+    ElementDeviation d;
+    d.z = z;
+    d.total = spread(t);
+    d.photo = spread(p);
+    d.wide = spread(w);
+    d.old = spread(o);
+    for (int k = 0; k < kPreciseEdgeCount; ++k) {
+        const double e = edgeEnergyAt(el, k);
+        if (!(e >= 2.0 && e <= 40.0))
+            continue;
+        const double step = massAbsorption(el, e * (1 + 1e-9)) - massAbsorption(el, e);
+        const double ref = totalAtEdge(z, e, +1) - totalAtEdge(z, e, -1);
+        const double dev = std::fabs(step / ref - 1);
+        if (dev > d.stepMax) {
+            d.stepMax = dev;
+            d.stepEdge = k;
+        }
+    }
+    return d;
 }
 
 struct Part {
@@ -89,27 +126,34 @@ double muT(const std::vector<Material> &materials, double areaCm2, MassCoefficie
     return sum / areaCm2;
 }
 
+// area: 10 mm tablets; a film's masses are per cm2.
 SampleDeviation measureSample(const XrayDatabase &db, const std::string &name,
-                              const std::vector<Material> &materials, int edgeZ, int edge)
+                              const std::vector<Material> &materials, int edgeZ, int edge,
+                              double area = M_PI * 0.5 * 0.5)
 {
-    const double area = M_PI * 0.5 * 0.5; // 10 mm tablet
     const ElementRecord &target = db.elementsByZ.at(edgeZ);
-    const double e = target.edgeEnergy[edge];
+    const double e = edgeEnergyAt(target, edge);
     const double refEdge = EdgeEnergy(edgeZ, kEdgeShells[edge], nullptr);
     auto ours = [&](double energy) {
         return muT(materials, area,
                    [&](int z) { return massAbsorption(db.elementsByZ.at(z), energy); });
     };
+    // The edge's own element seen from either side of its jump; the others,
+    // smooth there, at the edge itself.
     auto reference = [&](int dir) {
-        return muT(materials, area, [&](int z) { return totalAtEdge(z, refEdge, dir); });
+        return muT(materials, area, [&](int z) {
+            return z == edgeZ ? totalAtEdge(z, refEdge, dir) : CS_Total(z, refEdge, nullptr);
+        });
     };
     SampleDeviation s;
     s.name = name;
     s.edgeKeV = e;
     s.muTAbove = ours(e + 1e-7);
-    s.step = s.muTAbove - ours(e - 1e-7);
+    s.muTBelow = ours(e - 1e-7);
+    s.step = s.muTAbove - s.muTBelow;
     s.refMuTAbove = reference(+1);
-    s.refStep = s.refMuTAbove - reference(-1);
+    s.refMuTBelow = reference(-1);
+    s.refStep = s.refMuTAbove - s.refMuTBelow;
     return s;
 }
 
@@ -130,40 +174,18 @@ void yieldDeviation(const double *curve, int shell, double &worst, int &worstZ)
 AccuracyReport measureAccuracy(const XrayDatabase &db, const double *kYield, const double *lYield)
 {
     AccuracyReport r;
-    std::vector<double> heavy, light;
+    std::vector<double> total, photo, wide, old;
     for (const auto &entry : db.elementsByZ) {
         const ElementRecord &el = entry.second;
         const int z = el.atomicNumber;
         if (z < 1 || z > 98 || entry.first != z)
             continue;
-        if (z <= 18) {
-            const std::vector<double> dev = deviations(el, 2.0, 15.0, kPointsPerRegion);
-            LightDeviation l{z, median(dev), dev.empty() ? 0 : *std::max_element(dev.begin(), dev.end())};
-            r.light.push_back(l);
-            light.insert(light.end(), dev.begin(), dev.end());
-            continue;
-        }
-        for (int k = 0; k < 5; ++k) {
-            if (!(el.edgeEnergy[k] > 0))
-                continue;
-            const double lo = std::max(2.0, el.edgeEnergy[k]);
-            const double hi = std::min(40.0, regionTop(el, k));
-            if (!(hi > lo * (1 + 2 * kEdgeClearance)))
-                continue;
-            const std::vector<double> dev = deviations(el, lo, hi, kPointsPerRegion);
-            if (dev.empty())
-                continue;
-            RegionDeviation d{z, k, int(dev.size()), median(dev),
-                              *std::max_element(dev.begin(), dev.end())};
-            r.regions.push_back(d);
-            if (d.median > r.worstRegion.median)
-                r.worstRegion = d;
-            heavy.insert(heavy.end(), dev.begin(), dev.end());
-        }
+        r.elements.push_back(measureElement(el, total, photo, wide, old));
     }
-    r.heavyMedian = median(heavy);
-    r.lightMedian = median(light);
-    r.lightMax = light.empty() ? 0 : *std::max_element(light.begin(), light.end());
+    r.total = spread(total);
+    r.photo = spread(photo);
+    r.wide = spread(wide);
+    r.old = spread(old);
 
     const std::vector<Part> bn = {{5, 1}, {7, 1}};
     const std::vector<Part> cellulose = {{6, 6}, {1, 10}, {8, 5}};
@@ -182,6 +204,20 @@ AccuracyReport measureAccuracy(const XrayDatabase &db, const double *kYield, con
         measureSample(db, "SnO2 + BN, Sn K", tablet({{50, 1}, {8, 2}}, bn), 50, 0),
         measureSample(db, "NiO + C2H4, Ni K", tablet({{28, 1}, {8, 1}}, polyethylene), 28, 0),
         measureSample(db, "Pt (20 mg), Pt LIII", {{{{78, 1}}, 0.020}}, 78, 3),
+        measureSample(db, "PbS + BN, S K", tablet({{82, 1}, {16, 1}}, bn), 16, 0),
+        measureSample(db, "BaSO4 + C6H10O5, S K", tablet({{56, 1}, {16, 1}, {8, 4}}, cellulose), 16, 0),
+        measureSample(db, "HgCl2 + BN, Cl K", tablet({{80, 1}, {17, 2}}, bn), 17, 0),
+        measureSample(db, "Bi2O3 + C6H10O5, Bi LIII", tablet({{83, 2}, {8, 3}}, cellulose), 83, 3),
+        measureSample(db, "ThO2 + BN, Th LIII", tablet({{90, 1}, {8, 2}}, bn), 90, 3),
+        measureSample(db, "CeO2 + C2H4, Ce K", tablet({{58, 1}, {8, 2}}, polyethylene), 58, 0),
+        measureSample(db, "SrTiO3 + BN, Ti K", tablet({{38, 1}, {22, 1}, {8, 3}}, bn), 22, 0),
+        measureSample(db, "Cs2CO3 + C6H10O5, Cs LIII", tablet({{55, 2}, {6, 1}, {8, 3}}, cellulose), 55, 3),
+        measureSample(db, "Na2WO4 + BN, W LI", tablet({{11, 2}, {74, 1}, {8, 4}}, bn), 74, 1),
+        // 5 um of Pt on 25 um of polyimide (1.42 g/cm3), masses per cm2.
+        measureSample(db, "Pt 5 um on polyimide, Pt MV",
+                      {{{{78, 1}}, ElementDensity(78, nullptr) * 5e-4},
+                       {{{6, 22}, {1, 10}, {7, 2}, {8, 5}}, 1.42 * 25e-4}},
+                      78, 8, 1.0),
     };
 
     yieldDeviation(kYield, K_SHELL, r.kYieldMaxDeviation, r.kYieldWorstZ);
@@ -197,33 +233,62 @@ std::string formatReport(const AccuracyReport &r)
         std::snprintf(line, sizeof line, fmt, args...);
         out += line;
     };
-    out += "Regions of Z >= 19 inside 2 to 40 keV (relative deviation from CS_Total)\n";
-    out += "   Z  region  points  median %   max %\n";
-    for (const RegionDeviation &d : r.regions)
-        add("%4d  %-6s  %6d  %8.2f  %6.2f\n", d.z, kEdgeNames[d.edge], d.points,
-            100 * d.median, 100 * d.max);
-    out += "\nLight elements (Z <= 18), 2 to 15 keV\n   Z  median %   max %\n";
-    for (const LightDeviation &l : r.light)
-        add("%4d  %8.2f  %6.2f\n", l.z, 100 * l.median, 100 * l.max);
-    out += "\nReference tablets (10 mm; edge step and mu t just above the edge)\n";
-    out += "  sample                    edge keV    step   xraylib  dev %     mu t   xraylib  dev %\n";
+    out += "Deviation from xraylib per element, in %, at points spaced evenly in log(E), none\n"
+           "within 0.5 % of an edge. total: mass attenuation vs CS_Total; photo: photoabsorption\n"
+           "vs CS_Photo; C/D: the table's two-term form vs CS_Total; step: worst edge step in\n"
+           "2-40 keV vs xraylib's, extrapolated to the edge from 10 and 20 eV beyond its jump.\n";
+    out += "       total 2-40 keV   photo 2-40 keV   total 1-60 keV   C/D 2-40 keV      step\n";
+    out += "   Z   median    max    median    max    median    max    median    max     max  edge\n";
+    for (const ElementDeviation &d : r.elements)
+        add("%4d  %7.3f %6.2f   %7.3f %6.2f   %7.3f %6.2f   %7.2f %6.1f  %6.3f  %s\n", d.z,
+            100 * d.total.median, 100 * d.total.max, 100 * d.photo.median, 100 * d.photo.max,
+            100 * d.wide.median, 100 * d.wide.max, 100 * d.old.median, 100 * d.old.max,
+            100 * d.stepMax, d.stepEdge >= 0 ? kEdgeNames[d.stepEdge] : "-");
+    out += "\nReference samples (10 mm tablets of 10 mg target and 100 mg binder unless said;\n"
+           "edge step, mu t just above and just below the edge)\n";
+    out += "  sample                       edge keV    step   xraylib  dev %     mu t+   xraylib  dev %"
+           "     mu t-   xraylib  dev %\n";
     for (const SampleDeviation &s : r.samples)
-        add("  %-24s %9.4f %7.4f %8.4f %6.2f  %7.4f %8.4f %6.2f\n", s.name.c_str(), s.edgeKeV,
-            s.step, s.refStep, 100 * s.stepDeviation(), s.muTAbove, s.refMuTAbove,
-            100 * s.muTDeviation());
+        add("  %-28s %9.4f %7.4f %8.4f %6.2f  %8.4f %8.4f %6.2f  %8.4f %8.4f %6.2f\n", s.name.c_str(),
+            s.edgeKeV, s.step, s.refStep, 100 * s.stepDeviation(), s.muTAbove, s.refMuTAbove,
+            100 * s.muTDeviation(), s.muTBelow, s.refMuTBelow, 100 * s.muTBelowDeviation());
     out += "\nSummary\n";
-    add("  Z >= 19, 2-40 keV: median deviation %.2f %% over all points; worst region Z %d %s, "
-        "median %.2f %%, max %.2f %%\n",
-        100 * r.heavyMedian, r.worstRegion.z, kEdgeNames[r.worstRegion.edge],
-        100 * r.worstRegion.median, 100 * r.worstRegion.max);
-    add("  Z <= 18, 2-15 keV: median deviation %.2f %%, largest %.2f %%\n", 100 * r.lightMedian,
-        100 * r.lightMax);
-    double worstStep = 0, worstMuT = 0;
+    auto worst = [&](Spread ElementDeviation::*field, bool useMax) {
+        const ElementDeviation *w = &r.elements.front();
+        for (const ElementDeviation &d : r.elements)
+            if ((useMax ? (d.*field).max : (d.*field).median)
+                > (useMax ? (w->*field).max : (w->*field).median))
+                w = &d;
+        return w;
+    };
+    struct Row {
+        const char *name;
+        Spread ElementDeviation::*field;
+        Spread all;
+    };
+    for (const Row &row : {Row{"total 2-40 keV", &ElementDeviation::total, r.total},
+                           Row{"photo 2-40 keV", &ElementDeviation::photo, r.photo},
+                           Row{"total 1-60 keV", &ElementDeviation::wide, r.wide},
+                           Row{"C/D   2-40 keV", &ElementDeviation::old, r.old}}) {
+        const ElementDeviation *m = worst(row.field, false), *x = worst(row.field, true);
+        add("  %s: median %.3f %% over all points; largest element median %.3f %% (Z %d); "
+            "worst %.2f %% (Z %d)\n",
+            row.name, 100 * row.all.median, 100 * (m->*row.field).median, m->z,
+            100 * (x->*row.field).max, x->z);
+    }
+    double worstEdge = 0, worstStep = 0, worstMuT = 0;
+    int worstEdgeZ = 0;
+    for (const ElementDeviation &d : r.elements)
+        if (d.stepMax > worstEdge) {
+            worstEdge = d.stepMax;
+            worstEdgeZ = d.z;
+        }
     for (const SampleDeviation &s : r.samples) {
         worstStep = std::max(worstStep, std::fabs(s.stepDeviation()));
-        worstMuT = std::max(worstMuT, std::fabs(s.muTDeviation()));
+        worstMuT = std::max({worstMuT, std::fabs(s.muTDeviation()), std::fabs(s.muTBelowDeviation())});
     }
-    add("  tablets: largest edge-step deviation %.2f %%, largest mu t deviation %.2f %%\n",
+    add("  edge steps in 2-40 keV: worst %.3f %% (Z %d)\n", 100 * worstEdge, worstEdgeZ);
+    add("  samples: largest edge-step deviation %.3f %%, largest mu t deviation %.3f %%\n",
         100 * worstStep, 100 * worstMuT);
     add("  yield curves: K within %.4f (worst at Z %d), L within %.4f (worst at Z %d)\n",
         r.kYieldMaxDeviation, r.kYieldWorstZ, r.lYieldMaxDeviation, r.lYieldWorstZ);

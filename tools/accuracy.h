@@ -8,12 +8,21 @@ class XrayDatabase;
 namespace refgen {
 
 // How far the shipped data strays from xraylib, the source it was fitted to.
-struct RegionDeviation {
-    int z = 0;
-    int edge = 0;       // region above edge 0..4 = K, LI, LII, LIII, MI
-    int points = 0;
-    double median = 0;  // relative deviation from CS_Total
+// Deviations are relative; medians and maxima are over points spaced evenly in
+// log(E), none within 0.5 % of one of the element's edges.
+struct Spread {
+    double median = 0;
     double max = 0;
+};
+
+struct ElementDeviation {
+    int z = 0;
+    Spread total;     // vs CS_Total, 2 to 40 keV
+    Spread photo;     // photoabsorption alone vs CS_Photo, 2 to 40 keV
+    Spread wide;      // vs CS_Total, 1 to 60 keV
+    Spread old;       // the C/D form vs CS_Total, 2 to 40 keV
+    double stepMax = 0; // worst edge step (edges in 2 to 40 keV) vs xraylib's
+    int stepEdge = -1;  // which edge, 0..8
 };
 
 struct SampleDeviation {
@@ -21,22 +30,15 @@ struct SampleDeviation {
     double edgeKeV = 0;
     double step = 0, refStep = 0;
     double muTAbove = 0, refMuTAbove = 0;
+    double muTBelow = 0, refMuTBelow = 0;
     double stepDeviation() const { return step / refStep - 1; }
     double muTDeviation() const { return muTAbove / refMuTAbove - 1; }
-};
-
-struct LightDeviation {
-    int z = 0;
-    double median = 0;
-    double max = 0;
+    double muTBelowDeviation() const { return muTBelow / refMuTBelow - 1; }
 };
 
 struct AccuracyReport {
-    std::vector<RegionDeviation> regions;   // Z >= 19, inside 2 to 40 keV
-    double heavyMedian = 0;                 // over all their sampled points
-    RegionDeviation worstRegion;            // largest median
-    std::vector<LightDeviation> light;      // Z <= 18, 2 to 15 keV
-    double lightMedian = 0, lightMax = 0;
+    std::vector<ElementDeviation> elements; // Z 1 to 98
+    Spread total, photo, wide, old;         // over all elements' points together
     std::vector<SampleDeviation> samples;
     double kYieldMaxDeviation = 0, lYieldMaxDeviation = 0; // absolute
     int kYieldWorstZ = 0, lYieldWorstZ = 0;

@@ -29,6 +29,35 @@
 // The form has no term for scattering, so light elements come out low above
 // about 15 keV (hydrogen, almost all scattering, everywhere).
 //
+// Precise cross sections, in the columns after the table's own 91 (declared
+// "#" in the schema row, so the table's loading rules pass over them):
+//  - the edges K, LI, LII, LIII, MI..MV (keV) and the Coster-Kronig factors
+//    f12, f13, f23, as xraylib gives them;
+//  - curves, each a list of pieces ln(mu) = a0 + a1 u + a2 u^2 + a3 u^3 with
+//    u = ln(E / lower end), fitted by least squares in ln(mu) (so in relative
+//    deviation) over kFitLowKeV to kFitHighKeV:
+//      photo    CS_Photo, one region below the lowest edge and one between each
+//               pair of xraylib's edges (the N, O, P edges too, so that no
+//               region straddles a jump), every edge starting a piece;
+//      scatter  CS_Rayl + CS_Compt, one curve without edges (a single
+//               polynomial over the whole range strays by a few per cent, so
+//               it is split like the others);
+//      K L1 L2 L3  CS_Photo_Partial of the shell, from its edge up, with
+//               pieces starting at the higher edges;
+//  - a region (or a curve) is split at its geometric mean until its fit stays
+//    within kFitTolerance of xraylib from 1 keV up (kLowTolerance below),
+//    judged away from the edges (kEdgeClearance, as the accuracy report), or
+//    until it is narrower than kMinSplit. At an edge the piece must also meet
+//    xraylib's value extrapolated to the edge from 10 and 20 eV beyond it
+//    (within kEdgeTolerance; it enters the fit with kEndWeight), so edge steps
+//    follow xraylib's;
+//  - where xraylib's data jumps off its own edge energy (by up to 2 % for
+//    some light elements), the samples keep to the far side of the jump and
+//    the edge value is extrapolated from beyond it, so the step stays at the
+//    edge energy the table gives;
+//  - split points are rounded to the digits written, and the fit is made with
+//    the rounded lower end, so the loaded curve is the fitted one.
+//
 // Fluorescence yields. The K and L curves are (w/(1-w))^(1/4) = a + bZ + cZ^2
 // + dZ^3 fitted to xraylib's K and L3 shell yields, refined by reweighting
 // towards the largest absolute deviations in w; above the cubic's maximum the
@@ -46,6 +75,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -200,12 +231,17 @@ void solve(const std::vector<Sample> &s, double dOverC, double &c, double &d)
 
 } // namespace
 
+std::vector<double> allEdges(int z);
+
 double totalAtEdge(int z, double e, int dir)
 {
-    const double near = total(z, e + dir * 0.010);
-    const double far = total(z, e + 2 * dir * 0.010);
-    const double v = 2 * near - far;
-    return v > 0 ? v : near;
+    const std::function<double(double)> f = [z](double x) { return total(z, x); };
+    const std::vector<double> edges = allEdges(z);
+    const auto it = std::lower_bound(edges.begin(), edges.end(), e);
+    const double below = it != edges.begin() ? *(it - 1) : 0;
+    const auto next = it != edges.end() && *it == e ? it + 1 : it;
+    const double above = next != edges.end() ? *next : 0;
+    return extrapolateToEdge(f, e, jumpNearEdge(f, e, below, above), dir, 1e9);
 }
 
 namespace {
@@ -378,6 +414,299 @@ Fit fitRegion(int z, const Edges &ed, int k)
     return f;
 }
 
+// --- precise cross sections -------------------------------------------------
+
+constexpr double kFitLowKeV = 0.25;
+constexpr double kFitHighKeV = 200.0;
+constexpr double kFitTolerance = 0.005;
+constexpr double kLowTolerance = 0.02;  // below 1 keV
+constexpr double kEdgeTolerance = 0.001;
+constexpr double kEdgeClearance = 0.005;
+constexpr double kMinSplit = 1.002;
+constexpr int kFitSamples = 48;
+constexpr int kCheckSamples = 200;
+constexpr int kMaxSplitDepth = 24;
+
+const int kPreciseShells[9] = {K_SHELL,  L1_SHELL, L2_SHELL, L3_SHELL, M1_SHELL,
+                               M2_SHELL, M3_SHELL, M4_SHELL, M5_SHELL};
+const char *const kPreciseEdgeNames[9] = {"K", "LI", "LII", "LIII", "MI", "MII", "MIII", "MIV", "MV"};
+
+struct Piece {
+    double lo;
+    std::array<double, 4> a;
+    double at(double e) const
+    {
+        const double u = std::log(e / lo);
+        return std::exp(a[0] + u * (a[1] + u * (a[2] + u * a[3])));
+    }
+};
+
+struct Curve {
+    std::vector<Piece> pieces;
+    double top = 0;
+};
+
+// What a curve follows, and where it jumps.
+struct FitTarget {
+    std::function<double(double)> f;
+    std::vector<double> jumps;
+    // Where xraylib's jump lies off its edge energy: the stretch between them.
+    std::vector<std::pair<double, double>> offsets;
+    bool nearJump(double e) const
+    {
+        for (double j : jumps)
+            if (std::fabs(e / j - 1) < kEdgeClearance)
+                return true;
+        for (const auto &o : offsets)
+            if (e > o.first * (1 - kEdgeClearance) && e < o.second * (1 + kEdgeClearance))
+                return true;
+        return false;
+    }
+};
+
+double asWritten(double v)
+{
+    return std::strtod(num(v, 7).c_str(), nullptr);
+}
+
+} // namespace
+
+double jumpNearEdge(const std::function<double(double)> &f, double e, double below, double above)
+{
+    constexpr int kSteps = 400;
+    const double from = std::max(e * 0.97, below > 0 ? e - 0.45 * (e - below) : e * 0.97);
+    const double to = std::min(e * 1.05, above > 0 ? e + 0.45 * (above - e) : e * 1.05);
+    const double h = (to - from) / kSteps;
+    double best = 1.02, at = e;
+    double prev = f(from);
+    for (int k = 1; k <= kSteps; ++k) {
+        const double x = from + k * h;
+        const double cur = f(x);
+        if (prev > 0 && cur / prev > best) {
+            best = cur / prev;
+            at = x - h / 2;
+        }
+        prev = cur;
+    }
+    return std::fabs(at / e - 1) > 0.001 ? at : e;
+}
+
+double extrapolateToEdge(const std::function<double(double)> &f, double e, double jump, int dir,
+                         double room)
+{
+    const double start = dir > 0 ? std::max(e, jump) : std::min(e, jump);
+    const double step = std::min(0.010, room / 4);
+    const double near = f(start + dir * step);
+    const double far = f(start + 2 * dir * step);
+    const double v = near + (near - far) * (start + dir * step - e) / (dir * step);
+    return v > 0 ? v : near;
+}
+
+namespace {
+
+// The target's value at edge e seen from one side, from beyond xraylib's own
+// jump there (10 and 20 eV, closer in a region narrower than 40 eV).
+double sideValue(const FitTarget &t, double e, double jump, int dir, double room)
+{
+    return extrapolateToEdge(t.f, e, jump, dir, room);
+}
+
+double dataJump(const FitTarget &t, const std::vector<double> &bounds, size_t i)
+{
+    return jumpNearEdge(t.f, bounds[i], i > 0 ? bounds[i - 1] : 0,
+                        i + 1 < bounds.size() ? bounds[i + 1] : 0);
+}
+
+// Gaussian elimination with partial pivoting of 4x4 normal equations (the
+// right-hand side in column 4), leaving the matrix diagonal.
+void eliminate(double m[4][5])
+{
+    for (int col = 0; col < 4; ++col) {
+        int piv = col;
+        for (int r = col + 1; r < 4; ++r)
+            if (std::fabs(m[r][col]) > std::fabs(m[piv][col]))
+                piv = r;
+        for (int c = 0; c < 5; ++c)
+            std::swap(m[col][c], m[piv][c]);
+        for (int r = 0; r < 4; ++r) {
+            if (r == col || m[col][col] == 0)
+                continue;
+            const double f = m[r][col] / m[col][col];
+            for (int c = col; c < 5; ++c)
+                m[r][c] -= f * m[col][c];
+        }
+    }
+}
+
+// Cubic least squares in v = ln(E/lo)/span on ln(mu), from samples in
+// [from, to]; returns the piece.
+Piece fitPiece(const FitTarget &t, double lo, double hi, double from, double to, double loValue,
+               double hiValue)
+{
+    const double span = std::log(hi / lo);
+    const double clear = std::min(kEdgeClearance, std::log(to / from) / 8);
+    const double a = loValue > 0 ? from * (1 + clear) : from;
+    const double b = hiValue > 0 ? to / (1 + clear) : to;
+    double m[4][5] = {};
+    auto add = [&](double e, double y, double w) {
+        const double v = std::log(e / lo) / span;
+        const double pw[4] = {1, v, v * v, v * v * v};
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c)
+                m[r][c] += w * pw[r] * pw[c];
+            m[r][4] += w * pw[r] * y;
+        }
+    };
+    int count = 0;
+    for (int i = 0; i < kFitSamples; ++i) {
+        const double e = a * std::pow(b / a, (i + 0.5) / kFitSamples);
+        const double y = t.f(e);
+        if (y > 0) {
+            add(e, std::log(y), 1);
+            ++count;
+        }
+    }
+    if (loValue > 0)
+        add(lo, std::log(loValue), kEndWeight * std::max(count, 1));
+    if (hiValue > 0)
+        add(hi, std::log(hiValue), kEndWeight * std::max(count, 1));
+    eliminate(m);
+    Piece p{lo, {}};
+    double scale = 1;
+    for (int r = 0; r < 4; ++r) {
+        p.a[r] = m[r][r] != 0 ? m[r][4] / m[r][r] / scale : 0;
+        scale *= span;
+    }
+    return p;
+}
+
+// How far the piece strays, in units of what is allowed.
+double misfit(const FitTarget &t, const Piece &p, double hi, double loValue, double hiValue)
+{
+    double worst = 0;
+    for (int i = 0; i <= kCheckSamples; ++i) {
+        const double e = p.lo * std::pow(hi / p.lo, double(i) / kCheckSamples);
+        if (t.nearJump(e))
+            continue;
+        const double y = t.f(e);
+        if (y > 0)
+            worst = std::max(worst, std::fabs(p.at(e) / y - 1) / (e >= 1.0 ? kFitTolerance : kLowTolerance));
+    }
+    if (loValue > 0)
+        worst = std::max(worst, std::fabs(p.at(p.lo) / loValue - 1) / kEdgeTolerance);
+    if (hiValue > 0)
+        worst = std::max(worst, std::fabs(p.at(hi) / hiValue - 1) / kEdgeTolerance);
+    return worst;
+}
+
+// [from, to]: where the samples may lie, inside [lo, hi] but for a piece
+// lying wholly between an edge and xraylib's jump.
+void fitSpan(const FitTarget &t, double lo, double hi, double from, double to, double loValue,
+             double hiValue, int depth, Curve &out)
+{
+    const Piece p = fitPiece(t, lo, hi, from, to, loValue, hiValue);
+    if (misfit(t, p, hi, loValue, hiValue) > 1 && hi / lo > kMinSplit && depth < kMaxSplitDepth) {
+        const double mid = asWritten(std::sqrt(lo * hi));
+        if (mid > lo && mid < hi) {
+            fitSpan(t, lo, mid, from, mid > from ? mid : to, loValue, 0, depth + 1, out);
+            fitSpan(t, mid, hi, mid < to ? mid : from, to, 0, hiValue, depth + 1, out);
+            return;
+        }
+    }
+    out.pieces.push_back(p);
+}
+
+// A curve over bounds (ascending); every inner bound is a jump, and so is the
+// first when firstIsEdge.
+Curve fitCurve(const FitTarget &target, const std::vector<double> &bounds, bool firstIsEdge)
+{
+    FitTarget t = target;
+    std::vector<double> jump(bounds);
+    for (size_t i = 0; i < bounds.size(); ++i) {
+        if ((i > 0 || firstIsEdge) && i + 1 < bounds.size())
+            jump[i] = dataJump(t, bounds, i);
+        if (jump[i] != bounds[i])
+            t.offsets.push_back(std::minmax(jump[i], bounds[i]));
+    }
+    Curve c;
+    for (size_t i = 0; i + 1 < bounds.size(); ++i) {
+        const double lo = bounds[i], hi = bounds[i + 1];
+        const double from = std::max(lo, jump[i]), to = std::min(hi, jump[i + 1]);
+        const double loValue = (i > 0 || firstIsEdge) ? sideValue(t, lo, jump[i], +1, hi - lo) : 0;
+        const double hiValue = i + 2 < bounds.size() ? sideValue(t, hi, jump[i + 1], -1, hi - lo) : 0;
+        fitSpan(t, lo, hi, to > from ? from : lo, to > from ? to : hi, loValue, hiValue, 0, c);
+    }
+    c.top = bounds.back();
+    return c;
+}
+
+} // namespace
+
+std::vector<double> allEdges(int z)
+{
+    std::vector<double> e;
+    for (int shell = K_SHELL; shell <= P5_SHELL; ++shell) {
+        const double x = EdgeEnergy(z, shell, nullptr);
+        if (x > kFitLowKeV && x < kFitHighKeV)
+            e.push_back(x);
+    }
+    std::sort(e.begin(), e.end());
+    e.erase(std::unique(e.begin(), e.end()), e.end());
+    return e;
+}
+
+namespace {
+
+void appendCurve(std::vector<std::string> &row, const char *name, const Curve &c)
+{
+    row.push_back(name);
+    row.push_back(std::to_string(c.pieces.size()));
+    for (const Piece &p : c.pieces) {
+        row.push_back(num(p.lo, 7));
+        for (double a : p.a)
+            row.push_back(num(a, 10));
+    }
+    row.push_back(num(c.top, 7));
+}
+
+// The precise columns of one element row.
+void appendPrecise(std::vector<std::string> &row, int z)
+{
+    for (int shell : kPreciseShells)
+        row.push_back(numOrAbsent(EdgeEnergy(z, shell, nullptr), 7));
+    for (int trans : {FL12_TRANS, FL13_TRANS, FL23_TRANS}) {
+        xrl_error *error = nullptr;
+        const double f = CosKronTransProb(z, trans, &error);
+        row.push_back(error ? std::string("=") : num(f));
+        xrl_error_free(error);
+    }
+    const std::vector<double> edges = allEdges(z);
+    std::vector<double> bounds{kFitLowKeV};
+    bounds.insert(bounds.end(), edges.begin(), edges.end());
+    bounds.push_back(kFitHighKeV);
+
+    const FitTarget photo{[z](double e) { return CS_Photo(z, e, nullptr); }, edges};
+    appendCurve(row, "photo", fitCurve(photo, bounds, false));
+    const FitTarget scatter{
+        [z](double e) { return CS_Rayl(z, e, nullptr) + CS_Compt(z, e, nullptr); }, {}};
+    appendCurve(row, "scatter", fitCurve(scatter, {kFitLowKeV, kFitHighKeV}, false));
+
+    const char *const shellNames[4] = {"K", "L1", "L2", "L3"};
+    for (int s = 0; s < 4; ++s) {
+        const int shell = kPreciseShells[s];
+        const double edge = EdgeEnergy(z, shell, nullptr);
+        const FitTarget partial{[z, shell](double e) { return CS_Photo_Partial(z, shell, e, nullptr); },
+                                edges};
+        if (!(edge >= kFitLowKeV && edge < kFitHighKeV) || !(partial.f(edge * 1.01) > 0))
+            continue;
+        std::vector<double> b;
+        for (double e : bounds)
+            if (e >= edge)
+                b.push_back(e);
+        appendCurve(row, shellNames[s], fitCurve(partial, b, true));
+    }
+}
+
 std::string join(const std::vector<std::string> &fields)
 {
     std::string out;
@@ -423,8 +752,16 @@ std::string databaseText()
         header.push_back(label + " rate");
     }
 
-    std::string out = join(ruler) + join(schema) + join(header);
+    for (const char *n : kPreciseEdgeNames)
+        header.push_back(std::string(n) + " edge (keV)");
+    header.insert(header.end(), {"Coster-Kronig f12", "Coster-Kronig f13", "Coster-Kronig f23",
+                                 "Curves from here: name (photo; scatter; K; L1; L2; L3 shell "
+                                 "photoabsorption); piece count n; n times lower end E0 (keV) and "
+                                 "a0 a1 a2 a3 of ln(mu cm2/g) = a0 + a1 u + a2 u^2 + a3 u^3 with "
+                                 "u = ln(E/E0); upper end (keV)"});
 
+    std::vector<std::vector<std::string>> rows;
+    size_t width = header.size();
     for (int z = 1; z <= kLastZ; ++z) {
         const Edges ed = edgesOf(z);
         std::vector<std::string> row = {kSymbols[z], std::to_string(z),
@@ -457,9 +794,19 @@ std::string databaseText()
             row.push_back(l.present ? num(l.energy * 1000, 7) : "=");
             row.push_back(l.present ? num(l.rate) : "=");
         }
-        out += join(row);
+        appendPrecise(row, z);
+        width = std::max(width, row.size());
+        rows.push_back(std::move(row));
     }
-    std::vector<std::string> closing(91);
+    // The rows around the elements span every column an element row uses.
+    for (size_t i = ruler.size(); i < width; ++i)
+        ruler.push_back(std::to_string(i));
+    schema.resize(width, "#");
+    header.resize(width);
+    std::string out = join(ruler) + join(schema) + join(header);
+    for (const std::vector<std::string> &row : rows)
+        out += join(row);
+    std::vector<std::string> closing(width);
     closing[0] = "#End of table";
     out += join(closing);
     return out;
@@ -501,21 +848,7 @@ Cubic fitCubic(const std::vector<int> &zs, const std::vector<double> &xs,
             m[r][4] += ws[i] * pw[r] * xs[i];
         }
     }
-    for (int col = 0; col < 4; ++col) {
-        int piv = col;
-        for (int r = col + 1; r < 4; ++r)
-            if (std::fabs(m[r][col]) > std::fabs(m[piv][col]))
-                piv = r;
-        for (int c = 0; c < 5; ++c)
-            std::swap(m[col][c], m[piv][c]);
-        for (int r = 0; r < 4; ++r) {
-            if (r == col)
-                continue;
-            const double f = m[r][col] / m[col][col];
-            for (int c = col; c < 5; ++c)
-                m[r][c] -= f * m[col][c];
-        }
-    }
+    eliminate(m);
     Cubic p;
     for (int r = 0; r < 4; ++r)
         p.a[r] = m[r][4] / m[r][r] / std::pow(100.0, r);

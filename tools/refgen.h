@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace refgen {
 
@@ -12,10 +14,23 @@ bool writeReferenceData(const std::string &outDir);
 constexpr double kDataMinKeV = 0.1;
 constexpr double kDataMaxKeV = 999.0;
 
-// xraylib's total attenuation (cm2/g) extrapolated linearly to energy e from
-// 10 and 20 eV on the side given by dir (+1 above, -1 below): its tabulated
-// jumps sit close to, not exactly at, the edges. The accuracy report's
-// reference value at an edge.
+// xraylib's total attenuation (cm2/g) at edge e seen from the side dir (+1
+// above, -1 below): extrapolated linearly to e from 10 and 20 eV beyond its
+// own jump there, which for some elements sits up to 2 % off its edge
+// energy. The accuracy report's reference value at an edge.
 double totalAtEdge(int z, double e, int dir);
+
+// Where f jumps near edge e: its largest rise from nearly half way to the
+// neighbouring edges below and above (0: none), or e itself when there is no
+// sharp rise or it lies within 0.1 % of e.
+double jumpNearEdge(const std::function<double(double)> &f, double e, double below, double above);
+
+// f at edge e from one side (dir), extrapolated linearly from 10 and 20 eV
+// (room / 4 and room / 2 when less) beyond its jump.
+double extrapolateToEdge(const std::function<double(double)> &f, double e, double jump, int dir,
+                         double room);
+
+// Every edge xraylib knows for element z between 0.25 and 200 keV, ascending.
+std::vector<double> allEdges(int z);
 
 } // namespace refgen

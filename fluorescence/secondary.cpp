@@ -1,0 +1,87 @@
+#include "fluorescence/secondary.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// F(x) = (1 - exp(-x t)) / x, t at x = 0.
+double slabF(double x, double t)
+{
+    const double y = x * t;
+    return y == 0 ? t : -std::expm1(-y) / x;
+}
+
+// F'(x) = t^2 (y e^-y - 1 + e^-y) / y^2 with y = x t; a series where that
+// cancels.
+double slabFPrime(double x, double t)
+{
+    const double y = x * t;
+    if (std::fabs(y) < 1e-3)
+        return t * t * (-0.5 + y / 3 - y * y / 8);
+    const double e = std::exp(-y);
+    return t * t * (y * e + std::expm1(-y)) / (y * y);
+}
+
+// (F(x1) - F(x2)) / (x1 - x2), taken as the slope at the midpoint where the
+// difference would lose its digits.
+double dividedF(double x1, double x2, double t)
+{
+    const double h = x1 - x2;
+    if (std::fabs(h) <= 1e-4 * std::max(std::fabs(x1), std::fabs(x2)))
+        return slabFPrime(0.5 * (x1 + x2), t);
+    return (slabF(x1, t) - slabF(x2, t)) / h;
+}
+
+// Panels of this width in ln k keep the quadrature within 1e-10 of the
+// closed forms; the integrand changes over about one unit of ln k.
+constexpr double kPanel = 2;
+
+// Gauss-Legendre, 8 points on [-1, 1].
+constexpr std::array<double, 4> kNodes{{0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
+                                         0.9602898564975363}};
+constexpr std::array<double, 4> kWeights{{0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
+                                           0.1012285362903763}};
+
+} // namespace
+
+double slabSecondaryIntegral(double a, double b, double m, double t)
+{
+    if (!(a >= 0 && b >= 0 && m > 0 && t > 0) || !std::isfinite(a + b + m + t))
+        return 0;
+    // E1(m x) = int_1^inf exp(-m x u) du / u; with k = m u the depth integrals
+    // are elementary:
+    //   I = int_m^inf G(k) dk / k,
+    //   G(k) = -D(a + k, a + b) - D(b + k, a + b),
+    // D the divided difference of F (the parts z' < z and z' > z).
+    // Taken over s = ln(k / m) in panels; beyond K the integrand is
+    // 2 F(a + b) / k^2 to within 1e-8 of the whole.
+    const double fab = slabF(a + b, t);
+    const double kEnd = 1e4 * std::max({a, b, m, 1 / t});
+    const double sEnd = std::log(kEnd / m);
+    double sum = 0;
+    for (double s0 = 0; s0 < sEnd; s0 += kPanel) {
+        const double s1 = std::min(s0 + kPanel, sEnd);
+        const double half = 0.5 * (s1 - s0);
+        const double mid = 0.5 * (s1 + s0);
+        double panel = 0;
+        for (int i = 0; i < 4; ++i) {
+            for (const double sign : {-1.0, 1.0}) {
+                const double k = m * std::exp(mid + sign * half * kNodes[i]);
+                const double g = -dividedF(a + k, a + b, t) - dividedF(b + k, a + b, t);
+                panel += kWeights[i] * g;
+            }
+        }
+        sum += half * panel;
+    }
+    sum += 2 * fab / kEnd;
+    return std::isfinite(sum) && sum > 0 ? sum : 0.0;
+}
+
+double thickSecondaryIntegral(double a, double b, double m)
+{
+    // ln(1 + x) / x, 1 at x = 0.
+    auto term = [m](double x) { return x == 0 ? 1 / m : std::log1p(x / m) / x; };
+    return (term(a) + term(b)) / (a + b);
+}

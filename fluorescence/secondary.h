@@ -1,0 +1,15 @@
+#pragma once
+
+// The depth integral of secondary fluorescence in a layer of thickness t (cm),
+// infinitely wide, beam in and detector out along the normal:
+//   int_0^t int_0^t exp(-a z) E1(m |z - z'|) exp(-b z') dz dz'
+// with a, b, m the linear attenuation (1/cm) of the sample at the incident
+// energy, at the detected line and at the exciting line. Times 1/2 it is the
+// share of exciting photons, emitted isotropically at depth z, that are
+// absorbed at z' and whose fluorescence leaves towards the detector.
+// Finite and >= 0 for a, b >= 0, m > 0, t > 0; 0 otherwise.
+double slabSecondaryIntegral(double a, double b, double m, double t);
+
+// The same for an infinitely thick sample, in closed form:
+//   (ln(1 + a/m) / a + ln(1 + b/m) / b) / (a + b).
+double thickSecondaryIntegral(double a, double b, double m);

@@ -1,0 +1,151 @@
+#include "refdata/crosssections.h"
+
+#include <algorithm>
+#include <cmath>
+
+double SmoothCurve::at(double energyKeV, double lnE) const
+{
+    // The last piece whose lower end lies strictly below E; the first one also
+    // below the fitted range.
+    const auto it = std::lower_bound(lower.begin() + 1, lower.end(), energyKeV);
+    const size_t i = size_t(it - lower.begin()) - 1;
+    const double u = std::min(std::max(lnE, lnLower.front()), lnTop) - lnLower[i];
+    const std::array<double, 4> &a = coef[i];
+    return std::exp(a[0] + u * (a[1] + u * (a[2] + u * a[3])));
+}
+
+const double CrossSections::kLnGridLow = std::log(kTotalGridLowKeV);
+
+const QStringList &crossSectionCurveNames()
+{
+    static const QStringList names{QStringLiteral("photo"), QStringLiteral("scatter"),
+                                   QStringLiteral("K"),     QStringLiteral("L1"),
+                                   QStringLiteral("L2"),    QStringLiteral("L3")};
+    return names;
+}
+
+namespace {
+
+bool finiteNumber(const QString &field, double &v)
+{
+    bool ok = false;
+    v = field.toDouble(&ok);
+    return ok && std::isfinite(v);
+}
+
+// One curve: tag, piece count n, n times (lower end, a0..a3), upper end.
+// Returns the column after it, or -1 when the cells do not make a curve.
+int readCurve(const QStringList &fields, int column, SmoothCurve &curve)
+{
+    bool ok = false;
+    const int n = fields.value(column + 1).toInt(&ok);
+    if (!ok || n < 1 || column + 3 + 5 * n > fields.size())
+        return -1;
+    int c = column + 2;
+    for (int i = 0; i < n; ++i) {
+        double lo;
+        std::array<double, 4> a;
+        if (!finiteNumber(fields[c], lo) || !(lo > 0)
+            || (!curve.lower.empty() && !(lo > curve.lower.back())))
+            return -1;
+        for (int j = 0; j < 4; ++j)
+            if (!finiteNumber(fields[c + 1 + j], a[j]))
+                return -1;
+        curve.lower.push_back(lo);
+        curve.lnLower.push_back(std::log(lo));
+        curve.coef.push_back(a);
+        c += 5;
+    }
+    double top;
+    if (!finiteNumber(fields[c], top) || !(top > curve.lower.back()))
+        return -1;
+    curve.lnTop = std::log(top);
+    return c + 1;
+}
+
+void findJumpRatios(CrossSections &cs)
+{
+    const SmoothCurve &p = cs.photo;
+    for (int k = 0; k < kPreciseEdgeCount; ++k) {
+        const double e = cs.edgeEnergy[k];
+        const auto it = std::find(p.lower.begin(), p.lower.end(), e);
+        if (e > 0 && it != p.lower.begin() && it != p.lower.end()) {
+            const double above = std::exp(p.coef[size_t(it - p.lower.begin())][0]);
+            cs.jumpRatio[k] = above / p.at(e, std::log(e));
+        }
+    }
+}
+
+void buildTotalGrid(CrossSections &cs)
+{
+    const double lnTop = std::min(cs.photo.lnTop, cs.scattering.lnTop);
+    const int cells = int((lnTop - CrossSections::kLnGridLow) * kTotalGridPerLn);
+    if (cells < 2)
+        return;
+    auto exact = [&](double x) {
+        const double e = std::exp(x);
+        return cs.photo.at(e, x) + cs.scattering.at(e, x);
+    };
+    auto lnOfNode = [](double i) { return CrossSections::kLnGridLow + i / kTotalGridPerLn; };
+    cs.totalNode.resize(size_t(cells) + 1);
+    for (int i = 0; i <= cells; ++i)
+        cs.totalNode[size_t(i)] = exact(lnOfNode(i));
+    // A straight line between nodes strays by about an eighth of the second
+    // difference at them.
+    const std::vector<double> &m = cs.totalNode;
+    auto bend = [&](int j) {
+        const int c = std::min(std::max(j, 1), cells - 1);
+        return std::fabs(m[size_t(c) - 1] - 2 * m[size_t(c)] + m[size_t(c) + 1]) / m[size_t(c)];
+    };
+    cs.exactCell.assign(size_t(cells), 0);
+    for (int i = 0; i < cells; ++i)
+        cs.exactCell[size_t(i)] = !(std::max(bend(i), bend(i + 1)) / 8 <= 5e-5);
+    for (const SmoothCurve *c : {&cs.photo, &cs.scattering})
+        for (size_t p = 1; p < c->lnLower.size(); ++p) {
+            const double pos = (c->lnLower[p] - CrossSections::kLnGridLow) * kTotalGridPerLn;
+            // The piece may start on a node: both cells beside it.
+            for (double at : {pos - 1e-9, pos + 1e-9})
+                if (at >= 0 && at < cells)
+                    cs.exactCell[size_t(at)] = 1;
+        }
+}
+
+} // namespace
+
+CrossSections readCrossSections(const QStringList &fields)
+{
+    CrossSections cs;
+    if (fields.size() <= kPreciseCurveColumn)
+        return cs;
+    for (int k = 0; k < kPreciseEdgeCount; ++k) {
+        double e;
+        if (finiteNumber(fields[kPreciseFirstColumn + k], e) && e > 0)
+            cs.edgeEnergy[k] = e;
+    }
+    for (int i = 0; i < kCosterKronigCount; ++i) {
+        double f;
+        if (finiteNumber(fields[kPreciseFirstColumn + kPreciseEdgeCount + i], f) && f >= 0)
+            cs.costerKronig[i] = f;
+    }
+    const QStringList &names = crossSectionCurveNames();
+    int c = kPreciseCurveColumn;
+    while (c < fields.size() && !fields[c].isEmpty()) {
+        const int which = names.indexOf(fields[c]);
+        SmoothCurve curve;
+        c = which < 0 ? -1 : readCurve(fields, c, curve);
+        if (c < 0)
+            return CrossSections{};
+        if (which == 0)
+            cs.photo = std::move(curve);
+        else if (which == 1)
+            cs.scattering = std::move(curve);
+        else
+            cs.shell[which - 2] = std::move(curve);
+    }
+    if (cs.photo.empty() || cs.scattering.empty())
+        return CrossSections{};
+    cs.present = true;
+    findJumpRatios(cs);
+    buildTotalGrid(cs);
+    return cs;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QStringList>
+#include <array>
+#include <vector>
+
+// An element's cross sections as the generator fits them to xraylib: smooth
+// pieces ln(mu) = a0 + a1 u + a2 u^2 + a3 u^3, u = ln(E / lower end), each
+// valid above its lower end up to the next piece's. Pieces of photoabsorption
+// start at every edge, so an edge energy itself still belongs to the piece
+// below it.
+struct SmoothCurve {
+    std::vector<double> lower;                 // keV, ascending
+    std::vector<double> lnLower;
+    std::vector<std::array<double, 4>> coef;
+    double lnTop = 0;                          // end of the fitted range
+
+    bool empty() const { return lower.empty(); }
+    // cm2/g at E; lnE = ln(E / keV). Outside the fitted range the end value
+    // holds, so any positive energy gives a finite result.
+    double at(double energyKeV, double lnE) const;
+};
+
+// Edges of the precise data, in this order.
+constexpr int kPreciseEdgeCount = 9; // K, LI, LII, LIII, MI, MII, MIII, MIV, MV
+constexpr int kShellCurveCount = 4;  // photoabsorption of shells K, L1, L2, L3
+enum CosterKronig { CkF12, CkF13, CkF23, kCosterKronigCount };
+
+// photo + scattering sampled on a grid even in ln(E), for the scans: between
+// two nodes a straight line serves where it stays within 5e-5 of the curves;
+// cells holding the start of a piece, or where the line would stray, are
+// worked out from the curves.
+constexpr double kTotalGridLowKeV = 0.25;
+constexpr double kTotalGridPerLn = 256; // nodes per factor e in energy
+
+struct CrossSections {
+    bool present = false; // false: the table has no precise data for the element
+    std::array<double, kPreciseEdgeCount> edgeEnergy{{-1, -1, -1, -1, -1, -1, -1, -1, -1}};
+    // Photoabsorption above / below each edge: their ratio, 0 when no edge.
+    std::array<double, kPreciseEdgeCount> jumpRatio{};
+    std::array<double, kCosterKronigCount> costerKronig{{-1, -1, -1}};
+    SmoothCurve photo;
+    SmoothCurve scattering; // coherent + incoherent
+    std::array<SmoothCurve, kShellCurveCount> shell;
+    std::vector<double> totalNode;      // cm2/g at the grid's nodes
+    std::vector<unsigned char> exactCell; // per cell: 1 = from the curves
+
+    // Photoabsorption + scattering (cm2/g) at E; lnE = ln(E / keV).
+    double total(double energyKeV, double lnE) const
+    {
+        const double pos = (lnE - kLnGridLow) * kTotalGridPerLn;
+        if (pos >= 0 && pos < double(exactCell.size())) {
+            const size_t i = size_t(pos);
+            if (!exactCell[i])
+                return totalNode[i] + (pos - double(i)) * (totalNode[i + 1] - totalNode[i]);
+        }
+        return photo.at(energyKeV, lnE) + scattering.at(energyKeV, lnE);
+    }
+    static const double kLnGridLow;
+};
+
+// First column of the precise data in a table row, and the cells it uses
+// before its curves: nine edges, then f12, f13, f23.
+constexpr int kPreciseFirstColumn = 91;
+constexpr int kPreciseCurveColumn = kPreciseFirstColumn + kPreciseEdgeCount + kCosterKronigCount;
+
+// Names that tag the curves in a row.
+const QStringList &crossSectionCurveNames(); // "photo", "scatter", "K", "L1", "L2", "L3"
+
+// Reads the precise data from its columns of a table row; anything malformed
+// leaves the result not present, so the element falls back to C and D.
+CrossSections readCrossSections(const QStringList &fields);
