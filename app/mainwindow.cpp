@@ -2,20 +2,25 @@
 
 #include "absorption/samplefile.h"
 #include "absorption/spectrumexport.h"
+#include "app/plotmenu.h"
+#include "app/plotpopout.h"
 #include "app/samplefilemenu.h"
 #include "app/sampleform.h"
+#include "fluorescence/dataexport.h"
 #include "fluorescence/detectionpath.h"
 #include "fluorescence/fluodisplay.h"
 #include "fluorescence/vectorstate.h"
 #include "plot/axes.h"
 #include "plot/chcoord.h"
 #include "plot/mousec.h"
+#include "plot/plotimage.h"
 #include "refdata/denstable.h"
 #include "refdata/numbers.h"
 #include "refdata/yieldcurve.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -60,6 +65,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     fluo = FluoCalculator(xrayDb); // air and filters need the elements just loaded
 
     ui.setupUi(this);
+    // The plot keeps its height; the form scrolls or folds away above it.
+    ui.mainSplitter->setCollapsible(1, false);
+    plotTitles = {tr("Calc. Point"), tr("Energy [keV]"), QStringLiteral("μt"), tr("Intensity [photons/s]"),
+                  tr("Counts/channel/s")};
     inputFields = {ui.SetTgtCmp,     ui.SetBndCmp,       ui.SetTgtWeight, ui.SetBndWeight,
                    ui.SetCylDiam,    ui.SetTgtBndMolR,   ui.SetTgtBndWtR, ui.SetTgtDens,
                    ui.SetBndDens,    ui.SampleThickness, ui.SetCalcPointE, ui.SetDMuT,
@@ -148,13 +157,13 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(ui.FluoBox, &QGroupBox::toggled, this, &MainWindow::showHideFBox);
     connect(ui.FilmOnBase, &QRadioButton::toggled, this, &MainWindow::toggledFOB);
 
-    popWindow = std::make_unique<QDialog>();
-    popWindow->resize(600, 400);
-    popLayout = new QGridLayout;
-    popWindow->setLayout(popLayout);
-    homeSize = size();
-    connect(ui.PopDocB, &QPushButton::clicked, this, &MainWindow::popDoc);
-    connect(popWindow.get(), &QDialog::finished, this, &MainWindow::goHome);
+    plotMenu = new PlotMenu(menuBar(), ui.menuFile, ui.action_Quit, this, ui.GView1);
+    connect(plotMenu, &PlotMenu::saveImageRequested, this, &MainWindow::savePlotImage);
+    connect(plotMenu, &PlotMenu::copyRequested, this, &MainWindow::copyPlot);
+    connect(plotMenu, &PlotMenu::exportDataRequested, this, &MainWindow::exportData);
+
+    popOut = new PlotPopOut(this, ui);
+    connect(ui.PopDocB, &QPushButton::clicked, popOut, &PlotPopOut::toggle);
 
     showThickness(1.0);
     InCylThick();
@@ -456,18 +465,27 @@ bool MainWindow::runMuTScan()
 
 void MainWindow::draw(QPainter *p)
 {
-    p->fillRect(0, 0, ui.GView1->width(), ui.GView1->height(), Qt::white);
+    paintPicture(p, ui.GView1->size());
+}
+
+void MainWindow::paintPicture(QPainter *p, const QSize &size)
+{
+    p->fillRect(0, 0, size.width(), size.height(), Qt::white);
     if (!calc.target.valid || !runMuTScan())
         return;
     computeFluorescence();
-    drawScan(p);
+    drawScan(p, size);
 }
 
-void MainWindow::drawScan(QPainter *p)
+void MainWindow::drawScan(QPainter *p, QSize size)
 {
-    const int w = ui.GView1->width();
-    const int h = ui.GView1->height();
+    if (!size.isValid())
+        size = ui.GView1->size();
+    const int w = size.width();
+    const int h = size.height();
     const QFont font = QApplication::font();
+    plotText.begin(p, QRectF(0, 0, w, h), font);
+    const bool fluoShown = ui.SelTable1->isChecked() || ui.SelTable2->isChecked();
     const QPen curvePen(QColor(255, 0, 0), 2);
     const QPen tickLabelPen(QColor(100, 0, 150), 1);
     const QPen framePen(QColor(0, 0, 0), 2);
@@ -475,7 +493,7 @@ void MainWindow::drawScan(QPainter *p)
     const QPen calcPointPen(QColor(220, 150, 0), 1);
     const QPen edgePen(QColor(0, 230, 0), 1);
 
-    const PlotLayout layout(w, h);
+    const PlotLayout layout(w, h, plotText.floorLineHeight(), fluoShown ? plotText.rightAxisWidth() : 0);
     ChCoord &map = chCoord();
     map.setScreenRect(layout.left, layout.top, layout.right, layout.bottom);
     const double first = scanE.front(), last = scanE.back();
@@ -497,13 +515,14 @@ void MainWindow::drawScan(QPainter *p)
     const double xc = map.toScreenX(calc.calcPointE);
     drawPixelLine(p, xc, layout.top, xc, layout.bottom);
     const double labelWidth = 4 * layout.columnUnit;
-    ChCoord::drawFittedText(p,
-                            QRectF(xc - 0.5 * labelWidth,
-                                   layout.top - layout.rowUnit - layout.rowUnit / 10, labelWidth,
-                                   layout.labelHeight),
-                            font, Qt::AlignCenter, 1, tr("Calc. Point"));
+    const QRectF aboveFrame(0, 0, w, layout.top);
+    plotText.draw(p,
+                  QRectF(xc - 0.5 * labelWidth, layout.top - layout.rowUnit - layout.rowUnit / 10, labelWidth,
+                         layout.labelHeight),
+                  Qt::AlignCenter, plotTitles.calcPoint, -1, aboveFrame);
 
-    drawTickLabels(p, layout, map, xStep, yStep, font, tickLabelPen);
+    drawTickLabels(p, plotText, layout, map, xStep, yStep, tickLabelPen);
+    drawAxisTitles(p, plotText, layout, plotTitles.energy, plotTitles.muT, tickLabelPen);
 
     // The curve in one call: segments between whole-pixel points, skipping any
     // that touch a value that is not finite.
@@ -523,6 +542,7 @@ void MainWindow::drawScan(QPainter *p)
 
     // Edge markers of every element of target and binder, labels climbing.
     p->setPen(edgePen);
+    const QRectF plotArea(layout.left, layout.top, layout.right - layout.left, layout.bottom - layout.top);
     const double restart = (layout.top + layout.bottom) / 2 - 2 * layout.labelHeight;
     double labelY = restart;
     for (const Composition *c : {&calc.target, &calc.binder}) {
@@ -534,11 +554,11 @@ void MainWindow::drawScan(QPainter *p)
                 const double xa = map.toScreenX(a);
                 drawPixelLine(p, xa, layout.bottom - stickScale, xa, layout.top);
                 drawPixelLine(p, xa, labelY, xa + 10, labelY - 10);
-                ChCoord::drawFittedText(p,
-                                        QRectF(xa + 15, labelY - 10 - 0.5 * layout.labelHeight,
-                                               10 * layout.columnUnit, layout.labelHeight),
-                                        font, Qt::AlignLeft | Qt::AlignVCenter, 1,
-                                        t.symbol + QLatin1Char(' ') + edgeNames[k]);
+                plotText.draw(p,
+                              QRectF(xa + 15, labelY - 10 - 0.5 * layout.labelHeight, 10 * layout.columnUnit,
+                                     layout.labelHeight),
+                              Qt::AlignLeft | Qt::AlignVCenter, t.symbol + QLatin1Char(' ') + edgeNames[k], -1,
+                              plotArea);
                 labelY -= layout.labelHeight;
                 if (layout.top > labelY)
                     labelY = restart;
@@ -578,12 +598,24 @@ void MainWindow::drawFluorescence(QPainter *p, const PlotLayout &layout, const Q
                                   double stickScale)
 {
     ChCoord &map = chCoord();
+    const bool one = ui.SelTable1->isChecked();
+    const bool two = ui.SelTable2->isChecked();
+    // Both tables on: one scale, so the right axis reads for both curves.
+    const double shared = one && two ? std::max(table1.spectrumMax, table2.spectrumMax) : 0;
     const FluoView view{layout, font, stickScale,
                         std::fabs(scanE.back() - scanE.front()) / (layout.right - layout.left),
-                        mouseC().moveX};
-    if (ui.SelTable1->isChecked())
-        drawTable1(p, map, view, QPen(QColor(0, 0, 250), 2), table1, fluoSpec1, scanE);
-    if (ui.SelTable2->isChecked()) {
+                        mouseC().moveX, &plotText, shared};
+    const QPen table1Pen(QColor(0, 0, 250), 2);
+    // The intensity scale first, so labels keep off its numbers. It is the
+    // one the last table drawn sets.
+    if (one || two) {
+        const double top = shared > 0 ? shared : two ? table2.spectrumMax : table1.spectrumMax;
+        drawRightAxis(p, plotText, layout, 1.1 * top, two ? QPen(QColor(0, 190, 250), 1) : table1Pen,
+                      ui.IntensityInt->isChecked() ? plotTitles.counts : plotTitles.intensity);
+    }
+    if (one)
+        drawTable1(p, map, view, table1Pen, table1, fluoSpec1, scanE);
+    if (two) {
         elementShown.assign(elementBoxes.size(), false);
         for (int i = 0; i < elementBoxes.size(); ++i)
             elementShown[i] = elementBoxes[i]->isChecked();
@@ -616,6 +648,45 @@ void MainWindow::SaveSpectrum(QString fname)
         return;
     }
     statusBar()->showMessage(tr("Saved %1").arg(fname));
+}
+
+void MainWindow::savePlotImage(const QString &path, QSize size)
+{
+    QString error;
+    const PlotPainter paint = [this](QPainter *p, const QSize &s) { paintPicture(p, s); };
+    if (!::savePlotImage(path, size.isValid() ? size : ui.GView1->size(), paint, error)) {
+        statusBar()->showMessage(tr("Cannot write %1: %2").arg(path, error));
+        return;
+    }
+    statusBar()->showMessage(tr("Saved %1").arg(path));
+}
+
+void MainWindow::copyPlot()
+{
+    QApplication::clipboard()->setImage(
+        plotImage(ui.GView1->size(), [this](QPainter *p, const QSize &s) { paintPicture(p, s); }));
+    statusBar()->showMessage(tr("Plot copied"));
+}
+
+void MainWindow::exportData(const QString &path)
+{
+    if (!runMuTScan()) {
+        statusBar()->showMessage(tr("Nothing saved: the energy range is empty"));
+        return;
+    }
+    // Both tables over the saved range, whatever the plot shows.
+    const DataExportSettings settings{readFluoFields(ui), ui.Filter1Composition->text(),
+                                      ui.Filter2Composition->text()};
+    const FluoSetup setup = fluo.setup(settings.fluo, calc);
+    computeTable1(setup, fluo.lineNames, fluo.kYield, fluo.lYield, scanE, fluoSpec1, table1);
+    computeTable2(setup, scanE, fluoSpec2, table2);
+    QString error;
+    if (!saveDataCsv(path, dataExportHeader(readFormTexts(ui), settings), scanE, scanMuT, fluoSpec1, fluoSpec2,
+                     table2, settings.fluo.integrated, error)) {
+        statusBar()->showMessage(tr("Cannot write %1: %2").arg(path, error));
+        return;
+    }
+    statusBar()->showMessage(tr("Saved %1").arg(path));
 }
 
 void MainWindow::openSample(const QString &path)
@@ -725,22 +796,7 @@ void MainWindow::toggledFOB(bool f)
     ui.BinderOrBase->setText(f ? tr("Base") : tr("Binder"));
 }
 
-void MainWindow::popDoc()
+QDialog *MainWindow::separatePlotWindow() const
 {
-    if (popWindow->isHidden()) {
-        homeSize = size();
-        popWindow->show();
-        popLayout->addWidget(ui.GView1);
-        resize(homeSize.width(), 1);
-    } else {
-        popWindow->hide();
-        goHome();
-    }
-}
-
-void MainWindow::goHome()
-{
-    if (ui.GView1->parentWidget() != ui.HomeBase)
-        ui.HomeBase->layout()->addWidget(ui.GView1);
-    resize(homeSize);
+    return popOut->dialog();
 }

@@ -7,6 +7,7 @@
 #include "absorption/spectrumexport.h"
 #include "fluorescence/fluocalculator.h"
 #include "fluorescence/fluolines.h"
+#include "plot/plottext.h"
 #include "refdata/xraydatabase.h"
 #include "ui_mainwindow.h"
 
@@ -21,6 +22,8 @@
 #include <memory>
 
 class DensTable;
+class PlotMenu;
+class PlotPopOut;
 struct PlotLayout;
 class QCheckBox;
 class QDialog;
@@ -51,7 +54,7 @@ public:
     const Composition &airComposition() const { return fluo.air; }
     double calculationPoint() const { return calc.calcPointE; }
     double calculatedDMuT() const { return calcDMuT; }
-    QDialog *separatePlotWindow() const { return popWindow.get(); }
+    QDialog *separatePlotWindow() const;
     QFileDialog *saveSpectrumDialog() const { return saveDialog.get(); }
 
 private slots:
@@ -77,8 +80,6 @@ private slots:
     void showHideMTBox(bool f);
     void showHideFBox(bool f);
     void toggledFOB(bool f);
-    void popDoc();
-    void goHome();
 
 public slots:
     // Sample files: a file that cannot be read leaves the form as it was.
@@ -89,6 +90,11 @@ public slots:
     void mouseReleased(QMouseEvent *e);
     void mouseDoubleClicked(QMouseEvent *e);
     void wheelMoved(QWheelEvent *e);
+    // The plot as a PNG, SVG or PDF file (by extension) at `size`, the
+    // widget's when invalid; on the clipboard; its numbers as CSV.
+    void savePlotImage(const QString &path, QSize size = QSize());
+    void copyPlot();
+    void exportData(const QString &path);
 
 public:
     // mu t of the sample at an energy, and the scan over the plotted range;
@@ -97,7 +103,10 @@ public:
     bool runMuTScan();
     // Everything a paint draws after the white fill, from the last scan and
     // fluorescence calculation.
-    void drawScan(QPainter *p);
+    // `size` is the picture's, the plot widget's when not given.
+    void drawScan(QPainter *p, QSize size = QSize());
+    // A whole paint at `size`: white, then the plot when there is one.
+    void paintPicture(QPainter *p, const QSize &size);
     const std::array<double, 2000> &scanEnergies() const { return scanE; }
     const std::array<double, 2000> &scanValues() const { return scanMuT; }
 
@@ -145,12 +154,20 @@ private:
     SampleFileMenu *sampleMenu = nullptr;
     QList<QLineEdit *> inputFields;
     QList<QLabel *> resultLabels;
-    std::unique_ptr<QDialog> popWindow;
-    QGridLayout *popLayout = nullptr;
-    QSize homeSize{-1, -1};
+    PlotPopOut *popOut = nullptr;
+    PlotMenu *plotMenu = nullptr;
     QList<QCheckBox *> elementBoxes;
     // Kept between paints so their storage is reused.
     Table1Lines table1;
     Table2Lines table2;
     std::vector<bool> elementShown;
+    PlotText plotText;
+    // Translated once: a paint looks nothing up.
+    struct {
+        QString calcPoint;
+        QString energy;
+        QString muT;
+        QString intensity; // peak mode
+        QString counts;    // integrated mode
+    } plotTitles;
 };

@@ -4,6 +4,7 @@
 #include "fluorescence/vectorstate.h"
 #include "plot/axes.h"
 #include "plot/chcoord.h"
+#include "plot/plottext.h"
 
 #include <QCoreApplication>
 #include <QLineF>
@@ -47,7 +48,49 @@ void drawReadout(QPainter *p, const FluoView &view, const Frame &f, const Spectr
                  const EnergyGrid &grid, int k)
 {
     const QRectF rect(f.columnUnit + f.plotLeft, f.plotTop - f.rowUnit, 10 * f.columnUnit, f.a);
-    ChCoord::drawFittedText(p, rect, view.font, kLabelAlignment, 1, readoutText(spectrum[k], grid[k]));
+    if (view.texts) // in the band above the frame, stacked when taken
+        view.texts->draw(p, rect, kLabelAlignment, readoutText(spectrum[k], grid[k]), -1,
+                         QRectF(0, 0, view.layout.width, view.layout.top));
+    else
+        ChCoord::drawFittedText(p, rect, view.font, kLabelAlignment, 1, readoutText(spectrum[k], grid[k]));
+}
+
+double scaleTop(const FluoView &view, double own)
+{
+    return view.scaleMax > 0 ? view.scaleMax : own;
+}
+
+// The strongest line inside the plotted range, for the label floor.
+double strongestInRange(const std::vector<FluoLine> &lines, double start, double end)
+{
+    double m = 0;
+    for (const FluoLine &l : lines)
+        if (start < l.energy && l.energy < end)
+            m = std::max(m, l.intensity);
+    return m;
+}
+
+// Draws a label at its wanted place, or moved clear of the other texts; the
+// leader runs from `foot` to the label's near side. False when left out.
+bool placeLabel(QPainter *p, const FluoView &view, const QRectF &rect, const QString &text, double x,
+                double foot, double leaderEndX, double leaderEndY)
+{
+    if (!view.texts) {
+        ChCoord::drawFittedText(p, rect, view.font, kLabelAlignment, 1, text);
+        drawPixelLine(p, x, foot, leaderEndX, leaderEndY);
+        return true;
+    }
+    const PlotLayout &l = view.layout;
+    const QRectF box = view.texts->draw(p, rect, kLabelAlignment, text, -1,
+                                        QRectF(l.left, l.top, l.right - l.left, l.bottom - l.top));
+    if (box.isEmpty())
+        return false;
+    const double cy = box.center().y();
+    if (box.left() > x)
+        drawPixelLine(p, x, foot, box.left() - 5 < x ? x : box.left() - 5, cy);
+    else
+        drawPixelLine(p, x, foot, box.right() + 5 > x ? x : box.right() + 5, cy);
+    return true;
 }
 
 } // namespace
@@ -110,8 +153,9 @@ void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen
 
     std::vector<PeakLabel> labels;
     if (d > 0 && t1.termCount > 0) {
+        const double least = kLabelFloorShare * strongestInRange(t1.lines, grid.front(), grid.back());
         for (const FluoLine &l : t1.lines) {
-            if (!l.labelled)
+            if (!l.labelled || l.intensity < least)
                 continue;
             // Table-1 sticks show each line before merging.
             const double x = map.toScreenX(l.energy);
@@ -128,9 +172,8 @@ void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen
     double row = firstRow;
     for (const PeakLabel &l : labels) {
         const double x = map.toScreenX(l.energy);
-        ChCoord::drawFittedText(p, QRectF(x + 15, row - f.a / 2 - 10, 10 * f.columnUnit, f.a), view.font,
-                                kLabelAlignment, 1, l.text);
-        drawPixelLine(p, x, row, x + 10, row - 10);
+        placeLabel(p, view, QRectF(x + 15, row - f.a / 2 - 10, 10 * f.columnUnit, f.a), l.text, x, row, x + 10,
+                   row - 10);
         row -= f.a;
         if (f.bottom - 2 * k + f.a > row)
             row = firstRow;
@@ -139,7 +182,7 @@ void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen
     const int readout = readoutIndex(grid, map.toDataX(view.mouseX));
     std::vector<QLineF> segments;
     segments.reserve(kFluoGridPoints - 1);
-    if (setSpectrumScale(map, t1.spectrumMax))
+    if (setSpectrumScale(map, scaleTop(view, t1.spectrumMax)))
         drawSpectrumCurve(p, map, grid, spectrum, segments);
     drawReadout(p, view, f, spectrum, grid, readout);
 }
@@ -156,8 +199,9 @@ void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pen
     p->setPen(pens.lines);
 
     std::vector<PeakLabel> labels;
+    const double least = kLabelFloorShare * strongestInRange(t2.lines, start, end);
     for (const FluoLine &l : t2.lines)
-        if (l.labelled && start < l.energy && l.energy < end)
+        if (l.labelled && start < l.energy && l.energy < end && l.intensity >= least)
             labels.push_back({l.symbol, l.name, QString(), l.energy, l.intensity});
     mergeCloseLines(labels, view.energyPerPixel);
     sortByIntensity(labels);
@@ -171,18 +215,18 @@ void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pen
         drawPixelLine(p, x, stickTop, x, f.bottom);
         const int n = allocateLabelRow(rows, {std::trunc(x + 15), std::trunc(x + 15 + width)});
         const double y = f.bottom - n * f.a - 1.5 * f.a;
-        ChCoord::drawFittedText(p, QRectF(x + 15, y, width, f.a), view.font, kLabelAlignment, 1, l.text);
         const double centre = y + f.a / 2;
         const double lower = centre + f.a / 2;
         // The leader starts at the stick's top, or at the label's lower edge
         // when the stick reaches into the label.
-        drawPixelLine(p, x, stickTop > lower ? stickTop : lower, x + 10, centre);
+        placeLabel(p, view, QRectF(x + 15, y, width, f.a), l.text, x, stickTop > lower ? stickTop : lower, x + 10,
+                   centre);
     }
 
     const int readout = readoutIndex(grid, map.toDataX(view.mouseX));
     std::vector<QLineF> segments;
     segments.reserve(kFluoGridPoints - 1);
-    const bool curves = setSpectrumScale(map, t2.spectrumMax);
+    const bool curves = setSpectrumScale(map, scaleTop(view, t2.spectrumMax));
     p->setPen(pens.spectrum);
     if (curves)
         drawSpectrumCurve(p, map, grid, spectrum, segments);

@@ -9,6 +9,7 @@
 #include <vector>
 
 class ChCoord;
+class PlotText;
 class QFont;
 class QPainter;
 struct PlotLayout;
@@ -20,7 +21,15 @@ struct FluoView {
     double stickScale;     // pixels of the strongest line's stick
     double energyPerPixel; // keV per pixel; 5 pixels decide merging
     int mouseX;            // last mouse move over the plot, widget pixels
+    // The paint's texts: labels and read-outs keep clear of each other and
+    // of the widget's edges. Without it they are drawn where they fall.
+    PlotText *texts = nullptr;
+    double scaleMax = 0; // shared top of both tables' scales; 0: their own
 };
+
+// Lines weaker than this share of the strongest line in the plotted range
+// get no label: their numbers are noise next to it.
+constexpr double kLabelFloorShare = 1e-4;
 
 struct Table2Pens {
     QPen lines;    // sticks, leaders, labels

@@ -5,6 +5,7 @@
 #include <array>
 
 class ChCoord;
+class PlotText;
 class QFont;
 class QPainter;
 class QPen;
@@ -18,6 +19,11 @@ struct PlotLayout {
     {
     }
     explicit PlotLayout(const QSize &size) : PlotLayout(size.width(), size.height()) {}
+    // Margins wide enough for texts of at least `textLine` pixels: three rows
+    // above the frame (read-outs, "Calc. Point", axis titles), tick labels and
+    // the energy title below it, and `rightText` pixels right of it for a
+    // second axis.
+    PlotLayout(int w, int h, double textLine, double rightText);
 
     int width;  // W
     int height; // H
@@ -66,6 +72,23 @@ void drawGrid(QPainter *p, const PlotLayout &layout, const ChCoord &map, double 
 // values with 2 significant digits left of it, each fitted to its rectangle.
 void drawTickLabels(QPainter *p, const PlotLayout &layout, const ChCoord &map, double xStep, double yStep,
                     const QFont &font, const QPen &pen);
+// Decimals that tell ticks `step` apart, at least `least`; significant
+// digits likewise for values up to `largest`.
+int tickDecimals(double step, int least);
+int tickDigits(double step, double largest, int least);
+
+// The same labels through the paint's texts, never below their smallest
+// size, x labels with as many decimals as the step needs.
+void drawTickLabels(QPainter *p, PlotText &texts, const PlotLayout &layout, const ChCoord &map, double xStep,
+                    double yStep, const QPen &pen);
+// "Energy [keV]" under the x labels and `yTitle` above the y labels.
+void drawAxisTitles(QPainter *p, PlotText &texts, const PlotLayout &layout, const QString &xTitle,
+                    const QString &yTitle, const QPen &pen);
+// A second vertical scale on the right frame from 0 at the bottom to `top`
+// at the top, with its title above it; no ticks when `top` is not positive.
+void drawRightAxis(QPainter *p, PlotText &texts, const PlotLayout &layout, double top, const QPen &pen,
+                   const QString &title);
+
 // Frame, grid and labels in that order, with steps from getStep of the
 // mapping's data ranges.
 void drawAxes(QPainter *p, const PlotLayout &layout, const ChCoord &map, const QFont &font,
