@@ -3,6 +3,7 @@
 #include "plot/chcoord.h"
 
 #include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
@@ -18,7 +19,10 @@ void PlotText::begin(QPainter *p, const QRectF &widget, const QFont &font)
     taken.clear();
     widgetRect = widget;
     base = font;
-    floorSize = std::max(1.0, plotTextFloor(font));
+    // Sizes are fitted in points: a font given in pixels is converted once.
+    if (base.pointSizeF() <= 0 && base.pixelSize() > 0)
+        base.setPointSizeF(base.pixelSize() * 72.0 / p->device()->logicalDpiY());
+    floorSize = std::max(1.0, plotTextFloor(base));
     QFont f = font;
     f.setPointSizeF(floorSize);
     const QFontMetricsF metrics(f, p->device());
