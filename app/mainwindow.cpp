@@ -517,8 +517,7 @@ void MainWindow::drawScan(QPainter *p, QSize size)
     const double labelWidth = 4 * layout.columnUnit;
     const QRectF aboveFrame(0, 0, w, layout.top);
     plotText.draw(p,
-                  QRectF(xc - 0.5 * labelWidth, layout.top - layout.rowUnit - layout.rowUnit / 10, labelWidth,
-                         layout.labelHeight),
+                  layout.bandRow(1, xc - 0.5 * labelWidth, labelWidth),
                   Qt::AlignCenter, plotTitles.calcPoint, -1, aboveFrame);
 
     drawTickLabels(p, plotText, layout, map, xStep, yStep, tickLabelPen);
@@ -604,7 +603,7 @@ void MainWindow::drawFluorescence(QPainter *p, const PlotLayout &layout, const Q
     const double shared = one && two ? std::max(table1.spectrumMax, table2.spectrumMax) : 0;
     const FluoView view{layout, font, stickScale,
                         std::fabs(scanE.back() - scanE.front()) / (layout.right - layout.left),
-                        mouseC().moveX, &plotText, shared};
+                        mouseC().moveX, &plotText, shared, one && two};
     const QPen table1Pen(QColor(0, 0, 250), 2);
     // The intensity scale first, so labels keep off its numbers. It is the
     // one the last table drawn sets.

@@ -45,11 +45,12 @@ bool setSpectrumScale(ChCoord &map, double spectrumMax)
 }
 
 void drawReadout(QPainter *p, const FluoView &view, const Frame &f, const Spectrum &spectrum,
-                 const EnergyGrid &grid, int k)
+                 const EnergyGrid &grid, int k, bool table2)
 {
     const QRectF rect(f.columnUnit + f.plotLeft, f.plotTop - f.rowUnit, 10 * f.columnUnit, f.a);
-    if (view.texts) // in the band above the frame, stacked when taken
-        view.texts->draw(p, rect, kLabelAlignment, readoutText(spectrum[k], grid[k]), -1,
+    if (view.texts) // in the band above the frame, its own row
+        view.texts->draw(p, view.layout.bandRow(table2 && view.bothTables ? 3 : 2, rect.x(), rect.width()),
+                         kLabelAlignment, readoutText(spectrum[k], grid[k]), -1,
                          QRectF(0, 0, view.layout.width, view.layout.top));
     else
         ChCoord::drawFittedText(p, rect, view.font, kLabelAlignment, 1, readoutText(spectrum[k], grid[k]));
@@ -184,7 +185,7 @@ void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen
     segments.reserve(kFluoGridPoints - 1);
     if (setSpectrumScale(map, scaleTop(view, t1.spectrumMax)))
         drawSpectrumCurve(p, map, grid, spectrum, segments);
-    drawReadout(p, view, f, spectrum, grid, readout);
+    drawReadout(p, view, f, spectrum, grid, readout, false);
 }
 
 void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pens &pens, const Table2Lines &t2,
@@ -238,5 +239,5 @@ void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pen
                 drawSpectrumCurve(p, map, grid, t2.elementSpectra[z], segments);
     }
     p->setPen(pens.spectrum);
-    drawReadout(p, view, f, spectrum, grid, readout);
+    drawReadout(p, view, f, spectrum, grid, readout, true);
 }

@@ -25,6 +25,7 @@ struct FluoView {
     // of the widget's edges. Without it they are drawn where they fall.
     PlotText *texts = nullptr;
     double scaleMax = 0; // shared top of both tables' scales; 0: their own
+    bool bothTables = false; // Table 2's read-out goes a row above Table 1's
 };
 
 // Lines weaker than this share of the strongest line in the plotted range

@@ -155,7 +155,7 @@ void drawAxisTitles(QPainter *p, PlotText &texts, const PlotLayout &l, const QSt
     const QRectF below(0, l.bottom, l.width, l.height - l.bottom);
     texts.draw(p, QRectF(l.left, l.height - row - 1, l.right - l.left, row), Qt::AlignCenter, xTitle, -1, below);
     // Above the y labels, level with the first row over the frame.
-    texts.draw(p, QRectF(0, l.top - row - 1, l.left - 2, row), Qt::AlignRight | Qt::AlignVCenter, yTitle);
+    texts.draw(p, l.bandRow(1, 0, l.left - 2), Qt::AlignRight | Qt::AlignVCenter, yTitle);
 }
 
 void drawRightAxis(QPainter *p, PlotText &texts, const PlotLayout &l, double top, const QPen &pen,
@@ -172,8 +172,7 @@ void drawRightAxis(QPainter *p, PlotText &texts, const PlotLayout &l, double top
         texts.draw(p, QRectF(l.right + 6, y - 0.5 * row, l.width - l.right - 6, row),
                    Qt::AlignLeft | Qt::AlignVCenter, QString::number(v, 'g', digits), 0, right);
     }
-    texts.draw(p, QRectF(l.left, l.top - row - 1, l.width - 2 - l.left, row), Qt::AlignRight | Qt::AlignVCenter,
-               title);
+    texts.draw(p, l.bandRow(1, l.left, l.width - 2 - l.left), Qt::AlignRight | Qt::AlignVCenter, title);
 }
 
 void drawAxes(QPainter *p, const PlotLayout &l, const ChCoord &map, const QFont &font,

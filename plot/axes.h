@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QRectF>
 #include <QSize>
+
+#include <algorithm>
 
 #include <array>
 
@@ -34,6 +37,14 @@ struct PlotLayout {
     int rowUnit;
     int columnUnit;
     double labelHeight;
+
+    // The band above the frame holds three rows of text, 1 next to the
+    // frame (axis titles, "Calc. Point"), 2 and 3 above it (read-outs).
+    QRectF bandRow(int k, double x, double w) const
+    {
+        const double h = (top - 1) / 3;
+        return QRectF(x, top - k * h, w, std::min(labelHeight, h - 2));
+    }
 };
 
 // Tick spacing for an axis spanning `range`: 1, 2 or 5 times a power of ten,
