@@ -219,15 +219,11 @@ bool writeScan(const SampleCalculator &calc, const FluoCalculator &fluo, const S
 {
     auto grid = std::make_unique<EnergyGrid>();
     auto muT = std::make_unique<Spectrum>();
-    auto column = std::make_unique<Spectrum>();
     if (!scanForFile(calc, in, *grid, *muT, "--scan", path, errors))
         return false;
-    Table1Lines t1;
-    computeTable1(fluo.setup(fluoFields(in), calc), fluo.lineNames, fluo.kYield, fluo.lYield, *grid,
-                  *column, t1);
     QString error;
-    if (!saveSpectrum(path, sampleTexts(calc, in), grid->data(), muT->data(), column->data(),
-                      kScanPoints, error)) {
+    if (!writeSpectrumFile(path, sampleTexts(calc, in), fluo.setup(fluoFields(in), calc), fluo, *grid, *muT,
+                           error)) {
         errors << QStringLiteral("--scan %1: %2").arg(path, error);
         return false;
     }
@@ -239,19 +235,12 @@ bool writeData(const SampleCalculator &calc, const FluoCalculator &fluo, const S
 {
     auto grid = std::make_unique<EnergyGrid>();
     auto muT = std::make_unique<Spectrum>();
-    auto spectrum1 = std::make_unique<Spectrum>();
-    auto spectrum2 = std::make_unique<Spectrum>();
     if (!scanForFile(calc, in, *grid, *muT, "--data", path, errors))
         return false;
     const DataExportSettings settings{fluoFields(in), in.filter1, in.filter2};
-    const FluoSetup setup = fluo.setup(settings.fluo, calc);
-    Table1Lines t1;
-    Table2Lines t2;
-    computeTable1(setup, fluo.lineNames, fluo.kYield, fluo.lYield, *grid, *spectrum1, t1);
-    computeTable2(setup, *grid, *spectrum2, t2);
     QString error;
-    if (!saveDataCsv(path, dataExportHeader(sampleTexts(calc, in), settings), *grid, *muT, *spectrum1, *spectrum2,
-                     t2, settings.fluo.integrated, error)) {
+    if (!writeDataFile(path, sampleTexts(calc, in), settings, fluo.setup(settings.fluo, calc), fluo, *grid, *muT,
+                       error)) {
         errors << QStringLiteral("--data %1: %2").arg(path, error);
         return false;
     }

@@ -13,14 +13,12 @@
 #include "plot/axes.h"
 #include "plot/chcoord.h"
 #include "plot/mousec.h"
-#include "plot/plotimage.h"
 #include "refdata/denstable.h"
 #include "refdata/numbers.h"
 #include "refdata/yieldcurve.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -157,9 +155,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(ui.FluoBox, &QGroupBox::toggled, this, &MainWindow::showHideFBox);
     connect(ui.FilmOnBase, &QRadioButton::toggled, this, &MainWindow::toggledFOB);
 
-    plotMenu = new PlotMenu(menuBar(), ui.menuFile, ui.action_Quit, this, ui.GView1);
-    connect(plotMenu, &PlotMenu::saveImageRequested, this, &MainWindow::savePlotImage);
-    connect(plotMenu, &PlotMenu::copyRequested, this, &MainWindow::copyPlot);
+    plotMenu = new PlotMenu(menuBar(), ui.menuFile, ui.action_Quit, this, ui.GView1,
+                            [this](QPainter *p, const QSize &s) { paintPicture(p, s); }, statusBar());
     connect(plotMenu, &PlotMenu::exportDataRequested, this, &MainWindow::exportData);
 
     popOut = new PlotPopOut(this, ui);
@@ -523,21 +520,8 @@ void MainWindow::drawScan(QPainter *p, QSize size)
     drawTickLabels(p, plotText, layout, map, xStep, yStep, tickLabelPen);
     drawAxisTitles(p, plotText, layout, plotTitles.energy, plotTitles.muT, tickLabelPen);
 
-    // The curve in one call: segments between whole-pixel points, skipping any
-    // that touch a value that is not finite.
-    std::array<QLineF, kScanPoints - 1> segments;
-    int count = 0;
-    double x0 = std::trunc(map.toScreenX(scanE[0])), y0 = std::trunc(map.toScreenY(scanMuT[0]));
-    for (int i = 1; i < kScanPoints; ++i) {
-        const double x1 = std::trunc(map.toScreenX(scanE[i]));
-        const double y1 = std::trunc(map.toScreenY(scanMuT[i]));
-        if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))
-            segments[count++] = QLineF(x0, y0, x1, y1);
-        x0 = x1;
-        y0 = y1;
-    }
     p->setPen(curvePen);
-    p->drawLines(segments.data(), count);
+    drawPixelCurve(p, map, scanE.data(), scanMuT.data(), kScanPoints);
 
     // Edge markers of every element of target and binder, labels climbing.
     p->setPen(edgePen);
@@ -596,32 +580,17 @@ void MainWindow::computeFluorescence()
 void MainWindow::drawFluorescence(QPainter *p, const PlotLayout &layout, const QFont &font,
                                   double stickScale)
 {
-    ChCoord &map = chCoord();
-    const bool one = ui.SelTable1->isChecked();
     const bool two = ui.SelTable2->isChecked();
-    // Both tables on: one scale, so the right axis reads for both curves.
-    const double shared = one && two ? std::max(table1.spectrumMax, table2.spectrumMax) : 0;
+    elementShown.assign(elementBoxes.size(), false);
+    for (int i = 0; i < elementBoxes.size(); ++i)
+        elementShown[i] = elementBoxes[i]->isChecked();
+    const FluoScene scene{ui.SelTable1->isChecked() ? &table1 : nullptr, &fluoSpec1, two ? &table2 : nullptr,
+                          &fluoSpec2, &elementShown,
+                          ui.IntensityInt->isChecked() ? &plotTitles.counts : &plotTitles.intensity};
     const FluoView view{layout, font, stickScale,
                         std::fabs(scanE.back() - scanE.front()) / (layout.right - layout.left),
-                        mouseC().moveX, &plotText, shared, one && two};
-    const QPen table1Pen(QColor(0, 0, 250), 2);
-    // The intensity scale first, so labels keep off its numbers. It is the
-    // one the last table drawn sets.
-    if (one || two) {
-        const double top = shared > 0 ? shared : two ? table2.spectrumMax : table1.spectrumMax;
-        drawRightAxis(p, plotText, layout, 1.1 * top, two ? QPen(QColor(0, 190, 250), 1) : table1Pen,
-                      ui.IntensityInt->isChecked() ? plotTitles.counts : plotTitles.intensity);
-    }
-    if (one)
-        drawTable1(p, map, view, table1Pen, table1, fluoSpec1, scanE);
-    if (two) {
-        elementShown.assign(elementBoxes.size(), false);
-        for (int i = 0; i < elementBoxes.size(); ++i)
-            elementShown[i] = elementBoxes[i]->isChecked();
-        const Table2Pens pens{QPen(QColor(0, 190, 250), 1), QPen(QColor(0, 190, 250), 2),
-                              QPen(QColor(190, 250, 0), 2)};
-        drawTable2(p, map, view, pens, table2, fluoSpec2, scanE, elementShown);
-    }
+                        mouseC().moveX, &plotText};
+    ::drawFluorescence(p, chCoord(), view, scene, scanE);
 }
 
 double MainWindow::getStep(double xw)
@@ -629,63 +598,41 @@ double MainWindow::getStep(double xw)
     return ::getStep(xw);
 }
 
-void MainWindow::SaveSpectrum(QString fname)
+bool MainWindow::scanForSaving()
 {
     // An unusable range leaves any earlier file as it was.
-    if (!runMuTScan()) {
-        statusBar()->showMessage(tr("Nothing saved: the energy range is empty"));
-        return;
-    }
+    if (runMuTScan())
+        return true;
+    statusBar()->showMessage(tr("Nothing saved: the energy range is empty"));
+    return false;
+}
+
+bool MainWindow::reportSaved(bool saved, const QString &path, const QString &error)
+{
+    statusBar()->showMessage(saved ? tr("Saved %1").arg(path) : tr("Cannot write %1: %2").arg(path, error));
+    return saved;
+}
+
+void MainWindow::SaveSpectrum(QString fname)
+{
     // The column is Table 1 over the saved range, computed now: what the plot
     // last showed may be another range or another table.
-    computeTable1(fluo.setup(readFluoFields(ui), calc), fluo.lineNames, fluo.kYield, fluo.lYield,
-                  scanE, fluoSpec1, table1);
     QString error;
-    if (!saveSpectrum(fname, readFormTexts(ui), scanE.data(), scanMuT.data(), fluoSpec1.data(),
-                      kScanPoints, error)) {
-        statusBar()->showMessage(tr("Cannot write %1: %2").arg(fname, error));
-        return;
-    }
-    statusBar()->showMessage(tr("Saved %1").arg(fname));
-}
-
-void MainWindow::savePlotImage(const QString &path, QSize size)
-{
-    QString error;
-    const PlotPainter paint = [this](QPainter *p, const QSize &s) { paintPicture(p, s); };
-    if (!::savePlotImage(path, size.isValid() ? size : ui.GView1->size(), paint, error)) {
-        statusBar()->showMessage(tr("Cannot write %1: %2").arg(path, error));
-        return;
-    }
-    statusBar()->showMessage(tr("Saved %1").arg(path));
-}
-
-void MainWindow::copyPlot()
-{
-    QApplication::clipboard()->setImage(
-        plotImage(ui.GView1->size(), [this](QPainter *p, const QSize &s) { paintPicture(p, s); }));
-    statusBar()->showMessage(tr("Plot copied"));
+    if (scanForSaving())
+        reportSaved(writeSpectrumFile(fname, readFormTexts(ui), fluo.setup(readFluoFields(ui), calc), fluo, scanE,
+                                      scanMuT, error),
+                    fname, error);
 }
 
 void MainWindow::exportData(const QString &path)
 {
-    if (!runMuTScan()) {
-        statusBar()->showMessage(tr("Nothing saved: the energy range is empty"));
-        return;
-    }
-    // Both tables over the saved range, whatever the plot shows.
     const DataExportSettings settings{readFluoFields(ui), ui.Filter1Composition->text(),
                                       ui.Filter2Composition->text()};
-    const FluoSetup setup = fluo.setup(settings.fluo, calc);
-    computeTable1(setup, fluo.lineNames, fluo.kYield, fluo.lYield, scanE, fluoSpec1, table1);
-    computeTable2(setup, scanE, fluoSpec2, table2);
     QString error;
-    if (!saveDataCsv(path, dataExportHeader(readFormTexts(ui), settings), scanE, scanMuT, fluoSpec1, fluoSpec2,
-                     table2, settings.fluo.integrated, error)) {
-        statusBar()->showMessage(tr("Cannot write %1: %2").arg(path, error));
-        return;
-    }
-    statusBar()->showMessage(tr("Saved %1").arg(path));
+    if (scanForSaving())
+        reportSaved(writeDataFile(path, readFormTexts(ui), settings, fluo.setup(settings.fluo, calc), fluo, scanE,
+                                  scanMuT, error),
+                    path, error);
 }
 
 void MainWindow::openSample(const QString &path)
@@ -713,13 +660,10 @@ void MainWindow::openSample(const QString &path)
 void MainWindow::saveSample(const QString &path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(sampleToJson(readSampleForm(ui, calc))) < 0
-        || !file.commit()) {
-        statusBar()->showMessage(tr("Cannot write %1: %2").arg(path, file.errorString()));
-        return;
-    }
-    sampleMenu->remember(path);
-    statusBar()->showMessage(tr("Saved %1").arg(path));
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write(sampleToJson(readSampleForm(ui, calc))) >= 0
+                       && file.commit();
+    if (reportSaved(saved, path, file.errorString()))
+        sampleMenu->remember(path);
 }
 
 // --- zoom and pan -----------------------------------------------------------

@@ -90,10 +90,7 @@ public slots:
     void mouseReleased(QMouseEvent *e);
     void mouseDoubleClicked(QMouseEvent *e);
     void wheelMoved(QWheelEvent *e);
-    // The plot as a PNG, SVG or PDF file (by extension) at `size`, the
-    // widget's when invalid; on the clipboard; its numbers as CSV.
-    void savePlotImage(const QString &path, QSize size = QSize());
-    void copyPlot();
+    // The plot's numbers as CSV: "Export Data (CSV)...".
     void exportData(const QString &path);
 
 public:
@@ -128,6 +125,10 @@ private:
     void computeFluorescence();
     void drawFluorescence(QPainter *p, const PlotLayout &layout, const QFont &font, double stickScale);
     void repaintPlot();
+    // Saving: a fresh scan first (false and said so when the range is
+    // unusable); the outcome on the status bar.
+    bool scanForSaving();
+    bool reportSaved(bool saved, const QString &path, const QString &error);
 
     Ui::MainWindow ui;
     XrayDatabase xrayDb;

@@ -1,12 +1,15 @@
 #include "app/plotmenu.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 
 namespace {
 // The window's texts share one translation context.
@@ -16,8 +19,9 @@ QString text(const char *source)
 }
 } // namespace
 
-PlotMenu::PlotMenu(QMenuBar *bar, QMenu *fileMenu, QAction *before, QWidget *dialogParent, const QWidget *plot)
-    : QObject(fileMenu), parentWidget(dialogParent), plotWidget(plot)
+PlotMenu::PlotMenu(QMenuBar *bar, QMenu *fileMenu, QAction *before, QWidget *dialogParent, const QWidget *plot,
+                   PlotPainter paint, QStatusBar *status)
+    : QObject(fileMenu), parentWidget(dialogParent), plotWidget(plot), painter(std::move(paint)), statusBar(status)
 {
     auto *image = new QAction(text("Save Plot Image..."), fileMenu);
     image->setObjectName(QStringLiteral("actionSave_Plot_Image"));
@@ -34,7 +38,22 @@ PlotMenu::PlotMenu(QMenuBar *bar, QMenu *fileMenu, QAction *before, QWidget *dia
 
     connect(image, &QAction::triggered, this, &PlotMenu::askImage);
     connect(data, &QAction::triggered, this, &PlotMenu::askData);
-    connect(copy, &QAction::triggered, this, &PlotMenu::copyRequested);
+    connect(copy, &QAction::triggered, this, &PlotMenu::copy);
+}
+
+void PlotMenu::saveImage(const QString &path, QSize size)
+{
+    QString error;
+    if (savePlotImage(path, size.isValid() ? size : plotWidget->size(), painter, error))
+        statusBar->showMessage(text("Saved %1").arg(path));
+    else
+        statusBar->showMessage(text("Cannot write %1: %2").arg(path, error));
+}
+
+void PlotMenu::copy()
+{
+    QApplication::clipboard()->setImage(plotImage(plotWidget->size(), painter));
+    statusBar->showMessage(text("Plot copied"));
 }
 
 void PlotMenu::askImage()
@@ -50,7 +69,7 @@ void PlotMenu::askImage()
     if (!ok)
         return;
     // An invalid size stands for the plot's own.
-    emit saveImageRequested(path, choice == sizes[0] ? QSize() : kFigureSize);
+    saveImage(path, choice == sizes[0] ? QSize() : kFigureSize);
 }
 
 void PlotMenu::askData()

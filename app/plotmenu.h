@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plot/plotimage.h"
+
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -7,22 +9,28 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QStatusBar;
 class QWidget;
 
 // File > "Save Plot Image...", "Export Data (CSV)..." (inserted before
-// `before`) and Edit > "Copy Plot". This asks for names and the image size;
-// the window draws and writes.
+// `before`) and Edit > "Copy Plot". The picture comes from `paint`, the
+// window's paint code; images are written and copied here, the data export
+// is the window's.
 class PlotMenu : public QObject {
     Q_OBJECT
 public:
-    PlotMenu(QMenuBar *bar, QMenu *fileMenu, QAction *before, QWidget *dialogParent, const QWidget *plot);
+    PlotMenu(QMenuBar *bar, QMenu *fileMenu, QAction *before, QWidget *dialogParent, const QWidget *plot,
+             PlotPainter paint, QStatusBar *status);
+
+    // PNG, SVG or PDF by extension at `size`, the plot's when invalid; the
+    // outcome on the status bar.
+    void saveImage(const QString &path, QSize size = QSize());
+    void copy();
 
     // The size offered besides the plot's own.
     static constexpr QSize kFigureSize{1600, 1000};
 
 signals:
-    void saveImageRequested(const QString &path, const QSize &size);
-    void copyRequested();
     void exportDataRequested(const QString &path);
 
 private:
@@ -31,4 +39,6 @@ private:
 
     QWidget *parentWidget;
     const QWidget *plotWidget;
+    PlotPainter painter;
+    QStatusBar *statusBar;
 };

@@ -1,9 +1,12 @@
 #include "fluorescence/dataexport.h"
 
 #include "absorption/spectrumexport.h"
+#include "fluorescence/fluocalculator.h"
 
 #include <QSaveFile>
 #include <QTextStream>
+
+#include <memory>
 
 namespace {
 QString number(double v)
@@ -86,4 +89,28 @@ bool saveDataCsv(const QString &path, const QStringList &header, const EnergyGri
         return false;
     }
     return true;
+}
+
+bool writeSpectrumFile(const QString &path, const SampleTexts &texts, const FluoSetup &setup,
+                       const FluoCalculator &fluo, const EnergyGrid &energies, const EnergyGrid &muT,
+                       QString &error)
+{
+    auto column = std::make_unique<Spectrum>();
+    Table1Lines t1;
+    computeTable1(setup, fluo.lineNames, fluo.kYield, fluo.lYield, energies, *column, t1);
+    return saveSpectrum(path, texts, energies.data(), muT.data(), column->data(), kFluoGridPoints, error);
+}
+
+bool writeDataFile(const QString &path, const SampleTexts &texts, const DataExportSettings &settings,
+                   const FluoSetup &setup, const FluoCalculator &fluo, const EnergyGrid &energies,
+                   const EnergyGrid &muT, QString &error)
+{
+    auto spectrum1 = std::make_unique<Spectrum>();
+    auto spectrum2 = std::make_unique<Spectrum>();
+    Table1Lines t1;
+    Table2Lines t2;
+    computeTable1(setup, fluo.lineNames, fluo.kYield, fluo.lYield, energies, *spectrum1, t1);
+    computeTable2(setup, energies, *spectrum2, t2);
+    return saveDataCsv(path, dataExportHeader(texts, settings), energies, muT, *spectrum1, *spectrum2, t2,
+                       settings.fluo.integrated, error);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class FluoCalculator;
 struct SampleTexts;
 
 // What "Export Data (CSV)..." writes besides the numbers.
@@ -28,3 +29,14 @@ QStringList dataExportColumns(const Table2Lines &table2, bool integrated);
 bool saveDataCsv(const QString &path, const QStringList &header, const EnergyGrid &energies,
                  const EnergyGrid &muT, const Spectrum &table1, const Spectrum &table2,
                  const Table2Lines &table2Lines, bool integrated, QString &error);
+
+// The files of one sample over one scan, the fluorescence computed for the
+// scan's range at writing time, as the window and norvex-calc write them:
+// "Save Spectrum" (Table 1 in the third column, whichever table is shown)
+// and "Export Data (CSV)..." (both tables).
+bool writeSpectrumFile(const QString &path, const SampleTexts &texts, const FluoSetup &setup,
+                       const FluoCalculator &fluo, const EnergyGrid &energies, const EnergyGrid &muT,
+                       QString &error);
+bool writeDataFile(const QString &path, const SampleTexts &texts, const DataExportSettings &settings,
+                   const FluoSetup &setup, const FluoCalculator &fluo, const EnergyGrid &energies,
+                   const EnergyGrid &muT, QString &error);

@@ -241,3 +241,23 @@ void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pen
     p->setPen(pens.spectrum);
     drawReadout(p, view, f, spectrum, grid, readout, true);
 }
+
+void drawFluorescence(QPainter *p, ChCoord &map, FluoView view, const FluoScene &scene, const EnergyGrid &grid)
+{
+    const Table1Lines *one = scene.table1;
+    const Table2Lines *two = scene.table2;
+    if (!one && !two)
+        return;
+    view.bothTables = one && two;
+    view.scaleMax = view.bothTables ? std::max(one->spectrumMax, two->spectrumMax) : 0;
+    const QPen table1Pen(QColor(0, 0, 250), 2);
+    const Table2Pens pens{QPen(QColor(0, 190, 250), 1), QPen(QColor(0, 190, 250), 2), QPen(QColor(190, 250, 0), 2)};
+    if (view.texts) {
+        const double top = view.bothTables ? view.scaleMax : two ? two->spectrumMax : one->spectrumMax;
+        drawRightAxis(p, *view.texts, view.layout, 1.1 * top, two ? pens.lines : table1Pen, *scene.scaleTitle);
+    }
+    if (one)
+        drawTable1(p, map, view, table1Pen, *one, *scene.spectrum1, grid);
+    if (two)
+        drawTable2(p, map, view, pens, *two, *scene.spectrum2, grid, *scene.elementShown);
+}

@@ -59,3 +59,19 @@ void drawSpectrumCurve(QPainter *p, const ChCoord &map, const EnergyGrid &grid, 
 // "Fluo. Int. : %1 (at %2 [keV])" for a spectrum value and its grid energy,
 // translated.
 QString readoutText(double value, double energyKeV);
+
+// What the main drawing shows of the fluorescence; a null table is not shown.
+struct FluoScene {
+    const Table1Lines *table1 = nullptr;
+    const Spectrum *spectrum1 = nullptr;
+    const Table2Lines *table2 = nullptr;
+    const Spectrum *spectrum2 = nullptr;
+    const std::vector<bool> *elementShown = nullptr;
+    const QString *scaleTitle = nullptr; // over the intensity scale
+};
+
+// The shown tables over the absorption plot, Table 1 first, with the
+// intensity scale on the right: one scale for both when both are shown,
+// drawn before the labels so that they keep off its numbers. `view` needs
+// its texts; its scale and read-out rows are set here.
+void drawFluorescence(QPainter *p, ChCoord &map, FluoView view, const FluoScene &scene, const EnergyGrid &grid);

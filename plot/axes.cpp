@@ -76,6 +76,30 @@ void drawPixelLine(QPainter *p, double x1, double y1, double x2, double y2)
     p->drawLine(QLineF(std::trunc(x1), std::trunc(y1), std::trunc(x2), std::trunc(y2)));
 }
 
+void drawPixelCurve(QPainter *p, const ChCoord &map, const double *x, const double *y, int n)
+{
+    if (n < 2)
+        return;
+    // Drawn in chunks from the stack: one call per chunk, no allocation.
+    std::array<QLineF, 1024> segments;
+    int count = 0;
+    double x0 = std::trunc(map.toScreenX(x[0])), y0 = std::trunc(map.toScreenY(y[0]));
+    for (int i = 1; i < n; ++i) {
+        const double x1 = std::trunc(map.toScreenX(x[i]));
+        const double y1 = std::trunc(map.toScreenY(y[i]));
+        if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))
+            segments[count++] = QLineF(x0, y0, x1, y1);
+        if (count == int(segments.size())) {
+            p->drawLines(segments.data(), count);
+            count = 0;
+        }
+        x0 = x1;
+        y0 = y1;
+    }
+    if (count > 0)
+        p->drawLines(segments.data(), count);
+}
+
 void drawFrame(QPainter *p, const PlotLayout &l, const QPen &pen)
 {
     p->setPen(pen);

@@ -71,6 +71,11 @@ TickList axisTicks(double lo, double hi, double step);
 // point is not finite.
 void drawPixelLine(QPainter *p, double x1, double y1, double x2, double y2);
 
+// A curve through n points as n - 1 segments between points truncated to
+// whole pixels, in few calls; segments touching a value that is not finite
+// are left out. Allocates nothing.
+void drawPixelCurve(QPainter *p, const ChCoord &map, const double *x, const double *y, int n);
+
 // The axis pass, in the pieces the main drawing interleaves with its own
 // marks. Ticks and mapped positions come from `map`, which must hold the
 // layout's plot rectangle and the plotted data ranges.

@@ -1,6 +1,7 @@
 // "Save Spectrum": the header as the form shows the sample, 2000 data lines,
 // and an earlier file kept safe when nothing can be written.
 #include "app/mainwindow.h"
+#include "app/plotmenu.h"
 #include "app/resources.h"
 
 #include <QComboBox>
@@ -228,7 +229,9 @@ void TestExport::plotImages()
     QFETCH(QString, name);
     enter("SetTgtCmp", QStringLiteral("Fe2O3"));
     const QString path = dir.filePath(name);
-    QMetaObject::invokeMethod(w.get(), "savePlotImage", Q_ARG(QString, path), Q_ARG(QSize, QSize(1600, 1000)));
+    PlotMenu *menu = w->findChild<PlotMenu *>();
+    QVERIFY(menu);
+    menu->saveImage(path, QSize(1600, 1000));
     QCOMPARE(status(), QStringLiteral("Saved %1").arg(path));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -255,7 +258,7 @@ void TestExport::plotImages()
 
     // An unknown type writes nothing and says so.
     const QString bad = dir.filePath(QStringLiteral("plot.bmpx"));
-    QMetaObject::invokeMethod(w.get(), "savePlotImage", Q_ARG(QString, bad), Q_ARG(QSize, QSize()));
+    menu->saveImage(bad);
     QVERIFY(!QFile::exists(bad));
     QVERIFY(status().startsWith(QStringLiteral("Cannot write %1: ").arg(bad)));
 }
