@@ -7,6 +7,8 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shot=${2:-$build/e2e-screenshot.png}
+# The run works in a directory of its own: a relative name is the caller's.
+case $shot in /*) ;; *) shot=$PWD/$shot ;; esac
 work=$(mktemp -d)
 display=:$((90 + RANDOM % 9))
 cleanup() {
@@ -70,6 +72,11 @@ xdotool key alt+f
 sleep 0.3
 xdotool key Return # "Open Sample...", the first entry
 fileDialog "$sample" open
+# The wanted edge step and mu t take effect as typed: Return in each field,
+# reached by Tab from the target or binder field, whichever has the focus
+# after the dialog (Return in the binder or the element selector changes
+# nothing).
+xdotool key Tab Return Tab Return Tab Return
 sleep 0.5
 "$build/tools/norvex_screenshot" "$shot" "$win" || echo "e2e: no screenshot"
 
@@ -87,6 +94,8 @@ header=$(grep -c '^#' "$out")
 data=$(grep -vc '^#' "$out")
 grep -q '^# Target               : Fe2O3$' "$out" || { echo "e2e: target missing from the header"; exit 1; }
 grep -q '^# Extended Target Cmp. : Fe2 O3 $' "$out" || { echo "e2e: extended formula missing"; exit 1; }
+grep -q '^# dut                  : 1$' "$out" || { echo "e2e: edge step 1 not applied"; exit 1; }
+grep -q '^# mu(+)t               : 2.5$' "$out" || { echo "e2e: mu t 2.5 not applied"; exit 1; }
 [ "$header" -eq 31 ] || { echo "e2e: $header header lines"; exit 1; }
 [ "$data" -eq 2000 ] || { echo "e2e: $data data lines"; exit 1; }
 echo "e2e: saved $header header and $data data lines; screenshot $shot"
