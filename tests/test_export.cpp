@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QAbstractButton>
+#include <QAction>
+#include <QClipboard>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -255,6 +257,14 @@ void TestExport::plotImages()
     } else {
         QVERIFY(bytes.startsWith("%PDF"));
     }
+
+    // Edit > "Copy Plot": the same picture at the plot's size.
+    QWidget *plot = w->findChild<QWidget *>("GView1");
+    plot->resize(640, 400);
+    w->findChild<QAction *>("actionCopy_Plot")->trigger();
+    const QImage copied = QApplication::clipboard()->image();
+    QCOMPARE(copied.size(), QSize(640, 400));
+    QCOMPARE(copied.pixelColor(0, 0), QColor(Qt::white));
 
     // An unknown type writes nothing and says so.
     const QString bad = dir.filePath(QStringLiteral("plot.bmpx"));

@@ -355,8 +355,10 @@ void TestPlot::crowdedTextsKeepApart()
     for (const QSize size : {QSize(800, 500), QSize(640, 200)}) {
         const auto rec = record(*w, size);
         QVector<QRectF> boxes;
-        for (const PaintRecorder::Text &t : rec->texts)
+        for (const PaintRecorder::Text &t : rec->texts) {
             boxes << rec->lineBox(t).adjusted(0.5, 0.5, -0.5, -0.5);
+            QVERIFY2(QRectF(QPointF(), size).contains(boxes.last()), qPrintable(t.text));
+        }
         for (int i = 0; i < boxes.size(); ++i)
             for (int j = i + 1; j < boxes.size(); ++j)
                 QVERIFY2(!boxes[i].intersects(boxes[j]),
