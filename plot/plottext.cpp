@@ -43,7 +43,8 @@ bool PlotText::clear(const QRectF &r) const
 QRectF PlotText::draw(QPainter *p, const QRectF &rect, Qt::Alignment alignment, const QString &text, int step,
                       const QRectF &bounds)
 {
-    const QRectF area = bounds.isEmpty() ? widgetRect : bounds;
+    // Never outside the widget, whatever the bounds asked for.
+    const QRectF area = bounds.isNull() ? widgetRect : bounds.intersected(widgetRect);
     if (!(std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
           && std::isfinite(rect.height())))
         return QRectF();

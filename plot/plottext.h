@@ -19,8 +19,8 @@ public:
     void begin(QPainter *p, const QRectF &widget, const QFont &font);
 
     // Draws `text` and returns where, or an empty rectangle when left out.
-    // step -1 moves it up, +1 down, 0 not at all; bounds default to the
-    // widget.
+    // step -1 moves it up, +1 down, 0 not at all; null bounds stand for
+    // the widget, and in empty ones nothing is drawn.
     QRectF draw(QPainter *p, const QRectF &rect, Qt::Alignment alignment, const QString &text, int step = -1,
                 const QRectF &bounds = QRectF());
 

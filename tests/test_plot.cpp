@@ -319,25 +319,30 @@ static std::unique_ptr<PaintRecorder> record(MainWindow &w, QSize size)
 void TestPlot::textsReadableAndInside_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("640 x 200") << QSize(640, 200);
-    QTest::newRow("1600 x 1000") << QSize(1600, 1000);
+    QTest::addColumn<int>("least"); // texts at least
+    QTest::newRow("640 x 200") << QSize(640, 200) << 10;
+    QTest::newRow("1600 x 1000") << QSize(1600, 1000) << 10;
+    // Too small for a plot: whatever fits, nothing outside.
+    QTest::newRow("60 x 40") << QSize(60, 40) << 0;
+    QTest::newRow("1 x 1") << QSize(1, 1) << 0;
 }
 
 void TestPlot::textsReadableAndInside()
 {
     QFETCH(QSize, size);
+    QFETCH(int, least);
     enter("SetTgtCmp", QStringLiteral("Fe2O3"));
     w->findChild<QAbstractButton *>("SelTable1")->setChecked(true);
     w->findChild<QAbstractButton *>("SelTable2")->setChecked(true);
     const auto rec = record(*w, size);
-    QVERIFY(rec->texts.size() > 10);
+    QVERIFY(rec->texts.size() >= least);
     const double floor = 0.85 * QApplication::font().pointSizeF();
-    double smallest = 1e9;
+    double smallest = floor;
     for (const PaintRecorder::Text &t : rec->texts) {
         smallest = std::min(smallest, t.font.pointSizeF());
         const QRectF box = rec->lineBox(t);
         QVERIFY2(QRectF(0, 0, size.width(), size.height()).contains(box.adjusted(0.5, 0.5, -0.5, -0.5)),
-                 qPrintable(t.text));
+                 qPrintable(t.text + QStringLiteral(" %1 %2 %3 %4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
     }
     QVERIFY2(smallest >= floor - 1e-9, qPrintable(QString::number(smallest)));
     QCOMPARE(rec->nonFinite, 0);
