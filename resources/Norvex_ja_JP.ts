@@ -345,7 +345,7 @@
     </message>
     <message>
         <source>&amp;Edit</source>
-        <translation>編集(&amp;amp;E)</translation>
+        <translation>編集(&amp;E)</translation>
     </message>
     <message>
         <source>Copy Plot</source>
