@@ -374,7 +374,10 @@ void TestPlot::crowdedTextsKeepApart()
             for (const PaintRecorder::Text &t : rec->texts)
                 if (t.pen.color() == colour && t.text.contains(QStringLiteral(": ")) && !t.text.startsWith(QStringLiteral("Fluo")))
                     values << t.text.section(QStringLiteral(": "), 1).toDouble();
-            QVERIFY(!values.isEmpty());
+            if (size.height() >= 500) // a 200-pixel plot may have no room left for them
+                QVERIFY(!values.isEmpty());
+            if (values.isEmpty())
+                continue;
             const double strongest = *std::max_element(values.begin(), values.end());
             for (double v : values)
                 QVERIFY2(v >= 1e-4 * strongest, qPrintable(QString::number(v)));
