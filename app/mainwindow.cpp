@@ -481,7 +481,7 @@ void MainWindow::drawScan(QPainter *p, QSize size)
     const int w = size.width();
     const int h = size.height();
     const QFont font = QApplication::font();
-    plotText.begin(p, QRectF(0, 0, w, h), font);
+    plotText.begin(p, QRectF(0, 0, w, h), font, plotTitles.energy);
     const bool fluoShown = ui.SelTable1->isChecked() || ui.SelTable2->isChecked();
     const QPen curvePen(QColor(255, 0, 0), 2);
     const QPen tickLabelPen(QColor(100, 0, 150), 1);

@@ -14,7 +14,7 @@ double plotTextFloor(const QFont &font)
     return 0.85 * font.pointSizeF();
 }
 
-void PlotText::begin(QPainter *p, const QRectF &widget, const QFont &font)
+void PlotText::begin(QPainter *p, const QRectF &widget, const QFont &font, const QString &sample)
 {
     taken.clear();
     widgetRect = widget;
@@ -26,10 +26,12 @@ void PlotText::begin(QPainter *p, const QRectF &widget, const QFont &font)
     QFont f = font;
     f.setPointSizeF(floorSize);
     const QFontMetricsF metrics(f, p->device());
+    lineHeight = metrics.height();
     // Japanese texts come from a fallback font whose lines run taller.
-    p->setFont(f);
-    lineHeight = std::max(metrics.height(),
-                          p->boundingRect(QRectF(0, 0, 1000, 1000), 0, QStringLiteral("Ag\u86cd")).height());
+    if (!sample.isEmpty()) {
+        p->setFont(f);
+        lineHeight = std::max(lineHeight, p->boundingRect(QRectF(0, 0, 1000, 1000), 0, sample).height());
+    }
     axisWidth = metrics.horizontalAdvance(QStringLiteral("8.8e+88")) + 10;
 }
 

@@ -15,8 +15,10 @@ class QPainter;
 // heights until it is clear; with no such place it is left out.
 class PlotText {
 public:
-    // Forgets the texts of the last paint. `font` is the application font.
-    void begin(QPainter *p, const QRectF &widget, const QFont &font);
+    // Forgets the texts of the last paint. `font` is the application font;
+    // `sample`, a text as the interface writes them, sets the line height
+    // when its glyphs come from a taller font (Japanese).
+    void begin(QPainter *p, const QRectF &widget, const QFont &font, const QString &sample = QString());
 
     // Draws `text` and returns where, or an empty rectangle when left out.
     // step -1 moves it up, +1 down, 0 not at all; null bounds stand for
