@@ -185,16 +185,25 @@ void drawAxisTitles(QPainter *p, PlotText &texts, const PlotLayout &l, const QSt
 void drawRightAxis(QPainter *p, PlotText &texts, const PlotLayout &l, double top, const QPen &pen,
                    const QString &title)
 {
-    const double step = getStep(top);
     p->setPen(pen);
     const double row = std::max(l.labelHeight, texts.floorLineHeight());
+    // No grid to follow here: a coarser step (1, 2, 5 times a power of ten)
+    // until every label has room, rather than every other one left out.
+    double step = getStep(top);
+    while (step > 0 && std::isfinite(step) && (l.bottom - l.top) * step / top < row + 2) {
+        const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        const double mantissa = std::round(step / power);
+        step = (mantissa < 2 ? 2 : mantissa < 5 ? 5 : 10) * power;
+    }
     const int digits = tickDigits(step, top, 2);
     const QRectF right(l.right + 2, 0, l.width - l.right - 2, l.height);
     for (double v : axisTicks(0, top, step)) {
         const double y = l.bottom - (l.bottom - l.top) * v / top;
         drawPixelLine(p, l.right, y, l.right + 4, y);
+        // Whole counts below 100000 read better written out.
+        const QString label = step >= 1 && top < 1e5 ? QString::number(v, 'f', 0) : QString::number(v, 'g', digits);
         texts.draw(p, QRectF(l.right + 6, y - 0.5 * row, l.width - l.right - 6, row),
-                   Qt::AlignLeft | Qt::AlignVCenter, QString::number(v, 'g', digits), 0, right);
+                   Qt::AlignLeft | Qt::AlignVCenter, label, 0, right);
     }
     texts.draw(p, l.bandRow(1, l.left, l.width - 2 - l.left), Qt::AlignRight | Qt::AlignVCenter, title);
 }
