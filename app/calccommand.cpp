@@ -4,6 +4,7 @@
 #include "absorption/samplefile.h"
 #include "absorption/scan.h"
 #include "absorption/spectrumexport.h"
+#include "fluorescence/dataexport.h"
 #include "fluorescence/fluocalculator.h"
 #include "fluorescence/fxafscheck.h"
 #include "refdata/xraydatabase.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -65,6 +67,7 @@ struct Job {
     QString file;          // empty: the sample is made of options alone
     std::vector<Typed> typed;
     QString scanPath;
+    QString dataPath; // --data: the CSV of "Export Data (CSV)..."
 };
 
 struct LineRow {
@@ -94,7 +97,7 @@ bool optionTakesValue(const QString &a)
         if (a == QLatin1String(o.option))
             return true;
     return a == QLatin1String("--edge") || a == QLatin1String("--filter1")
-        || a == QLatin1String("--filter2") || a == QLatin1String("--scan")
+        || a == QLatin1String("--filter2") || a == QLatin1String("--scan") || a == QLatin1String("--data")
         || a == QLatin1String("--solve-edge-step") || a == QLatin1String("--solve-mu-t");
 }
 
@@ -201,27 +204,49 @@ void computeLines(const SampleCalculator &calc, const FluoCalculator &fluo, cons
         r.lines.push_back({2, l.symbol, l.name, l.energy, l.intensity});
 }
 
-bool writeScan(const SampleCalculator &calc, const FluoCalculator &fluo, const SampleInputs &in,
-               const QString &path, QStringList &errors)
+// The scan a written file holds; false, and why, when the range is empty.
+bool scanForFile(const SampleCalculator &calc, const SampleInputs &in, EnergyGrid &grid, Spectrum &muT,
+                 const char *option, const QString &path, QStringList &errors)
 {
     const ScanRange range = scanRange(in.startKeV, in.endKeV);
     if (!range.usable) {
-        errors << QStringLiteral("--scan %1: nothing saved, the energy range is empty").arg(path);
+        errors << QStringLiteral("%1 %2: nothing saved, the energy range is empty").arg(QLatin1String(option), path);
         return false;
     }
+    double lo = 0, hi = 0;
+    scanSample(range, calc.target, calc.binder, calc.sample.tgtPerArea, calc.sample.bndPerTgt, grid.data(),
+               muT.data(), lo, hi);
+    return true;
+}
+
+bool writeScan(const SampleCalculator &calc, const FluoCalculator &fluo, const SampleInputs &in,
+               const QString &path, QStringList &errors)
+{
     auto grid = std::make_unique<EnergyGrid>();
     auto muT = std::make_unique<Spectrum>();
-    auto column = std::make_unique<Spectrum>();
-    double lo = 0, hi = 0;
-    scanSample(range, calc.target, calc.binder, calc.sample.tgtPerArea, calc.sample.bndPerTgt,
-               grid->data(), muT->data(), lo, hi);
-    Table1Lines t1;
-    computeTable1(fluo.setup(fluoFields(in), calc), fluo.lineNames, fluo.kYield, fluo.lYield, *grid,
-                  *column, t1);
+    if (!scanForFile(calc, in, *grid, *muT, "--scan", path, errors))
+        return false;
     QString error;
-    if (!saveSpectrum(path, sampleTexts(calc, in), grid->data(), muT->data(), column->data(),
-                      kScanPoints, error)) {
+    if (!writeSpectrumFile(path, sampleTexts(calc, in), fluo.setup(fluoFields(in), calc), fluo, *grid, *muT,
+                           error)) {
         errors << QStringLiteral("--scan %1: %2").arg(path, error);
+        return false;
+    }
+    return true;
+}
+
+bool writeData(const SampleCalculator &calc, const FluoCalculator &fluo, const SampleInputs &in,
+               const QString &path, QStringList &errors)
+{
+    auto grid = std::make_unique<EnergyGrid>();
+    auto muT = std::make_unique<Spectrum>();
+    if (!scanForFile(calc, in, *grid, *muT, "--data", path, errors))
+        return false;
+    const DataExportSettings settings{fluoFields(in), in.filter1, in.filter2};
+    QString error;
+    if (!writeDataFile(path, sampleTexts(calc, in), settings, fluo.setup(settings.fluo, calc), fluo, *grid, *muT,
+                       error)) {
+        errors << QStringLiteral("--data %1: %2").arg(path, error);
         return false;
     }
     return true;
@@ -290,6 +315,8 @@ Result compute(const Job &job, const std::vector<Typed> &common, const XrayDatab
     if (lines)
         computeLines(calc, fluo, r.in, r);
     if (!job.scanPath.isEmpty() && !writeScan(calc, fluo, r.in, job.scanPath, r.errors))
+        bad = true;
+    if (!job.dataPath.isEmpty() && !writeData(calc, fluo, r.in, job.dataPath, r.errors))
         bad = true;
     return r;
 }
@@ -514,6 +541,7 @@ QString calcUsage()
         "  --solve-edge-step X   the thickness for edge step X (as \"wanted edge step\")\n"
         "  --solve-mu-t Y        the binder for mu t Y (as \"wanted mu t\")\n"
         "  --scan FILE           write the spectrum file as \"Save Spectrum\" does\n"
+        "  --data FILE           write the CSV as \"Export Data (CSV)...\" does\n"
         "Output: an aligned table (default), --csv (one row per sample) or --json;\n"
         "  each with the F-XAFS check: thin x, thick a, amplitude factor, case and the\n"
         "  largest target amount keeping the amplitude at 0.95 (mol %, mg).\n"
@@ -528,6 +556,7 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
     bool bad = false;
     std::vector<Typed> common;
     QString commonScan;
+    QString commonData;
     std::vector<Job> jobs;
     auto report = [&](const QString &message) {
         err << "norvex-calc: " << message << '\n';
@@ -567,20 +596,28 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
                 (jobs.empty() ? commonScan : jobs.back().scanPath) = value;
                 continue;
             }
+            if (a == QLatin1String("--data")) {
+                (jobs.empty() ? commonData : jobs.back().dataPath) = value;
+                continue;
+            }
             QString error;
             if (!typedFromOption(a, value, typed, error))
                 report(error);
         } else {
-            jobs.push_back({a, {}, {}});
+            jobs.push_back({a, {}, {}, {}});
         }
     }
     if (jobs.empty())
         jobs.push_back({});
-    if (!commonScan.isEmpty()) {
+    // A file named before any sample is for the only sample.
+    for (auto [common, member, option] : {std::make_tuple(&commonScan, &Job::scanPath, "--scan"),
+                                          std::make_tuple(&commonData, &Job::dataPath, "--data")}) {
+        if (common->isEmpty())
+            continue;
         if (jobs.size() > 1)
-            report(QStringLiteral("--scan names one file: put it after the sample it is for"));
-        else if (jobs[0].scanPath.isEmpty())
-            jobs[0].scanPath = commonScan;
+            report(QStringLiteral("%1 names one file: put it after the sample it is for").arg(QLatin1String(option)));
+        else if ((jobs[0].*member).isEmpty())
+            jobs[0].*member = *common;
     }
 
     std::vector<Result> results;

@@ -5,9 +5,12 @@
 #include "app/densitysuggest.h"
 #include "app/fxafspanel.h"
 #include "app/numberinput.h"
+#include "app/plotmenu.h"
+#include "app/plotpopout.h"
 #include "app/samplefilemenu.h"
 #include "app/sampleview.h"
 #include "app/sampleform.h"
+#include "fluorescence/dataexport.h"
 #include "fluorescence/detectionpath.h"
 #include "fluorescence/fluodisplay.h"
 #include "fluorescence/vectorstate.h"
@@ -49,6 +52,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     fluo = FluoCalculator(xrayDb); // air and filters need the elements just loaded
 
     ui.setupUi(this);
+    // The plot keeps its height; the form scrolls or folds away above it.
+    ui.mainSplitter->setCollapsible(1, false);
+    plotTitles = {tr("Calc. Point"), tr("Energy [keV]"), QStringLiteral("μt"), tr("Intensity [photons/s]"),
+                  tr("Counts/channel/s")};
     inputFields = {ui.SetTgtCmp,     ui.SetBndCmp,       ui.SetTgtWeight, ui.SetBndWeight,
                    ui.SetCylDiam,    ui.SetTgtBndMolR,   ui.SetTgtBndWtR, ui.SetTgtDens,
                    ui.SetBndDens,    ui.SampleThickness, ui.SetCalcPointE, ui.SetDMuT,
@@ -137,13 +144,12 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(ui.FilmOnBase, &QRadioButton::toggled, this, &MainWindow::toggledFOB);
     secondaryBox = addSecondaryFluorescenceBox(ui);
 
-    popWindow = std::make_unique<QDialog>();
-    popWindow->resize(600, 400);
-    popLayout = new QGridLayout;
-    popWindow->setLayout(popLayout);
-    homeSize = size();
-    connect(ui.PopDocB, &QPushButton::clicked, this, &MainWindow::popDoc);
-    connect(popWindow.get(), &QDialog::finished, this, &MainWindow::goHome);
+    plotMenu = new PlotMenu(menuBar(), ui.menuFile, ui.action_Quit, this, ui.GView1,
+                            [this](QPainter *p, const QSize &s) { paintPicture(p, s); }, statusBar());
+    connect(plotMenu, &PlotMenu::exportDataRequested, this, &MainWindow::exportData);
+
+    popOut = new PlotPopOut(this, ui);
+    connect(ui.PopDocB, &QPushButton::clicked, popOut, &PlotPopOut::toggle);
 
     showThickness(ui, 1.0);
     InCylThick();
@@ -435,25 +441,32 @@ bool MainWindow::runMuTScan()
 
 void MainWindow::draw(QPainter *p)
 {
-    p->fillRect(0, 0, ui.GView1->width(), ui.GView1->height(), Qt::white);
-    plotDrawn = false;
-    const bool scanned = calc.target.valid && runMuTScan();
+    plotDrawn = paintPicture(p, ui.GView1->size());
     fxafsPanel->show(checkFxafs(calc, ui.SelectTE->currentIndex(), fxafsPanel->geometry(),
                                 scanRange(rangeStart, rangeEnd)));
-    if (!scanned) {
-        showResults(ui, calc, calcDMuT, calcMuT);
-        return;
-    }
-    computeFluorescence();
-    drawScan(p);
-    plotDrawn = true;
 }
 
-void MainWindow::drawScan(QPainter *p)
+bool MainWindow::paintPicture(QPainter *p, const QSize &size)
 {
-    const int w = ui.GView1->width();
-    const int h = ui.GView1->height();
+    p->fillRect(0, 0, size.width(), size.height(), Qt::white);
+    if (!calc.target.valid || !runMuTScan()) {
+        showResults(ui, calc, calcDMuT, calcMuT);
+        return false;
+    }
+    computeFluorescence();
+    drawScan(p, size);
+    return true;
+}
+
+void MainWindow::drawScan(QPainter *p, QSize size)
+{
+    if (!size.isValid())
+        size = ui.GView1->size();
+    const int w = size.width();
+    const int h = size.height();
     const QFont font = QApplication::font();
+    plotText.begin(p, QRectF(0, 0, w, h), font, plotTitles.energy);
+    const bool fluoShown = ui.SelTable1->isChecked() || ui.SelTable2->isChecked();
     const QPen curvePen(QColor(255, 0, 0), 2);
     const QPen tickLabelPen(QColor(100, 0, 150), 1);
     const QPen framePen(QColor(0, 0, 0), 2);
@@ -461,7 +474,7 @@ void MainWindow::drawScan(QPainter *p)
     const QPen calcPointPen(QColor(220, 150, 0), 1);
     const QPen edgePen(QColor(0, 230, 0), 1);
 
-    const PlotLayout layout(w, h);
+    const PlotLayout layout(w, h, plotText.floorLineHeight(), fluoShown ? plotText.rightAxisWidth() : 0);
     ChCoord &map = chCoord();
     map.setScreenRect(layout.left, layout.top, layout.right, layout.bottom);
     const double first = scanE.front(), last = scanE.back();
@@ -483,32 +496,20 @@ void MainWindow::drawScan(QPainter *p)
     const double xc = map.toScreenX(calc.calcPointE);
     drawPixelLine(p, xc, layout.top, xc, layout.bottom);
     const double labelWidth = 4 * layout.columnUnit;
-    ChCoord::drawFittedText(p,
-                            QRectF(xc - 0.5 * labelWidth,
-                                   layout.top - layout.rowUnit - layout.rowUnit / 10, labelWidth,
-                                   layout.labelHeight),
-                            font, Qt::AlignCenter, 1, tr("Calc. Point"));
+    const QRectF aboveFrame(0, 0, w, layout.top);
+    plotText.draw(p,
+                  layout.bandRow(1, xc - 0.5 * labelWidth, labelWidth),
+                  Qt::AlignCenter, plotTitles.calcPoint, -1, aboveFrame);
 
-    drawTickLabels(p, layout, map, xStep, yStep, font, tickLabelPen);
+    drawTickLabels(p, plotText, layout, map, xStep, yStep, tickLabelPen);
+    drawAxisTitles(p, plotText, layout, plotTitles.energy, plotTitles.muT, tickLabelPen);
 
-    // The curve in one call: segments between whole-pixel points, skipping any
-    // that touch a value that is not finite.
-    std::array<QLineF, kScanPoints - 1> segments;
-    int count = 0;
-    double x0 = std::trunc(map.toScreenX(scanE[0])), y0 = std::trunc(map.toScreenY(scanMuT[0]));
-    for (int i = 1; i < kScanPoints; ++i) {
-        const double x1 = std::trunc(map.toScreenX(scanE[i]));
-        const double y1 = std::trunc(map.toScreenY(scanMuT[i]));
-        if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))
-            segments[count++] = QLineF(x0, y0, x1, y1);
-        x0 = x1;
-        y0 = y1;
-    }
     p->setPen(curvePen);
-    p->drawLines(segments.data(), count);
+    drawPixelCurve(p, map, scanE.data(), scanMuT.data(), kScanPoints);
 
     // Edge markers of every element of target and binder, labels climbing.
     p->setPen(edgePen);
+    const QRectF plotArea(layout.left, layout.top, layout.right - layout.left, layout.bottom - layout.top);
     const double restart = (layout.top + layout.bottom) / 2 - 2 * layout.labelHeight;
     double labelY = restart;
     for (const Composition *c : {&calc.target, &calc.binder}) {
@@ -520,11 +521,11 @@ void MainWindow::drawScan(QPainter *p)
                 const double xa = map.toScreenX(a);
                 drawPixelLine(p, xa, layout.bottom - stickScale, xa, layout.top);
                 drawPixelLine(p, xa, labelY, xa + 10, labelY - 10);
-                ChCoord::drawFittedText(p,
-                                        QRectF(xa + 15, labelY - 10 - 0.5 * layout.labelHeight,
-                                               10 * layout.columnUnit, layout.labelHeight),
-                                        font, Qt::AlignLeft | Qt::AlignVCenter, 1,
-                                        t.symbol + QLatin1Char(' ') + edgeNames[k]);
+                plotText.draw(p,
+                              QRectF(xa + 15, labelY - 10 - 0.5 * layout.labelHeight, 10 * layout.columnUnit,
+                                     layout.labelHeight),
+                              Qt::AlignLeft | Qt::AlignVCenter, t.symbol + QLatin1Char(' ') + edgeNames[k], -1,
+                              plotArea);
                 labelY -= layout.labelHeight;
                 if (layout.top > labelY)
                     labelY = restart;
@@ -560,20 +561,17 @@ void MainWindow::computeFluorescence()
 void MainWindow::drawFluorescence(QPainter *p, const PlotLayout &layout, const QFont &font,
                                   double stickScale)
 {
-    ChCoord &map = chCoord();
+    const bool two = ui.SelTable2->isChecked();
+    elementShown.assign(elementBoxes.size(), false);
+    for (int i = 0; i < elementBoxes.size(); ++i)
+        elementShown[i] = elementBoxes[i]->isChecked();
+    const FluoScene scene{ui.SelTable1->isChecked() ? &table1 : nullptr, &fluoSpec1, two ? &table2 : nullptr,
+                          &fluoSpec2, &elementShown,
+                          ui.IntensityInt->isChecked() ? &plotTitles.counts : &plotTitles.intensity};
     const FluoView view{layout, font, stickScale,
                         std::fabs(scanE.back() - scanE.front()) / (layout.right - layout.left),
-                        mouseC().moveX};
-    if (ui.SelTable1->isChecked())
-        drawTable1(p, map, view, QPen(QColor(0, 0, 250), 2), table1, fluoSpec1, scanE);
-    if (ui.SelTable2->isChecked()) {
-        elementShown.assign(elementBoxes.size(), false);
-        for (int i = 0; i < elementBoxes.size(); ++i)
-            elementShown[i] = elementBoxes[i]->isChecked();
-        const Table2Pens pens{QPen(QColor(0, 190, 250), 1), QPen(QColor(0, 190, 250), 2),
-                              QPen(QColor(190, 250, 0), 2)};
-        drawTable2(p, map, view, pens, table2, fluoSpec2, scanE, elementShown);
-    }
+                        mouseC().moveX, &plotText};
+    ::drawFluorescence(p, chCoord(), view, scene, scanE);
 }
 
 double MainWindow::getStep(double xw)
@@ -581,24 +579,41 @@ double MainWindow::getStep(double xw)
     return ::getStep(xw);
 }
 
-void MainWindow::SaveSpectrum(QString fname)
+bool MainWindow::scanForSaving()
 {
     // An unusable range leaves any earlier file as it was.
-    if (!runMuTScan()) {
-        statusBar()->showMessage(tr("Nothing saved: the energy range is empty"));
-        return;
-    }
+    if (runMuTScan())
+        return true;
+    statusBar()->showMessage(tr("Nothing saved: the energy range is empty"));
+    return false;
+}
+
+bool MainWindow::reportSaved(bool saved, const QString &path, const QString &error)
+{
+    statusBar()->showMessage(saved ? tr("Saved %1").arg(path) : tr("Cannot write %1: %2").arg(path, error));
+    return saved;
+}
+
+void MainWindow::SaveSpectrum(QString fname)
+{
     // The column is Table 1 over the saved range, computed now: what the plot
     // last showed may be another range or another table.
-    computeTable1(fluo.setup(readFluoFields(ui, fluoFields, secondaryBox), calc), fluo.lineNames, fluo.kYield, fluo.lYield,
-                  scanE, fluoSpec1, table1);
     QString error;
-    if (!saveSpectrum(fname, readFormTexts(ui), scanE.data(), scanMuT.data(), fluoSpec1.data(),
-                      kScanPoints, error)) {
-        statusBar()->showMessage(tr("Cannot write %1: %2").arg(fname, error));
-        return;
-    }
-    statusBar()->showMessage(tr("Saved %1").arg(fname));
+    if (scanForSaving())
+        reportSaved(writeSpectrumFile(fname, readFormTexts(ui), fluo.setup(readFluoFields(ui, fluoFields, secondaryBox), calc), fluo, scanE,
+                                      scanMuT, error),
+                    fname, error);
+}
+
+void MainWindow::exportData(const QString &path)
+{
+    const DataExportSettings settings{readFluoFields(ui, fluoFields, secondaryBox), ui.Filter1Composition->text(),
+                                      ui.Filter2Composition->text()};
+    QString error;
+    if (scanForSaving())
+        reportSaved(writeDataFile(path, readFormTexts(ui), settings, fluo.setup(settings.fluo, calc), fluo, scanE,
+                                  scanMuT, error),
+                    path, error);
 }
 
 void MainWindow::openSample(const QString &path)
@@ -629,13 +644,9 @@ void MainWindow::saveSample(const QString &path)
     SampleInputs in = readSampleForm(ui, calc, fluoFields);
     setFxafsGeometry(in, fxafsPanel->geometry());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(sampleToJson(in)) < 0
-        || !file.commit()) {
-        statusBar()->showMessage(tr("Cannot write %1: %2").arg(path, file.errorString()));
-        return;
-    }
-    sampleMenu->remember(path);
-    statusBar()->showMessage(tr("Saved %1").arg(path));
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write(sampleToJson(in)) >= 0 && file.commit();
+    if (reportSaved(saved, path, file.errorString()))
+        sampleMenu->remember(path);
 }
 
 // --- zoom and pan -----------------------------------------------------------
@@ -714,22 +725,7 @@ void MainWindow::toggledFOB(bool f)
     repaintPlot(); // a film is a layer of its own for the fluorescence
 }
 
-void MainWindow::popDoc()
+QDialog *MainWindow::separatePlotWindow() const
 {
-    if (popWindow->isHidden()) {
-        homeSize = size();
-        popWindow->show();
-        popLayout->addWidget(ui.GView1);
-        resize(homeSize.width(), 1);
-    } else {
-        popWindow->hide();
-        goHome();
-    }
-}
-
-void MainWindow::goHome()
-{
-    if (ui.GView1->parentWidget() != ui.HomeBase)
-        ui.HomeBase->layout()->addWidget(ui.GView1);
-    resize(homeSize);
+    return popOut->dialog();
 }

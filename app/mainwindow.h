@@ -8,6 +8,7 @@
 #include "app/fieldguard.h"
 #include "fluorescence/fluocalculator.h"
 #include "fluorescence/fluolines.h"
+#include "plot/plottext.h"
 #include "refdata/xraydatabase.h"
 #include "ui_mainwindow.h"
 
@@ -23,6 +24,8 @@
 
 class DensTable;
 class FxafsPanel;
+class PlotMenu;
+class PlotPopOut;
 struct PlotLayout;
 class QCheckBox;
 class QDialog;
@@ -53,7 +56,7 @@ public:
     const Composition &airComposition() const { return fluo.air; }
     double calculationPoint() const { return calc.calcPointE; }
     double calculatedDMuT() const { return calcDMuT; }
-    QDialog *separatePlotWindow() const { return popWindow.get(); }
+    QDialog *separatePlotWindow() const;
     QFileDialog *saveSpectrumDialog() const { return saveDialog.get(); }
 
 private slots:
@@ -79,8 +82,6 @@ private slots:
     void showHideMTBox(bool f);
     void showHideFBox(bool f);
     void toggledFOB(bool f);
-    void popDoc();
-    void goHome();
 
 public slots:
     // Sample files: a file that cannot be read leaves the form as it was.
@@ -91,6 +92,8 @@ public slots:
     void mouseReleased(QMouseEvent *e);
     void mouseDoubleClicked(QMouseEvent *e);
     void wheelMoved(QWheelEvent *e);
+    // The plot's numbers as CSV: "Export Data (CSV)...".
+    void exportData(const QString &path);
 
 public:
     // mu t of the sample at an energy, and the scan over the plotted range;
@@ -99,7 +102,10 @@ public:
     bool runMuTScan();
     // Everything a paint draws after the white fill, from the last scan and
     // fluorescence calculation.
-    void drawScan(QPainter *p);
+    // `size` is the picture's, the plot widget's when not given.
+    void drawScan(QPainter *p, QSize size = QSize());
+    // A whole paint at `size`: white, then the plot when there is one.
+    bool paintPicture(QPainter *p, const QSize &size);
     const std::array<double, 2000> &scanEnergies() const { return scanE; }
     const std::array<double, 2000> &scanValues() const { return scanMuT; }
 
@@ -120,6 +126,10 @@ private:
     void computeFluorescence();
     void drawFluorescence(QPainter *p, const PlotLayout &layout, const QFont &font, double stickScale);
     void repaintPlot();
+    // Saving: a fresh scan first (false and said so when the range is
+    // unusable); the outcome on the status bar.
+    bool scanForSaving();
+    bool reportSaved(bool saved, const QString &path, const QString &error);
 
     Ui::MainWindow ui;
     // Destroyed before the widgets: focus moving during teardown runs nothing.
@@ -153,13 +163,21 @@ private:
     FxafsPanel *fxafsPanel = nullptr; // "Check mu/mut for F-XAFS"
     QList<QLineEdit *> inputFields;
     QList<QLabel *> resultLabels;
-    std::unique_ptr<QDialog> popWindow;
-    QGridLayout *popLayout = nullptr;
-    QSize homeSize{-1, -1};
+    PlotPopOut *popOut = nullptr;
+    PlotMenu *plotMenu = nullptr;
     QList<QCheckBox *> elementBoxes;
     QCheckBox *secondaryBox = nullptr;
     // Kept between paints so their storage is reused.
     Table1Lines table1;
     Table2Lines table2;
     std::vector<bool> elementShown;
+    PlotText plotText;
+    // Translated once: a paint looks nothing up.
+    struct {
+        QString calcPoint;
+        QString energy;
+        QString muT;
+        QString intensity; // peak mode
+        QString counts;    // integrated mode
+    } plotTitles;
 };

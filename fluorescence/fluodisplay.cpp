@@ -4,6 +4,7 @@
 #include "fluorescence/vectorstate.h"
 #include "plot/axes.h"
 #include "plot/chcoord.h"
+#include "plot/plottext.h"
 
 #include <QCoreApplication>
 #include <QLineF>
@@ -44,10 +45,53 @@ bool setSpectrumScale(ChCoord &map, double spectrumMax)
 }
 
 void drawReadout(QPainter *p, const FluoView &view, const Frame &f, const Spectrum &spectrum,
-                 const EnergyGrid &grid, int k)
+                 const EnergyGrid &grid, int k, bool table2)
 {
     const QRectF rect(f.columnUnit + f.plotLeft, f.plotTop - f.rowUnit, 10 * f.columnUnit, f.a);
-    ChCoord::drawFittedText(p, rect, view.font, kLabelAlignment, 1, readoutText(spectrum[k], grid[k]));
+    if (view.texts) // in the band above the frame, its own row
+        view.texts->draw(p, view.layout.bandRow(table2 && view.bothTables ? 3 : 2, rect.x(), rect.width()),
+                         kLabelAlignment, readoutText(spectrum[k], grid[k]), -1,
+                         QRectF(0, 0, view.layout.width, view.layout.top));
+    else
+        ChCoord::drawFittedText(p, rect, view.font, kLabelAlignment, 1, readoutText(spectrum[k], grid[k]));
+}
+
+double scaleTop(const FluoView &view, double own)
+{
+    return view.scaleMax > 0 ? view.scaleMax : own;
+}
+
+// The strongest line inside the plotted range, for the label floor.
+double strongestInRange(const std::vector<FluoLine> &lines, double start, double end)
+{
+    double m = 0;
+    for (const FluoLine &l : lines)
+        if (start < l.energy && l.energy < end)
+            m = std::max(m, l.intensity);
+    return m;
+}
+
+// Draws a label at its wanted place, or moved clear of the other texts; the
+// leader runs from `foot` to the label's near side. False when left out.
+bool placeLabel(QPainter *p, const FluoView &view, const QRectF &rect, const QString &text, double x,
+                double foot, double leaderEndX, double leaderEndY)
+{
+    if (!view.texts) {
+        ChCoord::drawFittedText(p, rect, view.font, kLabelAlignment, 1, text);
+        drawPixelLine(p, x, foot, leaderEndX, leaderEndY);
+        return true;
+    }
+    const PlotLayout &l = view.layout;
+    const QRectF box = view.texts->draw(p, rect, kLabelAlignment, text, -1,
+                                        QRectF(l.left, l.top, l.right - l.left, l.bottom - l.top));
+    if (box.isEmpty())
+        return false;
+    const double cy = box.center().y();
+    if (box.left() > x)
+        drawPixelLine(p, x, foot, box.left() - 5 < x ? x : box.left() - 5, cy);
+    else
+        drawPixelLine(p, x, foot, box.right() + 5 > x ? x : box.right() + 5, cy);
+    return true;
 }
 
 } // namespace
@@ -110,8 +154,9 @@ void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen
 
     std::vector<PeakLabel> labels;
     if (d > 0 && t1.termCount > 0) {
+        const double least = kLabelFloorShare * strongestInRange(t1.lines, grid.front(), grid.back());
         for (const FluoLine &l : t1.lines) {
-            if (!l.labelled)
+            if (!l.labelled || l.intensity < least)
                 continue;
             // Table-1 sticks show each line before merging.
             const double x = map.toScreenX(l.energy);
@@ -128,9 +173,8 @@ void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen
     double row = firstRow;
     for (const PeakLabel &l : labels) {
         const double x = map.toScreenX(l.energy);
-        ChCoord::drawFittedText(p, QRectF(x + 15, row - f.a / 2 - 10, 10 * f.columnUnit, f.a), view.font,
-                                kLabelAlignment, 1, l.text);
-        drawPixelLine(p, x, row, x + 10, row - 10);
+        placeLabel(p, view, QRectF(x + 15, row - f.a / 2 - 10, 10 * f.columnUnit, f.a), l.text, x, row, x + 10,
+                   row - 10);
         row -= f.a;
         if (f.bottom - 2 * k + f.a > row)
             row = firstRow;
@@ -139,9 +183,9 @@ void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen
     const int readout = readoutIndex(grid, map.toDataX(view.mouseX));
     std::vector<QLineF> segments;
     segments.reserve(kFluoGridPoints - 1);
-    if (setSpectrumScale(map, t1.spectrumMax))
+    if (setSpectrumScale(map, scaleTop(view, t1.spectrumMax)))
         drawSpectrumCurve(p, map, grid, spectrum, segments);
-    drawReadout(p, view, f, spectrum, grid, readout);
+    drawReadout(p, view, f, spectrum, grid, readout, false);
 }
 
 void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pens &pens, const Table2Lines &t2,
@@ -156,8 +200,9 @@ void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pen
     p->setPen(pens.lines);
 
     std::vector<PeakLabel> labels;
+    const double least = kLabelFloorShare * strongestInRange(t2.lines, start, end);
     for (const FluoLine &l : t2.lines)
-        if (l.labelled && start < l.energy && l.energy < end)
+        if (l.labelled && start < l.energy && l.energy < end && l.intensity >= least)
             labels.push_back({l.symbol, l.name, QString(), l.energy, l.intensity});
     mergeCloseLines(labels, view.energyPerPixel);
     sortByIntensity(labels);
@@ -171,18 +216,18 @@ void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pen
         drawPixelLine(p, x, stickTop, x, f.bottom);
         const int n = allocateLabelRow(rows, {std::trunc(x + 15), std::trunc(x + 15 + width)});
         const double y = f.bottom - n * f.a - 1.5 * f.a;
-        ChCoord::drawFittedText(p, QRectF(x + 15, y, width, f.a), view.font, kLabelAlignment, 1, l.text);
         const double centre = y + f.a / 2;
         const double lower = centre + f.a / 2;
         // The leader starts at the stick's top, or at the label's lower edge
         // when the stick reaches into the label.
-        drawPixelLine(p, x, stickTop > lower ? stickTop : lower, x + 10, centre);
+        placeLabel(p, view, QRectF(x + 15, y, width, f.a), l.text, x, stickTop > lower ? stickTop : lower, x + 10,
+                   centre);
     }
 
     const int readout = readoutIndex(grid, map.toDataX(view.mouseX));
     std::vector<QLineF> segments;
     segments.reserve(kFluoGridPoints - 1);
-    const bool curves = setSpectrumScale(map, t2.spectrumMax);
+    const bool curves = setSpectrumScale(map, scaleTop(view, t2.spectrumMax));
     p->setPen(pens.spectrum);
     if (curves)
         drawSpectrumCurve(p, map, grid, spectrum, segments);
@@ -194,5 +239,25 @@ void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pen
                 drawSpectrumCurve(p, map, grid, t2.elementSpectra[z], segments);
     }
     p->setPen(pens.spectrum);
-    drawReadout(p, view, f, spectrum, grid, readout);
+    drawReadout(p, view, f, spectrum, grid, readout, true);
+}
+
+void drawFluorescence(QPainter *p, ChCoord &map, FluoView view, const FluoScene &scene, const EnergyGrid &grid)
+{
+    const Table1Lines *one = scene.table1;
+    const Table2Lines *two = scene.table2;
+    if (!one && !two)
+        return;
+    view.bothTables = one && two;
+    view.scaleMax = view.bothTables ? std::max(one->spectrumMax, two->spectrumMax) : 0;
+    const QPen table1Pen(QColor(0, 0, 250), 2);
+    const Table2Pens pens{QPen(QColor(0, 190, 250), 1), QPen(QColor(0, 190, 250), 2), QPen(QColor(190, 250, 0), 2)};
+    if (view.texts && scene.scaleTitle) {
+        const double top = view.bothTables ? view.scaleMax : two ? two->spectrumMax : one->spectrumMax;
+        drawRightAxis(p, *view.texts, view.layout, 1.1 * top, two ? pens.lines : table1Pen, *scene.scaleTitle);
+    }
+    if (one)
+        drawTable1(p, map, view, table1Pen, *one, *scene.spectrum1, grid);
+    if (two)
+        drawTable2(p, map, view, pens, *two, *scene.spectrum2, grid, *scene.elementShown);
 }

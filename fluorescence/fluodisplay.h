@@ -9,6 +9,7 @@
 #include <vector>
 
 class ChCoord;
+class PlotText;
 class QFont;
 class QPainter;
 struct PlotLayout;
@@ -20,7 +21,16 @@ struct FluoView {
     double stickScale;     // pixels of the strongest line's stick
     double energyPerPixel; // keV per pixel; 5 pixels decide merging
     int mouseX;            // last mouse move over the plot, widget pixels
+    // The paint's texts: labels and read-outs keep clear of each other and
+    // of the widget's edges. Without it they are drawn where they fall.
+    PlotText *texts = nullptr;
+    double scaleMax = 0; // shared top of both tables' scales; 0: their own
+    bool bothTables = false; // Table 2's read-out goes a row above Table 1's
 };
+
+// Lines weaker than this share of the strongest line in the plotted range
+// get no label: their numbers are noise next to it.
+constexpr double kLabelFloorShare = 1e-4;
 
 struct Table2Pens {
     QPen lines;    // sticks, leaders, labels
@@ -49,3 +59,19 @@ void drawSpectrumCurve(QPainter *p, const ChCoord &map, const EnergyGrid &grid, 
 // "Fluo. Int. : %1 (at %2 [keV])" for a spectrum value and its grid energy,
 // translated.
 QString readoutText(double value, double energyKeV);
+
+// What the main drawing shows of the fluorescence; a null table is not shown.
+struct FluoScene {
+    const Table1Lines *table1 = nullptr;
+    const Spectrum *spectrum1 = nullptr;
+    const Table2Lines *table2 = nullptr;
+    const Spectrum *spectrum2 = nullptr;
+    const std::vector<bool> *elementShown = nullptr;
+    const QString *scaleTitle = nullptr; // over the intensity scale
+};
+
+// The shown tables over the absorption plot, Table 1 first, with the
+// intensity scale on the right: one scale for both when both are shown,
+// drawn before the labels so that they keep off its numbers. `view` needs
+// its texts; its scale and read-out rows are set here.
+void drawFluorescence(QPainter *p, ChCoord &map, FluoView view, const FluoScene &scene, const EnergyGrid &grid);

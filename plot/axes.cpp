@@ -1,11 +1,40 @@
 #include "plot/axes.h"
 
 #include "plot/chcoord.h"
+#include "plot/plottext.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+
+PlotLayout::PlotLayout(int w, int h, double textLine, double rightText) : PlotLayout(w, h)
+{
+    // A fitted line of text runs a little taller than its rectangle.
+    const double row = 1.2 * std::max(labelHeight, textLine) + 2;
+    const double above = std::max(0.07 * h, 3 * row + rowUnit / 10.0 + 2);
+    const double below = std::max(0.07 * h, rowUnit / 10.0 + std::max(double(rowUnit), textLine) + row + 2);
+    top = above;
+    bottom = h - below;
+    right = w - std::max(0.05 * w, rightText);
+}
+
+int tickDecimals(double step, int least)
+{
+    if (!(step > 0) || !std::isfinite(step))
+        return least;
+    // Steps are 1, 2 or 5 times a power of ten: the power sets the decimals.
+    const int d = int(-std::floor(std::log10(step) + 1e-9));
+    return std::clamp(d, least, 12);
+}
+
+int tickDigits(double step, double largest, int least)
+{
+    if (!(step > 0) || !std::isfinite(step) || !(largest > 0) || !std::isfinite(largest))
+        return least;
+    const int d = int(std::ceil(std::log10(largest / step) - 1e-9)) + 1;
+    return std::clamp(d, least, 15);
+}
 
 double getStep(double range)
 {
@@ -47,6 +76,30 @@ void drawPixelLine(QPainter *p, double x1, double y1, double x2, double y2)
     p->drawLine(QLineF(std::trunc(x1), std::trunc(y1), std::trunc(x2), std::trunc(y2)));
 }
 
+void drawPixelCurve(QPainter *p, const ChCoord &map, const double *x, const double *y, int n)
+{
+    if (n < 2)
+        return;
+    // Drawn in chunks from the stack: one call per chunk, no allocation.
+    std::array<QLineF, 1024> segments;
+    int count = 0;
+    double x0 = std::trunc(map.toScreenX(x[0])), y0 = std::trunc(map.toScreenY(y[0]));
+    for (int i = 1; i < n; ++i) {
+        const double x1 = std::trunc(map.toScreenX(x[i]));
+        const double y1 = std::trunc(map.toScreenY(y[i]));
+        if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))
+            segments[count++] = QLineF(x0, y0, x1, y1);
+        if (count == int(segments.size())) {
+            p->drawLines(segments.data(), count);
+            count = 0;
+        }
+        x0 = x1;
+        y0 = y1;
+    }
+    if (count > 0)
+        p->drawLines(segments.data(), count);
+}
+
 void drawFrame(QPainter *p, const PlotLayout &l, const QPen &pen)
 {
     p->setPen(pen);
@@ -72,25 +125,87 @@ void drawGrid(QPainter *p, const PlotLayout &l, const ChCoord &map, double xStep
     }
 }
 
+namespace {
+// Where the tick labels go and what they say; `put` draws one.
+template <typename Put>
+void placeTickLabels(const PlotLayout &l, const ChCoord &map, double xStep, double yStep, Put put)
+{
+    const double w = 0.8 * std::abs(map.toScreenWidth(xStep));
+    const double y = l.bottom + l.rowUnit / 10;
+    const int decimals = tickDecimals(xStep, 2);
+    for (double v : axisTicks(map.xMin, map.xMax, xStep))
+        put(QRectF(map.toScreenX(v) - 0.5 * w, y, w, l.rowUnit), Qt::AlignCenter, QString::number(v, 'f', decimals),
+            true);
+    const double h = std::min(double(l.rowUnit), 0.8 * std::abs(map.toScreenHeight(yStep)));
+    const double x = 0.1 * (0.15 * l.width);
+    const double labelWidth = 0.8 * (0.15 * l.width);
+    const int digits = tickDigits(yStep, std::max(std::abs(map.yMin), std::abs(map.yMax)), 2);
+    for (double v : axisTicks(map.yMin, map.yMax, yStep)) {
+        if (v < 0)
+            continue;
+        put(QRectF(x, map.toScreenY(v) - 0.5 * h, labelWidth, h), Qt::AlignRight | Qt::AlignVCenter,
+            QString::number(v, 'g', digits), false);
+    }
+}
+} // namespace
+
 void drawTickLabels(QPainter *p, const PlotLayout &l, const ChCoord &map, double xStep, double yStep,
                     const QFont &font, const QPen &pen)
 {
     p->setPen(pen);
-    const double w = 0.8 * std::abs(map.toScreenWidth(xStep));
-    const double y = l.bottom + l.rowUnit / 10;
-    for (double v : axisTicks(map.xMin, map.xMax, xStep)) {
-        const QRectF rect(map.toScreenX(v) - 0.5 * w, y, w, l.rowUnit);
-        ChCoord::drawFittedText(p, rect, font, Qt::AlignCenter, 1, QString::number(v, 'f', 2));
+    placeTickLabels(l, map, xStep, yStep, [&](const QRectF &rect, Qt::Alignment a, const QString &text, bool) {
+        ChCoord::drawFittedText(p, rect, font, a, 1, text);
+    });
+}
+
+void drawTickLabels(QPainter *p, PlotText &texts, const PlotLayout &l, const ChCoord &map, double xStep,
+                    double yStep, const QPen &pen)
+{
+    p->setPen(pen);
+    // One row under the frame for x, the margin left of it for y: a label
+    // with no room there is left out rather than pushed elsewhere.
+    const QRectF below(0, l.bottom, l.width, l.rowUnit / 10.0 + std::max(double(l.rowUnit), texts.floorLineHeight()) + 1);
+    const QRectF left(0, 0, l.left - 2, l.height);
+    placeTickLabels(l, map, xStep, yStep, [&](const QRectF &rect, Qt::Alignment a, const QString &text, bool x) {
+        texts.draw(p, rect, a, text, 0, x ? below : left);
+    });
+}
+
+void drawAxisTitles(QPainter *p, PlotText &texts, const PlotLayout &l, const QString &xTitle,
+                    const QString &yTitle, const QPen &pen)
+{
+    p->setPen(pen);
+    const double row = std::max(l.labelHeight, texts.floorLineHeight());
+    const QRectF below(0, l.bottom, l.width, l.height - l.bottom);
+    texts.draw(p, QRectF(l.left, l.height - row - 1, l.right - l.left, row), Qt::AlignCenter, xTitle, -1, below);
+    // Above the y labels, level with the first row over the frame.
+    texts.draw(p, l.bandRow(1, 0, l.left - 2), Qt::AlignRight | Qt::AlignVCenter, yTitle);
+}
+
+void drawRightAxis(QPainter *p, PlotText &texts, const PlotLayout &l, double top, const QPen &pen,
+                   const QString &title)
+{
+    p->setPen(pen);
+    const double row = std::max(l.labelHeight, texts.floorLineHeight());
+    // No grid to follow here: a coarser step (1, 2, 5 times a power of ten)
+    // until every label has room, rather than every other one left out.
+    double step = getStep(top);
+    while (step > 0 && std::isfinite(step) && (l.bottom - l.top) * step / top < row + 2) {
+        const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        const double mantissa = std::round(step / power);
+        step = (mantissa < 2 ? 2 : mantissa < 5 ? 5 : 10) * power;
     }
-    const double h = std::min(double(l.rowUnit), 0.8 * std::abs(map.toScreenHeight(yStep)));
-    const double x = 0.1 * (0.15 * l.width);
-    const double labelWidth = 0.8 * (0.15 * l.width);
-    for (double v : axisTicks(map.yMin, map.yMax, yStep)) {
-        if (v < 0)
-            continue;
-        const QRectF rect(x, map.toScreenY(v) - 0.5 * h, labelWidth, h);
-        ChCoord::drawFittedText(p, rect, font, Qt::AlignRight | Qt::AlignVCenter, 1, QString::number(v, 'g', 2));
+    const int digits = tickDigits(step, top, 2);
+    const QRectF right(l.right + 2, 0, l.width - l.right - 2, l.height);
+    for (double v : axisTicks(0, top, step)) {
+        const double y = l.bottom - (l.bottom - l.top) * v / top;
+        drawPixelLine(p, l.right, y, l.right + 4, y);
+        // Whole counts below 100000 read better written out.
+        const QString label = step >= 1 && top < 1e5 ? QString::number(v, 'f', 0) : QString::number(v, 'g', digits);
+        texts.draw(p, QRectF(l.right + 6, y - 0.5 * row, l.width - l.right - 6, row),
+                   Qt::AlignLeft | Qt::AlignVCenter, label, 0, right);
     }
+    texts.draw(p, l.bandRow(1, l.left, l.width - 2 - l.left), Qt::AlignRight | Qt::AlignVCenter, title);
 }
 
 void drawAxes(QPainter *p, const PlotLayout &l, const ChCoord &map, const QFont &font,

@@ -415,5 +415,101 @@
         <source>Must be above 0 and at most 100: %1</source>
         <translation>0 より大きく 100 以下にしてください: %1</translation>
     </message>
+    <message>
+        <source>Sample thickness</source>
+        <translation>試料膜厚</translation>
+    </message>
+    <message>
+        <source>Share of the target in the total weight of target and binder</source>
+        <translation>全重量(ターゲットとバインダ)に占めるターゲット重量の割合</translation>
+    </message>
+    <message>
+        <source>Change of the absorption from just below to just above the energy set as "Center"</source>
+        <translation>"Center"に指定したエネルギーの直前、直後での吸収係数の変化</translation>
+    </message>
+    <message>
+        <source>Absorption difference calculated for the given material, thickness and energy</source>
+        <translation>指定した物質、膜厚、エネルギーで計算した吸収係数差</translation>
+    </message>
+    <message>
+        <source>Enter the wanted Δμt (usually about 1)</source>
+        <translation>目標とするΔμtの値を入力(一般的には1程度)</translation>
+    </message>
+    <message>
+        <source>Linear absorption just above the energy set as "Center".</source>
+        <translation>"Center"に指定したエネルギー直後の線吸収係数。</translation>
+    </message>
+    <message>
+        <source>Absorption calculated for the given material, thickness and energy</source>
+        <translation>指定した物質と膜厚エネルギーで計算される吸収係数</translation>
+    </message>
+    <message>
+        <source>The wanted μt (usually about 3 to 4)</source>
+        <translation>目標とするμtの値(一般的には3〜4程度)</translation>
+    </message>
+    <message>
+        <source>Save Plot Image...</source>
+        <translation>グラフを画像で保存...</translation>
+    </message>
+    <message>
+        <source>Save Plot Image</source>
+        <translation>グラフを画像で保存</translation>
+    </message>
+    <message>
+        <source>Images (*.png *.svg *.pdf)</source>
+        <translation>画像 (*.png *.svg *.pdf)</translation>
+    </message>
+    <message>
+        <source>Image size</source>
+        <translation>画像サイズ</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>サイズ:</translation>
+    </message>
+    <message>
+        <source>Plot size (%1 x %2)</source>
+        <translation>グラフの大きさ (%1 x %2)</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>編集(&amp;E)</translation>
+    </message>
+    <message>
+        <source>Copy Plot</source>
+        <translation>グラフをコピー</translation>
+    </message>
+    <message>
+        <source>Plot copied</source>
+        <translation>グラフをコピーしました</translation>
+    </message>
+    <message>
+        <source>Export Data (CSV)...</source>
+        <translation>データを書き出す (CSV)...</translation>
+    </message>
+    <message>
+        <source>Export Data (CSV)</source>
+        <translation>データを書き出す (CSV)</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV ファイル (*.csv)</translation>
+    </message>
+    <message>
+        <source>Unknown image type: %1 (use .png, .svg or .pdf)</source>
+        <translation>画像の種類が分かりません: %1 (.png, .svg, .pdf のいずれか)</translation>
+    </message>
+    <message>
+        <source>Energy [keV]</source>
+        <translation>エネルギー [keV]</translation>
+    </message>
+    <message>
+        <source>Intensity [photons/s]</source>
+        <translation>強度 [光子/秒]</translation>
+    </message>
+    <message>
+        <source>Counts/channel/s</source>
+        <translation>カウント/チャンネル/秒</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "plot/axes.h"
 #include "plot/chcoord.h"
+#include "plot/plottext.h"
 
 #include "paintrecorder.h"
 
@@ -58,6 +59,9 @@ private slots:
     void axisPixels();
     void fittedPointSize_data();
     void fittedPointSize();
+    void tickDecimals_data();
+    void tickDecimals();
+    void plotTextPlacement();
     void fittedTextRestoresFont_data();
     void fittedTextRestoresFont();
     void fittedTextMeasuresGivenFont();
@@ -510,6 +514,63 @@ void TestAxes::fittedTextNonFiniteRect()
         QCOMPARE(rec.nonFinite, 0);
         QCOMPARE(p.font(), font);
     }
+}
+
+void TestAxes::tickDecimals_data()
+{
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("largest");
+    QTest::addColumn<int>("digits");
+    QTest::newRow("2 keV") << 2.0 << 2 << 20.0 << 2;
+    QTest::newRow("0.05") << 0.05 << 2 << 1.1 << 3;
+    QTest::newRow("0.001 keV") << 0.001 << 3 << 7.114 << 5;
+    QTest::newRow("0.0005") << 0.0005 << 4 << 1.0 << 5;
+    QTest::newRow("5e+03") << 5000.0 << 2 << 30000.0 << 2;
+    QTest::newRow("no step") << 0.0 << 2 << 1.0 << 2;
+    QTest::newRow("NaN") << kNaN << 2 << kNaN << 2;
+}
+
+void TestAxes::tickDecimals()
+{
+    QFETCH(double, step);
+    QFETCH(int, decimals);
+    QFETCH(double, largest);
+    QFETCH(int, digits);
+    QCOMPARE(::tickDecimals(step, 2), decimals);
+    QCOMPARE(::tickDigits(step, largest, 2), digits);
+    // Neighbouring ticks read differently.
+    if (step > 0) {
+        QVERIFY(QString::number(largest, 'f', decimals) != QString::number(largest - step, 'f', decimals));
+        QVERIFY(QString::number(largest, 'g', digits) != QString::number(largest - step, 'g', digits));
+    }
+}
+
+void TestAxes::plotTextPlacement()
+{
+    QImage img(400, 100, QImage::Format_ARGB32);
+    QPainter p(&img);
+    QFont font;
+    font.setPointSizeF(10);
+    PlotText texts;
+    texts.begin(&p, QRectF(0, 0, 400, 100), font);
+    QCOMPARE(texts.floorPointSize(), 8.5);
+    const QRectF wanted(100, 60, 200, 4); // far too low for the floor
+    const QRectF a = texts.draw(&p, wanted, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("first"));
+    QVERIFY(!a.isEmpty());
+    QVERIFY(a.height() >= texts.floorLineHeight() - 0.5);
+    // The same place again: one text height and a gap up.
+    const QRectF b = texts.draw(&p, wanted, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("second"));
+    QVERIFY(!b.isEmpty() && !b.intersects(a));
+    QVERIFY(b.bottom() < a.top());
+    // Not moved (step 0) or no room left above: left out.
+    QVERIFY(texts.draw(&p, wanted, Qt::AlignLeft, QStringLiteral("third"), 0).isEmpty());
+    QVERIFY(texts.draw(&p, wanted, Qt::AlignLeft, QStringLiteral("x"), -1, QRectF(0, 40, 400, 60)).isEmpty());
+    // Running over the right edge: moved inwards; wholly outside: not drawn.
+    const QRectF c = texts.draw(&p, QRectF(390, 0, 100, 20), Qt::AlignLeft, QStringLiteral("edge"));
+    QVERIFY(!c.isEmpty() && c.right() <= 400);
+    QVERIFY(texts.draw(&p, QRectF(500, 0, 100, 20), Qt::AlignLeft, QStringLiteral("off")).isEmpty());
+    QVERIFY(texts.draw(&p, QRectF(kNaN, 0, 100, 20), Qt::AlignLeft, QStringLiteral("NaN")).isEmpty());
 }
 
 QTEST_MAIN(TestAxes)

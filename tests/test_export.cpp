@@ -1,6 +1,7 @@
 // "Save Spectrum": the header as the form shows the sample, 2000 data lines,
 // and an earlier file kept safe when nothing can be written.
 #include "app/mainwindow.h"
+#include "app/plotmenu.h"
 #include "app/resources.h"
 
 #include <QComboBox>
@@ -8,7 +9,12 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QAbstractButton>
+#include <QAction>
+#include <QClipboard>
+#include <QImage>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <memory>
@@ -25,6 +31,10 @@ private slots:
     void invalidTargetStillWrites();
     void unusableRangeKeepsEarlierFile();
     void unwritablePathSaysSo();
+    void fluorescenceColumnIsFresh();
+    void plotImages_data();
+    void plotImages();
+    void dataCsv();
 
 private:
     void enter(const char *name, const QString &value)
@@ -167,6 +177,128 @@ void TestExport::unwritablePathSaysSo()
     QVERIFY(!QFile::exists(path));
     QVERIFY2(status().startsWith(QStringLiteral("Cannot write %1: ").arg(path)), qPrintable(status()));
     QVERIFY(!status().contains('\n'));
+}
+
+// The third column of a file, as numbers.
+static QVector<double> column3(const QList<QByteArray> &lines)
+{
+    QVector<double> v;
+    for (const QByteArray &l : lines)
+        if (!l.startsWith('#'))
+            v << l.split('\t').value(2).toDouble();
+    return v;
+}
+
+void TestExport::fluorescenceColumnIsFresh()
+{
+    // Defaults: Table 2 shown, Table 1 not; the column is Table 1 all the same.
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    QVERIFY(!w->findChild<QAbstractButton *>("SelTable1")->isChecked());
+    w->findChild<QWidget *>("GView1")->grab(); // a paint over 5 to 20 keV
+    enter("StartE0", QStringLiteral("6"));
+    enter("EndE0", QStringLiteral("7.5"));
+    const QString path = dir.filePath(QStringLiteral("fresh.dat"));
+    save(path);
+    const QVector<double> saved = column3(lines(path));
+    QCOMPARE(saved.size(), 2000);
+    QVERIFY(*std::max_element(saved.begin(), saved.end()) > 0);
+
+    // The same as a window that never showed another range.
+    MainWindow other;
+    auto set = [&other](const char *name, const QString &value) {
+        QLineEdit *f = other.findChild<QLineEdit *>(name);
+        f->setText(value);
+        QTest::keyClick(f, Qt::Key_Return);
+    };
+    set("SetTgtCmp", QStringLiteral("Fe2O3"));
+    set("StartE0", QStringLiteral("6"));
+    set("EndE0", QStringLiteral("7.5"));
+    const QString otherPath = dir.filePath(QStringLiteral("other.dat"));
+    QMetaObject::invokeMethod(&other, "SaveSpectrum", Q_ARG(QString, otherPath));
+    QCOMPARE(column3(lines(otherPath)), saved);
+}
+
+void TestExport::plotImages_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("PNG") << "plot.png";
+    QTest::newRow("SVG") << "plot.svg";
+    QTest::newRow("PDF") << "plot.pdf";
+}
+
+void TestExport::plotImages()
+{
+    QFETCH(QString, name);
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    const QString path = dir.filePath(name);
+    PlotMenu *menu = w->findChild<PlotMenu *>();
+    QVERIFY(menu);
+    menu->saveImage(path, QSize(1600, 1000));
+    QCOMPARE(status(), QStringLiteral("Saved %1").arg(path));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.size() > 1000);
+    if (name.endsWith(QLatin1String(".png"))) {
+        const QImage img = QImage::fromData(bytes, "PNG");
+        QCOMPARE(img.size(), QSize(1600, 1000));
+        int red = 0; // the curve, as on the screen
+        for (int x = 0; x < img.width(); x += 2)
+            for (int y = 0; y < img.height(); ++y)
+                red += img.pixelColor(x, y) == QColor(255, 0, 0);
+        QVERIFY(red > 500);
+    } else if (name.endsWith(QLatin1String(".svg"))) {
+        QXmlStreamReader xml(bytes);
+        while (!xml.atEnd())
+            xml.readNext();
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QVERIFY(bytes.contains("<svg"));
+        QVERIFY(bytes.contains("Energy [keV]"));
+    } else {
+        QVERIFY(bytes.startsWith("%PDF"));
+    }
+
+    // Edit > "Copy Plot": the same picture at the plot's size.
+    QWidget *plot = w->findChild<QWidget *>("GView1");
+    plot->resize(640, 400);
+    w->findChild<QAction *>("actionCopy_Plot")->trigger();
+    const QImage copied = QApplication::clipboard()->image();
+    QCOMPARE(copied.size(), QSize(640, 400));
+    QCOMPARE(copied.pixelColor(0, 0), QColor(Qt::white));
+
+    // An unknown type writes nothing and says so.
+    const QString bad = dir.filePath(QStringLiteral("plot.bmpx"));
+    menu->saveImage(bad);
+    QVERIFY(!QFile::exists(bad));
+    QVERIFY(status().startsWith(QStringLiteral("Cannot write %1: ").arg(bad)));
+}
+
+void TestExport::dataCsv()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    const QString path = dir.filePath(QStringLiteral("data.csv"));
+    QMetaObject::invokeMethod(w.get(), "exportData", Q_ARG(QString, path));
+    QCOMPARE(status(), QStringLiteral("Saved %1").arg(path));
+    const QList<QByteArray> l = lines(path);
+    int settings = 0;
+    while (settings < l.size() && l[settings].startsWith('#'))
+        ++settings;
+    QVERIFY(l.mid(0, settings).contains("# Target               : Fe2O3"));
+    QVERIFY(l.mid(0, settings).contains("# Excitation Energy    : 10 [keV]"));
+    QCOMPARE(l.size(), settings + 1 + 2000);
+    const QList<QByteArray> names = l[settings].split(',');
+    QCOMPARE(names.mid(0, 4), (QList<QByteArray>{"Energy [keV]", "mu t", "Table 1 [counts/channel/s]",
+                                                 "Table 2 total [counts/channel/s]"}));
+    // One column per element of Table 2: Fe and O here.
+    QVERIFY(names.contains("Table 2 Fe [counts/channel/s]"));
+    for (int i = settings + 1; i < l.size(); ++i)
+        QCOMPARE(l[i].split(',').size(), names.size());
+    QCOMPARE(l[settings + 1].split(',').value(0), QByteArray("5"));
+    // Table 1 is there though only Table 2 is shown.
+    double table1 = 0;
+    for (int i = settings + 1; i < l.size(); ++i)
+        table1 = std::max(table1, l[i].split(',').value(2).toDouble());
+    QVERIFY(table1 > 0);
 }
 
 QTEST_MAIN(TestExport)

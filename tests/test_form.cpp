@@ -132,12 +132,12 @@ void TestForm::placement_data()
         QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(cls)
                             << QString::fromLatin1(container) << QRect(c, r, cs, rs);
     };
-    const char *central = "centralwidget";
+    // The panels scroll above the plot; the plot's panel is the splitter's other half.
+    const char *central = "formPanel";
     row("groupBox", "QGroupBox", central, 0, 0, 1, 3);
     row("MutBox", "QGroupBox", central, 1, 0);
     row("FluoCMuBox", "QGroupBox", central, 1, 1);
     row("FluoBox", "QGroupBox", central, 2, 0, 1, 3);
-    row("groupBox_15", "QGroupBox", central, 3, 0, 1, 3);
 
     row("groupBox_6", "QGroupBox", "groupBox", 0, 0, 2, 1);
     row("groupBox_2", "QGroupBox", "groupBox", 0, 1, 2, 1);
@@ -315,7 +315,7 @@ void TestForm::stretches_data()
     QTest::addColumn<QString>("container");
     QTest::addColumn<QPoint>("cell"); // column, row
 
-    QTest::newRow("beside the fluorescence check") << "centralwidget" << QPoint(2, 1);
+    QTest::newRow("beside the fluorescence check") << "formPanel" << QPoint(2, 1);
     QTest::newRow("spectra header") << "groupBox_15" << QPoint(5, 0);
 }
 
@@ -338,7 +338,7 @@ void TestForm::layoutSpacing_data()
     QTest::addColumn<int>("vSpacing");
     QTest::addColumn<QMargins>("margins"); // -1: the style's
 
-    QTest::newRow("central") << "centralwidget" << 3 << 3 << QMargins(3, -1, 3, 3);
+    QTest::newRow("form") << "formPanel" << 3 << 3 << QMargins(0, 0, 0, 0);
     QTest::newRow("Materials") << "groupBox" << 1 << 1 << QMargins(-1, -1, -1, -1);
     QTest::newRow("Compositions") << "groupBox_6" << 6 << 3 << QMargins(6, 6, 6, 6);
     QTest::newRow("Weights") << "groupBox_2" << 6 << 3 << QMargins(6, 6, 6, 6);
@@ -433,14 +433,14 @@ static void textRows()
     text("CylVol", none);
 
     text("SampleThickness", "1");
-    tip("SampleThickness", "試料膜厚");
+    tip("SampleThickness", "Sample thickness", "試料膜厚");
     title("groupBox_5", "Target Ratio", "対象物質の比");
     title("groupBox_7", "Density [g/cm3]", "密度 [g/cm3]");
     text("SetTgtBndMolR", "100");
     text("label_25", "[Mol%]");
     text("SetTgtBndWtR", "100");
-    tip("SetTgtBndWtR", "全重量(ターゲットとバインダ)に占めるターゲット重量の割合");
-    row("SetTgtBndWtR", "whatsThis", "全重量(ターゲットとバインダ)に占めるターゲット重量の割合");
+    tip("SetTgtBndWtR", "Share of the target in the total weight of target and binder", "全重量(ターゲットとバインダ)に占めるターゲット重量の割合");
+    row("SetTgtBndWtR", "whatsThis", "Share of the target in the total weight of target and binder", "全重量(ターゲットとバインダ)に占めるターゲット重量の割合");
     text("label_18", "[Wt%]");
     text("label_4", "Target", "対象物質");
     text("SetTgtDens", "1");
@@ -449,17 +449,17 @@ static void textRows()
 
     title("MutMutBox", "d-mut / mut", "Δμt / μt");
     text("label_17", "d-mu t ", "Δμt");
-    tip("label_17", "\"Center\"に指定したエネルギーの直前、直後での吸収係数の変化");
+    tip("label_17", "Change of the absorption from just below to just above the energy set as \"Center\"", "\"Center\"に指定したエネルギーの直前、直後での吸収係数の変化");
     text("dMut", "1");
-    tip("dMut", "指定した物質、膜厚、エネルギーで計算した吸収係数差");
+    tip("dMut", "Absorption difference calculated for the given material, thickness and energy", "指定した物質、膜厚、エネルギーで計算した吸収係数差");
     text("SetDMuT", "1");
-    tip("SetDMuT", "目標とするΔμtの値を入力(一般的には1程度)");
+    tip("SetDMuT", "Enter the wanted Δμt (usually about 1)", "目標とするΔμtの値を入力(一般的には1程度)");
     text("label_16", "   mu(+)t", "   μ(+)t");
-    tip("label_16", "\"Center\"に指定したエネルギー直後の線吸収係数。");
+    tip("label_16", "Linear absorption just above the energy set as \"Center\".", "\"Center\"に指定したエネルギー直後の線吸収係数。");
     text("MuPt", "2.5");
-    tip("MuPt", "指定した物質と膜厚エネルギーで計算される吸収係数");
+    tip("MuPt", "Absorption calculated for the given material, thickness and energy", "指定した物質と膜厚エネルギーで計算される吸収係数");
     text("SetMuT", "2.5");
-    tip("SetMuT", "目標とするμtの値(一般的には3〜4程度)");
+    tip("SetMuT", "The wanted μt (usually about 3 to 4)", "目標とするμtの値(一般的には3〜4程度)");
     text("label_19", "   Trans.", "   透過率");
     text("TransM", none);
 
@@ -690,7 +690,7 @@ void TestForm::sizeLimits_data()
     for (const char *w40 : {"ExtEnergy", "Distance", "DetRadius", "MCAResolution", "DetResolution"})
         QTest::newRow(w40) << w40 << QSize(40, 0) << any;
     QTest::newRow("I0Flux") << "I0Flux" << QSize(50, 0) << any;
-    QTest::newRow("GView1") << "GView1" << QSize(0, 100) << any;
+    QTest::newRow("GView1") << "GView1" << QSize(0, 250) << any;
 }
 
 void TestForm::sizeLimits()
@@ -762,7 +762,8 @@ void TestForm::densityToolTips()
 void TestForm::window()
 {
     QCOMPARE(enForm.window.objectName(), QStringLiteral("MainWindow"));
-    QCOMPARE(enForm.window.size(), QSize(854, 964));
+    // Opens within a 1366 x 768 laptop screen.
+    QCOMPARE(enForm.window.size(), QSize(1100, 700));
     QVERIFY(enForm.window.styleSheet().isEmpty());
     QVERIFY(enForm.window.statusBar()->currentMessage().isEmpty());
     QCOMPARE(enForm.ui.SelectTE->currentIndex(), -1);

@@ -341,12 +341,13 @@ void TestFxafs::panelTexts()
     for (const char *name : {"label_15", "label_20", "FxafsCase"})
         QCOMPARE(w.findChild<QLabel *>(name)->styleSheet() == resultStyle, !damped);
     QVERIFY(w.findChild<QLabel *>("FxafsWarning")->isHidden());
-    // The verdict shows whole, and the panel stays inside the window.
+    // The verdict shows whole, and the panel stays inside the scrolled form.
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(caseLabel->height() >= caseLabel->heightForWidth(caseLabel->width()));
     const QWidget *box = w.findChild<QWidget *>("FluoCMuBox");
-    QVERIFY(box->mapTo(&w, QPoint(box->width(), 0)).x() <= w.width());
+    const QWidget *form = w.findChild<QWidget *>("formPanel");
+    QVERIFY(box->mapTo(form, QPoint(box->width(), 0)).x() <= form->width());
 }
 
 void TestFxafs::warnings()

@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
@@ -31,6 +34,8 @@ private slots:
     void binderOrBase();
     void secondaryFluorescenceSwitch();
     void popDocReturnsThePlot();
+    void fitsALaptopScreen_data();
+    void fitsALaptopScreen();
     void targetWithDefaults();
     void molPercentWithBinder();
     void unitSwitch();
@@ -219,6 +224,54 @@ void TestMainWindow::popDocReturnsThePlot()
     w->separatePlotWindow()->reject();
     QCOMPARE(plot->parentWidget(), home);
     QCOMPARE(w->size(), before);
+
+    // Out, the plot has a title of its own, and its panel keeps no empty
+    // area: the header row only, and the window no taller than before.
+    QCOMPARE(w->separatePlotWindow()->windowTitle(), w->windowTitle() + QStringLiteral(" - μt"));
+    popDoc->click();
+    QWidget *panel = w->findChild<QWidget *>("groupBox_15");
+    QVERIFY(home->isHidden());
+    QCOMPARE(panel->height(), panel->minimumSizeHint().height());
+    QVERIFY(w->height() <= before.height());
+    popDoc->click();
+    QVERIFY(plot->height() >= 250);
+}
+
+void TestMainWindow::fitsALaptopScreen_data()
+{
+    QTest::addColumn<bool>("japanese");
+    QTest::newRow("English") << false;
+    QTest::newRow("Japanese") << true;
+}
+
+void TestMainWindow::fitsALaptopScreen()
+{
+    QFETCH(bool, japanese);
+    QTranslator ja;
+    if (japanese) {
+        QVERIFY(ja.load(QStringLiteral(":Norvex_ja_JP")));
+        qApp->installTranslator(&ja);
+    }
+    MainWindow window;
+    qApp->removeTranslator(&ja);
+    const QSize least = window.minimumSizeHint();
+    QVERIFY2(least.width() <= 1340 && least.height() <= 700,
+             qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+    QVERIFY(window.width() <= 1366 && window.height() <= 768);
+
+    // At its smallest the plot keeps its height and the form scrolls.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.resize(least);
+    QTest::qWait(0);
+    QVERIFY2(window.findChild<QWidget *>("GView1")->height() >= 250,
+             qPrintable(QString::number(window.findChild<QWidget *>("GView1")->height())));
+    auto *form = window.findChild<QScrollArea *>("formScroll");
+    QVERIFY(form);
+    QCOMPARE(form->widget()->objectName(), QStringLiteral("formPanel"));
+    QVERIFY(form->widget()->isAncestorOf(window.findChild<QWidget *>("FluoBox")));
+    QVERIFY(form->verticalScrollBar()->maximum() > 0);
+    QVERIFY(!window.findChild<QSplitter *>("mainSplitter")->isCollapsible(1));
 }
 
 void TestMainWindow::targetWithDefaults()

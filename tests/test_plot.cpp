@@ -8,6 +8,7 @@
 
 #include "paintrecorder.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,11 @@ private slots:
     void shiftHoverSetsExcitation();
     void shiftDragDoesNothing();
     void wantedEdgeStep();
+    void textsReadableAndInside_data();
+    void textsReadableAndInside();
+    void crowdedTextsKeepApart();
+    void distinctTickLabels();
+    void axisTitles();
 
 private:
     QLineEdit *field(const char *name) { return w->findChild<QLineEdit *>(name); }
@@ -72,7 +78,10 @@ void TestPlot::initTestCase()
 void TestPlot::init()
 {
     w = std::make_unique<MainWindow>();
-    plot()->setFixedSize(800, 500); // a 640-pixel plot rectangle from x = 120 to 760
+    // A 640-pixel plot rectangle from x = 120 to 760: no fluorescence, so no
+    // intensity scale takes room on the right.
+    w->findChild<QAbstractButton *>("SelTable2")->setChecked(false);
+    plot()->setFixedSize(800, 500);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
 }
@@ -213,7 +222,9 @@ void TestPlot::edgeMarkers()
     const ElementRecord &el = w->database().elementsBySymbol.at(symbol);
     for (int i = 0; i < edges.size(); ++i)
         QCOMPARE(markers[i], std::trunc(120 + 640.0 / (end - start) * (edgeEnergyAt(el, edges[i]) - start)));
-    QVERIFY(rec.textList().contains(QStringLiteral("Calc. Point")));
+    // The label stands at the calculation point, so only when it is in range.
+    const double calcPoint = w->calculationPoint();
+    QCOMPARE(rec.textList().contains(QStringLiteral("Calc. Point")), calcPoint >= start && calcPoint <= end);
 }
 
 void TestPlot::redCurve()
@@ -316,6 +327,116 @@ void TestPlot::wantedEdgeStep()
     QVERIFY(std::fabs(after.tgtWeight / before.tgtWeight - 2) < 1e-12);
     QVERIFY(std::fabs(after.bndWeight / before.bndWeight - 2) < 1e-12);
     QCOMPARE(after.tgtBndMolR, before.tgtBndMolR);
+}
+
+// Everything the plot writes, from a paint into the recorder at a size.
+static std::unique_ptr<PaintRecorder> record(MainWindow &w, QSize size)
+{
+    auto rec = std::make_unique<PaintRecorder>(size.width(), size.height());
+    QPainter p(rec.get());
+    w.paintPicture(&p, size);
+    return rec;
+}
+
+void TestPlot::textsReadableAndInside_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("least"); // texts at least
+    QTest::newRow("640 x 200") << QSize(640, 200) << 10;
+    QTest::newRow("1600 x 1000") << QSize(1600, 1000) << 10;
+    // Too small for a plot: whatever fits, nothing outside.
+    QTest::newRow("60 x 40") << QSize(60, 40) << 0;
+    QTest::newRow("1 x 1") << QSize(1, 1) << 0;
+}
+
+void TestPlot::textsReadableAndInside()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, least);
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    w->findChild<QAbstractButton *>("SelTable1")->setChecked(true);
+    w->findChild<QAbstractButton *>("SelTable2")->setChecked(true);
+    const auto rec = record(*w, size);
+    QVERIFY(rec->texts.size() >= least);
+    const double floor = 0.85 * QApplication::font().pointSizeF();
+    double smallest = floor;
+    for (const PaintRecorder::Text &t : rec->texts) {
+        smallest = std::min(smallest, t.font.pointSizeF());
+        const QRectF box = rec->lineBox(t);
+        QVERIFY2(QRectF(0, 0, size.width(), size.height()).contains(box.adjusted(0.5, 0.5, -0.5, -0.5)),
+                 qPrintable(t.text + QStringLiteral(" %1 %2 %3 %4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+    }
+    QVERIFY2(smallest >= floor - 1e-9, qPrintable(QString::number(smallest)));
+    QCOMPARE(rec->nonFinite, 0);
+}
+
+void TestPlot::crowdedTextsKeepApart()
+{
+    enter("SetTgtCmp", QStringLiteral("PbWAuHgBiTlPtIr"));
+    setRange("7", "16");
+    field("ExtEnergy")->setText(QStringLiteral("25"));
+    w->findChild<QAbstractButton *>("SelTable1")->setChecked(true);
+    w->findChild<QAbstractButton *>("SelTable2")->setChecked(true);
+    paint();
+    mouse(QEvent::MouseMove, 400); // read-outs at a point inside the range
+    for (const QSize size : {QSize(800, 500), QSize(640, 200)}) {
+        const auto rec = record(*w, size);
+        QVector<QRectF> boxes;
+        for (const PaintRecorder::Text &t : rec->texts) {
+            boxes << rec->lineBox(t).adjusted(0.5, 0.5, -0.5, -0.5);
+            QVERIFY2(QRectF(QPointF(), size).contains(boxes.last()), qPrintable(t.text));
+        }
+        for (int i = 0; i < boxes.size(); ++i)
+            for (int j = i + 1; j < boxes.size(); ++j)
+                QVERIFY2(!boxes[i].intersects(boxes[j]),
+                         qPrintable(rec->texts[i].text + QStringLiteral(" / ") + rec->texts[j].text));
+        // Labels of each table: none below 1e-4 of its strongest.
+        for (const QColor colour : {QColor(0, 0, 250), QColor(0, 190, 250)}) {
+            QVector<double> values;
+            for (const PaintRecorder::Text &t : rec->texts)
+                if (t.pen.color() == colour && t.text.contains(QStringLiteral(": ")) && !t.text.startsWith(QStringLiteral("Fluo")))
+                    values << t.text.section(QStringLiteral(": "), 1).toDouble();
+            if (size.height() >= 500) // a 200-pixel plot may have no room left for them
+                QVERIFY(!values.isEmpty());
+            if (values.isEmpty())
+                continue;
+            const double strongest = *std::max_element(values.begin(), values.end());
+            for (double v : values)
+                QVERIFY2(v >= 1e-4 * strongest, qPrintable(QString::number(v)));
+        }
+        QCOMPARE(rec->nonFinite, 0);
+    }
+}
+
+void TestPlot::distinctTickLabels()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    setRange("7.105", "7.114");
+    const auto rec = record(*w, QSize(800, 500));
+    QStringList x;
+    for (const PaintRecorder::Text &t : rec->texts)
+        if (t.pen.color() == QColor(100, 0, 150) && t.pos.y() > chCoord().bottom && t.text.startsWith(QLatin1Char('7')))
+            x << t.text;
+    QVERIFY2(x.size() >= 4, qPrintable(x.join(' ')));
+    QCOMPARE(x.removeDuplicates(), 0);
+    QCOMPARE(x.first(), QStringLiteral("7.106"));
+}
+
+void TestPlot::axisTitles()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    QStringList t = record(*w, QSize(800, 500))->textList();
+    QVERIFY(t.contains(QStringLiteral("Energy [keV]")));
+    // Qt may hand μ and t to the engine as two runs (font fallback).
+    QVERIFY(t.join(QString()).contains(QStringLiteral("μt")));
+    QVERIFY(!t.contains(QStringLiteral("Counts/channel/s")));
+
+    w->findChild<QAbstractButton *>("SelTable2")->setChecked(true);
+    t = record(*w, QSize(800, 500))->textList();
+    QVERIFY(t.contains(QStringLiteral("Counts/channel/s")));
+    w->findChild<QAbstractButton *>("IntensityPeak")->setChecked(true);
+    t = record(*w, QSize(800, 500))->textList();
+    QVERIFY(t.contains(QStringLiteral("Intensity [photons/s]")));
 }
 
 QTEST_MAIN(TestPlot)

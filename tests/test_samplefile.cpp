@@ -33,6 +33,7 @@ private slots:
     void calcMatchesWindow_data();
     void calcMatchesWindow();
     void roundTrip();
+    void scanMatchesSaveSpectrum_data();
     void scanMatchesSaveSpectrum();
     void badFileLeavesForm();
     void badInputExitStatus_data();
@@ -252,18 +253,30 @@ void TestSampleFile::roundTrip()
         QCOMPARE(c.findChild<QLineEdit *>(f->objectName())->text(), f->text());
 }
 
+void TestSampleFile::scanMatchesSaveSpectrum_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("slot"); // the window's, with the same file
+    QTest::addColumn<char>("separator");
+    QTest::newRow("--scan, Save Spectrum") << "--scan" << "SaveSpectrum" << '\t';
+    QTest::newRow("--data, Export Data (CSV)") << "--data" << "exportData" << ',';
+}
+
 void TestSampleFile::scanMatchesSaveSpectrum()
 {
+    QFETCH(QString, option);
+    QFETCH(QString, slot);
+    QFETCH(char, separator);
     const QString sample = write(QStringLiteral("scan.norvex"),
                                  "{\"target\": \"CuO\", \"binder\": \"BN\", \"mol_percent\": 5,"
                                  " \"thickness_unit\": \"um\", \"thickness\": 500, \"start_kev\": 8,"
                                  " \"end_kev\": 9.5, \"excitation_kev\": 9.2}");
     const QString fromCalc = dir.filePath(QStringLiteral("calc.dat"));
     const QString fromWindow = dir.filePath(QStringLiteral("window.dat"));
-    QCOMPARE(calc({sample, QStringLiteral("--scan"), fromCalc}).status, 0);
+    QCOMPARE(calc({sample, option, fromCalc}).status, 0);
     MainWindow w;
     w.openSample(sample);
-    QMetaObject::invokeMethod(&w, "SaveSpectrum", Q_ARG(QString, fromWindow));
+    QMetaObject::invokeMethod(&w, slot.toLatin1().constData(), Q_ARG(QString, fromWindow));
     QFile a(fromCalc), b(fromWindow);
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     const QByteArray bytes = a.readAll();
@@ -272,8 +285,8 @@ void TestSampleFile::scanMatchesSaveSpectrum()
     // The fluorescence column holds the Cu lines of the saved range.
     double peak = 0;
     for (const QByteArray &line : bytes.split('\n'))
-        if (!line.startsWith('#') && line.split('\t').size() == 3)
-            peak = std::max(peak, line.split('\t')[2].toDouble());
+        if (!line.startsWith('#') && line.split(separator).size() >= 3)
+            peak = std::max(peak, line.split(separator)[2].toDouble());
     QVERIFY(peak > 0);
 }
 

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# End to end in a real X window: start "norvex -e", type a target, save a
-# spectrum through the File menu and the file dialog, check the file, and take
-# a screenshot. Usage: run_e2e.sh <build dir> [screenshot.png]
+# End to end in a real X window: start "norvex -e", type a target, open a
+# tablet sample through the File menu (edge step 1 and mu t 2.5 applied, both
+# fluorescence tables on), take a screenshot, save a spectrum through the
+# File menu and the file dialog, and check the file.
+# Usage: run_e2e.sh <build dir> [screenshot.png]
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shot=${2:-$build/e2e-screenshot.png}
+# The run works in a directory of its own: a relative name is the caller's.
+case $shot in /*) ;; *) shot=$PWD/$shot ;; esac
 work=$(mktemp -d)
 display=:$((90 + RANDOM % 9))
 cleanup() {
@@ -36,26 +40,53 @@ sleep 0.5
 xdotool type --delay 30 "Fe2O3"
 xdotool key Tab
 sleep 0.3
+
+# Types a path into the file dialog that the menu entry just opened. With no
+# window manager the new dialog does not get the keyboard by itself.
+fileDialog() {
+    local dialog=""
+    for _ in $(seq 100); do
+        dialog=$(xdotool search --onlyvisible --class norvex 2>/dev/null | grep -v "^$win\$" | tail -1 || true)
+        [ -n "$dialog" ] && break
+        sleep 0.1
+    done
+    [ -n "$dialog" ] || { echo "e2e: the $2 dialog did not appear"; exit 1; }
+    sleep 0.5
+    xdotool windowfocus --sync "$dialog"
+    sleep 0.3
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    sleep 0.5
+    xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+    sleep 0.3
+}
+
+# A 7 mm tablet of Fe2O3 in BN: edge step 1, then mu t 2.5 by the binder.
+sample="$work/fe2o3.norvex"
+cat > "$sample" <<'JSON'
+{"format": 1, "target": "Fe2O3", "binder": "BN", "wanted_edge_step": 1, "wanted_mu_t": 2.5,
+ "table1": true, "table2": true}
+JSON
+xdotool key alt+f
+sleep 0.3
+xdotool key Return # "Open Sample...", the first entry
+fileDialog "$sample" open
+# The wanted edge step and mu t take effect as typed: Return in each field,
+# reached by Tab from the target or binder field, whichever has the focus
+# after the dialog (Return in the binder or the element selector changes
+# nothing).
+xdotool key Tab Return Tab Return Tab Return
+sleep 0.5
 "$build/tools/norvex_screenshot" "$shot" "$win" || echo "e2e: no screenshot"
 
 out="$work/spectrum.dat"
 xdotool key alt+f
 sleep 0.3
-xdotool key Return # "Save Spectrum", the first entry
-# With no window manager the new dialog does not get the keyboard by itself.
-dialog=""
-for _ in $(seq 100); do
-    dialog=$(xdotool search --onlyvisible --class norvex 2>/dev/null | grep -v "^$win\$" | tail -1 || true)
-    [ -n "$dialog" ] && break
-    sleep 0.1
-done
-[ -n "$dialog" ] || { echo "e2e: the save dialog did not appear"; exit 1; }
-sleep 0.5
-xdotool windowfocus --sync "$dialog"
-sleep 0.3
-xdotool key ctrl+a
-xdotool type --delay 20 "$out"
-xdotool key Return
+# Open Sample, Recent Samples (now holding the sample), Save Sample, then
+# "Save Spectrum".
+xdotool key Down Down Down Return
+fileDialog "$out" save
 for _ in $(seq 50); do [ -s "$out" ] && break; sleep 0.1; done
 [ -s "$out" ] || { echo "e2e: no spectrum file was written"; exit 1; }
 
@@ -63,6 +94,8 @@ header=$(grep -c '^#' "$out")
 data=$(grep -vc '^#' "$out")
 grep -q '^# Target               : Fe2O3$' "$out" || { echo "e2e: target missing from the header"; exit 1; }
 grep -q '^# Extended Target Cmp. : Fe2 O3 $' "$out" || { echo "e2e: extended formula missing"; exit 1; }
+grep -q '^# dut                  : 1$' "$out" || { echo "e2e: edge step 1 not applied"; exit 1; }
+grep -q '^# mu(+)t               : 2.5$' "$out" || { echo "e2e: mu t 2.5 not applied"; exit 1; }
 [ "$header" -eq 31 ] || { echo "e2e: $header header lines"; exit 1; }
 [ "$data" -eq 2000 ] || { echo "e2e: $data data lines"; exit 1; }
 echo "e2e: saved $header header and $data data lines; screenshot $shot"

@@ -1,0 +1,84 @@
+#include "app/plotmenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+namespace {
+// The window's texts share one translation context.
+QString text(const char *source)
+{
+    return QCoreApplication::translate("MainWindow", source);
+}
+} // namespace
+
+PlotMenu::PlotMenu(QMenuBar *bar, QMenu *fileMenu, QAction *before, QWidget *dialogParent, const QWidget *plot,
+                   PlotPainter paint, QStatusBar *status)
+    : QObject(fileMenu), parentWidget(dialogParent), plotWidget(plot), painter(std::move(paint)), statusBar(status)
+{
+    auto *image = new QAction(text("Save Plot Image..."), fileMenu);
+    image->setObjectName(QStringLiteral("actionSave_Plot_Image"));
+    auto *data = new QAction(text("Export Data (CSV)..."), fileMenu);
+    data->setObjectName(QStringLiteral("actionExport_Data"));
+    fileMenu->insertAction(before, image);
+    fileMenu->insertAction(before, data);
+    fileMenu->insertSeparator(before);
+
+    QMenu *edit = bar->addMenu(text("&Edit"));
+    edit->setObjectName(QStringLiteral("menuEdit"));
+    QAction *copy = edit->addAction(text("Copy Plot"));
+    copy->setObjectName(QStringLiteral("actionCopy_Plot"));
+
+    connect(image, &QAction::triggered, this, &PlotMenu::askImage);
+    connect(data, &QAction::triggered, this, &PlotMenu::askData);
+    connect(copy, &QAction::triggered, this, &PlotMenu::copy);
+}
+
+void PlotMenu::saveImage(const QString &path, QSize size)
+{
+    QString error;
+    if (savePlotImage(path, size.isValid() ? size : plotWidget->size(), painter, error))
+        statusBar->showMessage(text("Saved %1").arg(path));
+    else
+        statusBar->showMessage(text("Cannot write %1: %2").arg(path, error));
+}
+
+void PlotMenu::copy()
+{
+    QApplication::clipboard()->setImage(plotImage(plotWidget->size(), painter));
+    statusBar->showMessage(text("Plot copied"));
+}
+
+void PlotMenu::askImage()
+{
+    const QString path = QFileDialog::getSaveFileName(parentWidget, text("Save Plot Image"), QString(),
+                                                      text("Images (*.png *.svg *.pdf)"));
+    if (path.isEmpty())
+        return;
+    const QStringList sizes{text("Plot size (%1 x %2)").arg(plotWidget->width()).arg(plotWidget->height()),
+                            QStringLiteral("%1 x %2").arg(kFigureSize.width()).arg(kFigureSize.height())};
+    bool ok = false;
+    const QString choice = QInputDialog::getItem(parentWidget, text("Image size"), text("Size:"), sizes, 0, false, &ok);
+    if (!ok)
+        return;
+    // An invalid size stands for the plot's own.
+    saveImage(path, choice == sizes[0] ? QSize() : kFigureSize);
+}
+
+void PlotMenu::askData()
+{
+    QString path = QFileDialog::getSaveFileName(parentWidget, text("Export Data (CSV)"), QString(),
+                                                text("CSV files (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    emit exportDataRequested(path);
+}

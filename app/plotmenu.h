@@ -1,0 +1,44 @@
+#pragma once
+
+#include "plot/plotimage.h"
+
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QWidget;
+
+// File > "Save Plot Image...", "Export Data (CSV)..." (inserted before
+// `before`) and Edit > "Copy Plot". The picture comes from `paint`, the
+// window's paint code; images are written and copied here, the data export
+// is the window's.
+class PlotMenu : public QObject {
+    Q_OBJECT
+public:
+    PlotMenu(QMenuBar *bar, QMenu *fileMenu, QAction *before, QWidget *dialogParent, const QWidget *plot,
+             PlotPainter paint, QStatusBar *status);
+
+    // PNG, SVG or PDF by extension at `size`, the plot's when invalid; the
+    // outcome on the status bar.
+    void saveImage(const QString &path, QSize size = QSize());
+    void copy();
+
+    // The size offered besides the plot's own.
+    static constexpr QSize kFigureSize{1600, 1000};
+
+signals:
+    void exportDataRequested(const QString &path);
+
+private:
+    void askImage();
+    void askData();
+
+    QWidget *parentWidget;
+    const QWidget *plotWidget;
+    PlotPainter painter;
+    QStatusBar *statusBar;
+};

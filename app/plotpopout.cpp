@@ -1,0 +1,56 @@
+#include "app/plotpopout.h"
+
+#include "ui_mainwindow.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QSplitter>
+
+#include <algorithm>
+
+PlotPopOut::PlotPopOut(QWidget *window, Ui::MainWindow &form) : QObject(window), mainWindow(window), ui(form)
+{
+    popWindow = std::make_unique<QDialog>();
+    popWindow->setWindowTitle(window->windowTitle() + QStringLiteral(" - μt"));
+    popWindow->resize(600, 400);
+    popLayout = new QGridLayout;
+    popWindow->setLayout(popLayout);
+    homeSize = window->size();
+    connect(popWindow.get(), &QDialog::finished, this, &PlotPopOut::goHome);
+}
+
+PlotPopOut::~PlotPopOut() = default;
+
+void PlotPopOut::toggle()
+{
+    if (!popWindow->isHidden()) {
+        popWindow->hide();
+        goHome();
+        return;
+    }
+    homeSize = mainWindow->size();
+    splitterSizes = ui.mainSplitter->sizes();
+    popWindow->show();
+    popLayout->addWidget(ui.GView1);
+    ui.HomeBase->hide();
+    // Only the header row stays; what the plot had goes to the form, and what
+    // the form does not need goes back to the screen.
+    const int header = ui.groupBox_15->minimumSizeHint().height();
+    ui.groupBox_15->setMaximumHeight(header);
+    const int formWanted = ui.formPanel->sizeHint().height() + 2 * ui.formScroll->frameWidth();
+    const int spare = ui.mainSplitter->height() - ui.mainSplitter->handleWidth() - header - formWanted;
+    if (spare > 0)
+        mainWindow->resize(homeSize.width(), std::max(mainWindow->minimumSizeHint().height(), homeSize.height() - spare));
+    ui.mainSplitter->setSizes({formWanted, header});
+}
+
+void PlotPopOut::goHome()
+{
+    if (ui.GView1->parentWidget() != ui.HomeBase)
+        ui.HomeBase->layout()->addWidget(ui.GView1);
+    ui.HomeBase->show();
+    ui.groupBox_15->setMaximumHeight(QWIDGETSIZE_MAX);
+    mainWindow->resize(homeSize);
+    if (!splitterSizes.isEmpty())
+        ui.mainSplitter->setSizes(splitterSizes);
+}

@@ -1,0 +1,116 @@
+#include "fluorescence/dataexport.h"
+
+#include "absorption/spectrumexport.h"
+#include "fluorescence/fluocalculator.h"
+
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+QString number(double v)
+{
+    return QString::number(v, 'g', 6);
+}
+
+// A header cell with a comma or quote in it is quoted, as CSV readers expect.
+QString cell(const QString &s)
+{
+    if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')))
+        return s;
+    QString q = s;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+} // namespace
+
+QStringList dataExportHeader(const SampleTexts &sample, const DataExportSettings &s)
+{
+    QString text;
+    QTextStream out(&text);
+    writeSpectrumHeader(out, sample);
+    out.flush();
+    QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const FluoFields &f = s.fluo;
+    lines << QStringLiteral("# Excitation Energy    : %1 [keV]").arg(number(f.excitationEnergy))
+          << QStringLiteral("# Distance             : %1 [cm]").arg(number(f.distance))
+          << QStringLiteral("# Detector Radius      : %1 [cm]").arg(number(f.detRadius))
+          << QStringLiteral("# Air Path             : %1 [mm]").arg(number(f.airThicknessMm))
+          << QStringLiteral("# Filter 1             : %1, %2 [mm], %3 [g/cm3]")
+                 .arg(s.filter1, number(f.filter1ThicknessMm), number(f.filter1Density))
+          << QStringLiteral("# Filter 2             : %1, %2 [mm], %3 [g/cm3]")
+                 .arg(s.filter2, number(f.filter2ThicknessMm), number(f.filter2Density))
+          << QStringLiteral("# I0                   : %1 [photons/s]").arg(number(f.i0Flux))
+          << QStringLiteral("# MCA Channel          : %1 [keV]").arg(number(f.mcaResolution))
+          << QStringLiteral("# Detector FWHM        : %1 [keV]").arg(number(f.detResolution))
+          << QStringLiteral("# Intensity            : %1")
+                 .arg(f.integrated ? QStringLiteral("integrated (counts/channel/s)")
+                                   : QStringLiteral("peak (photons/s)"));
+    return lines;
+}
+
+QStringList dataExportColumns(const Table2Lines &t2, bool integrated)
+{
+    const QString unit = integrated ? QStringLiteral(" [counts/channel/s]") : QStringLiteral(" [photons/s]");
+    QStringList names{QStringLiteral("Energy [keV]"), QStringLiteral("mu t"), QStringLiteral("Table 1") + unit,
+                      QStringLiteral("Table 2 total") + unit};
+    for (const QString &symbol : t2.elementSymbol)
+        names << QStringLiteral("Table 2 %1").arg(symbol) + unit;
+    return names;
+}
+
+bool saveDataCsv(const QString &path, const QStringList &header, const EnergyGrid &energies, const EnergyGrid &muT,
+                 const Spectrum &table1, const Spectrum &table2, const Table2Lines &t2, bool integrated,
+                 QString &error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    for (const QString &line : header)
+        out << line << '\n';
+    QStringList names = dataExportColumns(t2, integrated);
+    for (QString &n : names)
+        n = cell(n);
+    out << names.join(QLatin1Char(',')) << '\n';
+    for (int i = 0; i < kFluoGridPoints; ++i) {
+        out << number(energies[i]) << ',' << number(muT[i]) << ',' << number(table1[i]) << ',' << number(table2[i]);
+        for (const Spectrum &e : t2.elementSpectra)
+            out << ',' << number(e[i]);
+        out << '\n';
+    }
+    out.flush();
+    if (out.status() != QTextStream::Ok || !file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool writeSpectrumFile(const QString &path, const SampleTexts &texts, const FluoSetup &setup,
+                       const FluoCalculator &fluo, const EnergyGrid &energies, const EnergyGrid &muT,
+                       QString &error)
+{
+    auto column = std::make_unique<Spectrum>();
+    Table1Lines t1;
+    computeTable1(setup, fluo.lineNames, fluo.kYield, fluo.lYield, energies, *column, t1);
+    return saveSpectrum(path, texts, energies.data(), muT.data(), column->data(), kFluoGridPoints, error);
+}
+
+bool writeDataFile(const QString &path, const SampleTexts &texts, const DataExportSettings &settings,
+                   const FluoSetup &setup, const FluoCalculator &fluo, const EnergyGrid &energies,
+                   const EnergyGrid &muT, QString &error)
+{
+    auto spectrum1 = std::make_unique<Spectrum>();
+    auto spectrum2 = std::make_unique<Spectrum>();
+    Table1Lines t1;
+    Table2Lines t2;
+    computeTable1(setup, fluo.lineNames, fluo.kYield, fluo.lYield, energies, *spectrum1, t1);
+    computeTable2(setup, energies, *spectrum2, t2);
+    return saveDataCsv(path, dataExportHeader(texts, settings), energies, muT, *spectrum1, *spectrum2, t2,
+                       settings.fluo.integrated, error);
+}

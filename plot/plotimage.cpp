@@ -1,0 +1,86 @@
+#include "plot/plotimage.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+namespace {
+// Screen resolution, so text has the size it has on the screen.
+constexpr int kDpi = 96;
+
+QString text(const char *source)
+{
+    return QCoreApplication::translate("MainWindow", source);
+}
+} // namespace
+
+QImage plotImage(const QSize &size, const PlotPainter &paint)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(int(kDpi / 0.0254));
+    image.setDotsPerMeterY(int(kDpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter p(&image);
+    paint(&p, size);
+    return image;
+}
+
+bool savePlotImage(const QString &path, const QSize &size, const PlotPainter &paint, QString &error)
+{
+    const QString type = QFileInfo(path).suffix().toLower();
+    if (type != QLatin1String("png") && type != QLatin1String("svg") && type != QLatin1String("pdf")) {
+        error = text("Unknown image type: %1 (use .png, .svg or .pdf)").arg(type);
+        return false;
+    }
+    if (!size.isValid() || size.isEmpty()) {
+        error = QStringLiteral("empty picture");
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    // Vector formats: white page, then the picture.
+    auto drawOn = [&](QPaintDevice *device) {
+        QPainter p;
+        if (!p.begin(device))
+            return false;
+        p.fillRect(QRect(QPoint(), size), Qt::white);
+        paint(&p, size);
+        return p.end();
+    };
+    bool drawn = true;
+    if (type == QLatin1String("png")) {
+        drawn = plotImage(size, paint).save(&file, "PNG");
+    } else if (type == QLatin1String("svg")) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(), size));
+        svg.setResolution(kDpi);
+        svg.setTitle(QFileInfo(path).completeBaseName());
+        drawn = drawOn(&svg);
+    } else {
+        QPdfWriter pdf(&file);
+        pdf.setResolution(kDpi);
+        pdf.setPageSize(QPageSize(QSizeF(size.width() * 72.0 / kDpi, size.height() * 72.0 / kDpi),
+                                  QPageSize::Point, QString(), QPageSize::ExactMatch));
+        pdf.setPageMargins(QMarginsF());
+        drawn = drawOn(&pdf);
+    }
+    if (!drawn) {
+        file.cancelWriting();
+        error = QStringLiteral("cannot draw the picture");
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+// The texts of one paint of the plot. Each is fitted to its rectangle as
+// ChCoord::drawFittedText does, so texts grow with the plot, but never drawn
+// below 0.85 of the application font, so a small plot stays readable. A text
+// that would leave its bounds or touch an earlier one moves by whole text
+// heights until it is clear; with no such place it is left out.
+class PlotText {
+public:
+    // Forgets the texts of the last paint. `font` is the application font;
+    // `sample`, a text as the interface writes them, sets the line height
+    // when its glyphs come from a taller font (Japanese).
+    void begin(QPainter *p, const QRectF &widget, const QFont &font, const QString &sample = QString());
+
+    // Draws `text` and returns where, or an empty rectangle when left out.
+    // step -1 moves it up, +1 down, 0 not at all; null bounds stand for
+    // the widget, and in empty ones nothing is drawn.
+    QRectF draw(QPainter *p, const QRectF &rect, Qt::Alignment alignment, const QString &text, int step = -1,
+                const QRectF &bounds = QRectF());
+
+    // Height of a line of text at the smallest size, for margins.
+    double floorLineHeight() const { return lineHeight; }
+    double floorPointSize() const { return floorSize; }
+    // Room for the labels of a second axis at the smallest size.
+    double rightAxisWidth() const { return axisWidth; }
+    const QFont &font() const { return base; }
+
+private:
+    bool clear(const QRectF &r) const;
+
+    std::vector<QRectF> taken; // storage kept between paints
+    QRectF widgetRect;
+    QFont base;
+    double floorSize = 1;
+    double lineHeight = 0;
+    double axisWidth = 0;
+};
+
+// The smallest size plot texts are drawn at: 0.85 of `font` (points).
+double plotTextFloor(const QFont &font);
