@@ -16,6 +16,15 @@ double SmoothCurve::at(double energyKeV, double lnE) const
 
 const double CrossSections::kLnGridLow = std::log(kTotalGridLowKeV);
 
+const QStringList &preciseEdgeNames()
+{
+    static const QStringList names{
+        QStringLiteral("K"),    QStringLiteral("LI"),  QStringLiteral("LII"),
+        QStringLiteral("LIII"), QStringLiteral("MI"),  QStringLiteral("MII"),
+        QStringLiteral("MIII"), QStringLiteral("MIV"), QStringLiteral("MV")};
+    return names;
+}
+
 const QStringList &crossSectionCurveNames()
 {
     static const QStringList names{QStringLiteral("photo"), QStringLiteral("scatter"),

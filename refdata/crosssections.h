@@ -64,6 +64,9 @@ struct CrossSections {
 constexpr int kPreciseFirstColumn = 91;
 constexpr int kPreciseCurveColumn = kPreciseFirstColumn + kPreciseEdgeCount + kCosterKronigCount;
 
+// "K", "LI", "LII", "LIII", "MI", "MII", "MIII", "MIV", "MV": the edges by index.
+const QStringList &preciseEdgeNames();
+
 // Names that tag the curves in a row.
 const QStringList &crossSectionCurveNames(); // "photo", "scatter", "K", "L1", "L2", "L3"
 
