@@ -35,7 +35,7 @@ const QStringList &crossSectionCurveNames()
 
 namespace {
 
-bool finiteNumber(const QString &field, double &v)
+bool finiteNumber(const QStringRef &field, double &v)
 {
     bool ok = false;
     v = field.toDouble(&ok);
@@ -44,10 +44,10 @@ bool finiteNumber(const QString &field, double &v)
 
 // One curve: tag, piece count n, n times (lower end, a0..a3), upper end.
 // Returns the column after it, or -1 when the cells do not make a curve.
-int readCurve(const QStringList &fields, int column, SmoothCurve &curve)
+int readCurve(const QVector<QStringRef> &fields, int column, SmoothCurve &curve)
 {
     bool ok = false;
-    const int n = fields.value(column + 1).toInt(&ok);
+    const int n = column + 1 < fields.size() ? fields[column + 1].toInt(&ok) : 0;
     if (!ok || n < 1 || column + 3 + 5 * n > fields.size())
         return -1;
     int c = column + 2;
@@ -156,7 +156,7 @@ void buildTotalGrid(CrossSections &cs)
 
 } // namespace
 
-CrossSections readCrossSections(const QStringList &fields)
+CrossSections readCrossSections(const QVector<QStringRef> &fields)
 {
     CrossSections cs;
     if (fields.size() <= kPreciseCurveColumn)
@@ -174,7 +174,7 @@ CrossSections readCrossSections(const QStringList &fields)
     const QStringList &names = crossSectionCurveNames();
     int c = kPreciseCurveColumn;
     while (c < fields.size() && !fields[c].isEmpty()) {
-        const int which = names.indexOf(fields[c]);
+        const int which = names.indexOf(fields[c].toString());
         SmoothCurve curve;
         c = which < 0 ? -1 : readCurve(fields, c, curve);
         if (c < 0)

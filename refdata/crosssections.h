@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QStringList>
+#include <QStringRef>
+#include <QVector>
 #include <array>
 #include <vector>
 
@@ -72,4 +74,4 @@ const QStringList &crossSectionCurveNames(); // "photo", "scatter", "K", "L1", "
 
 // Reads the precise data from its columns of a table row; anything malformed
 // leaves the result not present, so the element falls back to C and D.
-CrossSections readCrossSections(const QStringList &fields);
+CrossSections readCrossSections(const QVector<QStringRef> &fields);
