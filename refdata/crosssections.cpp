@@ -14,8 +14,6 @@ double SmoothCurve::at(double energyKeV, double lnE) const
     return std::exp(a[0] + u * (a[1] + u * (a[2] + u * a[3])));
 }
 
-const double CrossSections::kLnGridLow = std::log(kTotalGridLowKeV);
-
 const QStringList &preciseEdgeNames()
 {
     static const QStringList names{
@@ -96,7 +94,7 @@ void addAtNodes(const SmoothCurve &c, std::vector<double> &out)
     const double h = 1 / kTotalGridPerLn;
     size_t piece = 0;
     for (size_t i = 0; i < out.size();) {
-        const double x = CrossSections::kLnGridLow + double(i) * h;
+        const double x = kTotalGridLowLn + double(i) * h;
         // The last piece whose lower end lies below the node, as at() finds it.
         while (piece + 1 < c.lnLower.size() && c.lnLower[piece + 1] < x)
             ++piece;
@@ -110,13 +108,13 @@ void addAtNodes(const SmoothCurve &c, std::vector<double> &out)
         double change = std::exp(p2 - 2 * p1 + p0);
         const double third = std::exp(6 * a[3] * h * h * h);
         const size_t end = std::min(out.size(), i + kRestart);
-        for (; i < end && CrossSections::kLnGridLow + double(i) * h <= std::min(next, c.lnTop); ++i) {
+        for (; i < end && kTotalGridLowLn + double(i) * h <= std::min(next, c.lnTop); ++i) {
             out[i] += value;
             value *= ratio;
             ratio *= change;
             change *= third;
         }
-        if (i < end && !(CrossSections::kLnGridLow + double(i) * h <= c.lnTop)) {
+        if (i < end && !(kTotalGridLowLn + double(i) * h <= c.lnTop)) {
             // Past the fitted range the end value holds.
             const double top = c.at(std::exp(c.lnTop), c.lnTop);
             for (; i < out.size(); ++i)
@@ -128,7 +126,7 @@ void addAtNodes(const SmoothCurve &c, std::vector<double> &out)
 void buildTotalGrid(CrossSections &cs)
 {
     const double lnTop = std::min(cs.photo.lnTop, cs.scattering.lnTop);
-    const int cells = int((lnTop - CrossSections::kLnGridLow) * kTotalGridPerLn);
+    const int cells = int((lnTop - kTotalGridLowLn) * kTotalGridPerLn);
     if (cells < 2)
         return;
     cs.totalNode.assign(size_t(cells) + 1, 0.0);
@@ -146,7 +144,7 @@ void buildTotalGrid(CrossSections &cs)
         cs.exactCell[size_t(i)] = !(std::max(bend(i), bend(i + 1)) / 8 <= 5e-5);
     for (const SmoothCurve *c : {&cs.photo, &cs.scattering})
         for (size_t p = 1; p < c->lnLower.size(); ++p) {
-            const double pos = (c->lnLower[p] - CrossSections::kLnGridLow) * kTotalGridPerLn;
+            const double pos = (c->lnLower[p] - kTotalGridLowLn) * kTotalGridPerLn;
             // The piece may start on a node: both cells beside it.
             for (double at : {pos - 1e-9, pos + 1e-9})
                 if (at >= 0 && at < cells)

@@ -33,6 +33,7 @@ enum CosterKronig { CkF12, CkF13, CkF23, kCosterKronigCount };
 // cells holding the start of a piece, or where the line would stray, are
 // worked out from the curves.
 constexpr double kTotalGridLowKeV = 0.25;
+constexpr double kTotalGridLowLn = -1.3862943611198906; // ln(0.25), fixed before any load runs
 constexpr double kTotalGridPerLn = 256; // nodes per factor e in energy
 
 struct CrossSections {
@@ -50,7 +51,7 @@ struct CrossSections {
     // Photoabsorption + scattering (cm2/g) at E; lnE = ln(E / keV).
     double total(double energyKeV, double lnE) const
     {
-        const double pos = (lnE - kLnGridLow) * kTotalGridPerLn;
+        const double pos = (lnE - kTotalGridLowLn) * kTotalGridPerLn;
         if (pos >= 0 && pos < double(exactCell.size())) {
             const size_t i = size_t(pos);
             if (!exactCell[i])
@@ -58,7 +59,6 @@ struct CrossSections {
         }
         return photo.at(energyKeV, lnE) + scattering.at(energyKeV, lnE);
     }
-    static const double kLnGridLow;
 };
 
 // First column of the precise data in a table row, and the cells it uses
