@@ -148,11 +148,7 @@ const QStringList &sampleKeys()
 
 const QStringList &edgeNameList()
 {
-    static const QStringList names{
-        QStringLiteral("K"),   QStringLiteral("LI"),   QStringLiteral("LII"),
-        QStringLiteral("LIII"), QStringLiteral("MI"),  QStringLiteral("MII"),
-        QStringLiteral("MIII"), QStringLiteral("MIV"), QStringLiteral("MV")};
-    return names;
+    return preciseEdgeNames();
 }
 
 int edgeIndex(const QString &name)

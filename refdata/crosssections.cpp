@@ -14,7 +14,14 @@ double SmoothCurve::at(double energyKeV, double lnE) const
     return std::exp(a[0] + u * (a[1] + u * (a[2] + u * a[3])));
 }
 
-const double CrossSections::kLnGridLow = std::log(kTotalGridLowKeV);
+const QStringList &preciseEdgeNames()
+{
+    static const QStringList names{
+        QStringLiteral("K"),    QStringLiteral("LI"),  QStringLiteral("LII"),
+        QStringLiteral("LIII"), QStringLiteral("MI"),  QStringLiteral("MII"),
+        QStringLiteral("MIII"), QStringLiteral("MIV"), QStringLiteral("MV")};
+    return names;
+}
 
 const QStringList &crossSectionCurveNames()
 {
@@ -26,7 +33,7 @@ const QStringList &crossSectionCurveNames()
 
 namespace {
 
-bool finiteNumber(const QString &field, double &v)
+bool finiteNumber(const QStringRef &field, double &v)
 {
     bool ok = false;
     v = field.toDouble(&ok);
@@ -35,10 +42,10 @@ bool finiteNumber(const QString &field, double &v)
 
 // One curve: tag, piece count n, n times (lower end, a0..a3), upper end.
 // Returns the column after it, or -1 when the cells do not make a curve.
-int readCurve(const QStringList &fields, int column, SmoothCurve &curve)
+int readCurve(const QVector<QStringRef> &fields, int column, SmoothCurve &curve)
 {
     bool ok = false;
-    const int n = fields.value(column + 1).toInt(&ok);
+    const int n = column + 1 < fields.size() ? fields[column + 1].toInt(&ok) : 0;
     if (!ok || n < 1 || column + 3 + 5 * n > fields.size())
         return -1;
     int c = column + 2;
@@ -76,20 +83,55 @@ void findJumpRatios(CrossSections &cs)
     }
 }
 
+// Adds the curve's values at the grid's nodes to out. Along one piece the
+// exponent is a cubic in the node number, so each value follows from the last
+// through three running factors (its forward differences): four exponentials
+// per run of kRestart nodes instead of one per node, which keeps the load
+// quick.
+void addAtNodes(const SmoothCurve &c, std::vector<double> &out)
+{
+    constexpr size_t kRestart = 1024; // bounds the rounding the products gather (~1e-8)
+    const double h = 1 / kTotalGridPerLn;
+    size_t piece = 0;
+    for (size_t i = 0; i < out.size();) {
+        const double x = kTotalGridLowLn + double(i) * h;
+        // The last piece whose lower end lies below the node, as at() finds it.
+        while (piece + 1 < c.lnLower.size() && c.lnLower[piece + 1] < x)
+            ++piece;
+        const double next = piece + 1 < c.lnLower.size() ? c.lnLower[piece + 1] : c.lnTop;
+        const std::array<double, 4> &a = c.coef[piece];
+        auto exponent = [&](double u) { return a[0] + u * (a[1] + u * (a[2] + u * a[3])); };
+        const double u = std::min(std::max(x, c.lnLower.front()), c.lnTop) - c.lnLower[piece];
+        const double p0 = exponent(u), p1 = exponent(u + h), p2 = exponent(u + 2 * h);
+        double value = std::exp(p0);
+        double ratio = std::exp(p1 - p0);
+        double change = std::exp(p2 - 2 * p1 + p0);
+        const double third = std::exp(6 * a[3] * h * h * h);
+        const size_t end = std::min(out.size(), i + kRestart);
+        for (; i < end && kTotalGridLowLn + double(i) * h <= std::min(next, c.lnTop); ++i) {
+            out[i] += value;
+            value *= ratio;
+            ratio *= change;
+            change *= third;
+        }
+        if (i < end && !(kTotalGridLowLn + double(i) * h <= c.lnTop)) {
+            // Past the fitted range the end value holds.
+            const double top = c.at(std::exp(c.lnTop), c.lnTop);
+            for (; i < out.size(); ++i)
+                out[i] += top;
+        }
+    }
+}
+
 void buildTotalGrid(CrossSections &cs)
 {
     const double lnTop = std::min(cs.photo.lnTop, cs.scattering.lnTop);
-    const int cells = int((lnTop - CrossSections::kLnGridLow) * kTotalGridPerLn);
+    const int cells = int((lnTop - kTotalGridLowLn) * kTotalGridPerLn);
     if (cells < 2)
         return;
-    auto exact = [&](double x) {
-        const double e = std::exp(x);
-        return cs.photo.at(e, x) + cs.scattering.at(e, x);
-    };
-    auto lnOfNode = [](double i) { return CrossSections::kLnGridLow + i / kTotalGridPerLn; };
-    cs.totalNode.resize(size_t(cells) + 1);
-    for (int i = 0; i <= cells; ++i)
-        cs.totalNode[size_t(i)] = exact(lnOfNode(i));
+    cs.totalNode.assign(size_t(cells) + 1, 0.0);
+    addAtNodes(cs.photo, cs.totalNode);
+    addAtNodes(cs.scattering, cs.totalNode);
     // A straight line between nodes strays by about an eighth of the second
     // difference at them.
     const std::vector<double> &m = cs.totalNode;
@@ -102,7 +144,7 @@ void buildTotalGrid(CrossSections &cs)
         cs.exactCell[size_t(i)] = !(std::max(bend(i), bend(i + 1)) / 8 <= 5e-5);
     for (const SmoothCurve *c : {&cs.photo, &cs.scattering})
         for (size_t p = 1; p < c->lnLower.size(); ++p) {
-            const double pos = (c->lnLower[p] - CrossSections::kLnGridLow) * kTotalGridPerLn;
+            const double pos = (c->lnLower[p] - kTotalGridLowLn) * kTotalGridPerLn;
             // The piece may start on a node: both cells beside it.
             for (double at : {pos - 1e-9, pos + 1e-9})
                 if (at >= 0 && at < cells)
@@ -112,7 +154,7 @@ void buildTotalGrid(CrossSections &cs)
 
 } // namespace
 
-CrossSections readCrossSections(const QStringList &fields)
+CrossSections readCrossSections(const QVector<QStringRef> &fields)
 {
     CrossSections cs;
     if (fields.size() <= kPreciseCurveColumn)
@@ -130,7 +172,7 @@ CrossSections readCrossSections(const QStringList &fields)
     const QStringList &names = crossSectionCurveNames();
     int c = kPreciseCurveColumn;
     while (c < fields.size() && !fields[c].isEmpty()) {
-        const int which = names.indexOf(fields[c]);
+        const int which = names.indexOf(fields[c].toString());
         SmoothCurve curve;
         c = which < 0 ? -1 : readCurve(fields, c, curve);
         if (c < 0)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QStringList>
+#include <QStringRef>
+#include <QVector>
 #include <array>
 #include <vector>
 
@@ -31,6 +33,7 @@ enum CosterKronig { CkF12, CkF13, CkF23, kCosterKronigCount };
 // cells holding the start of a piece, or where the line would stray, are
 // worked out from the curves.
 constexpr double kTotalGridLowKeV = 0.25;
+constexpr double kTotalGridLowLn = -1.3862943611198906; // ln(0.25), fixed before any load runs
 constexpr double kTotalGridPerLn = 256; // nodes per factor e in energy
 
 struct CrossSections {
@@ -48,7 +51,7 @@ struct CrossSections {
     // Photoabsorption + scattering (cm2/g) at E; lnE = ln(E / keV).
     double total(double energyKeV, double lnE) const
     {
-        const double pos = (lnE - kLnGridLow) * kTotalGridPerLn;
+        const double pos = (lnE - kTotalGridLowLn) * kTotalGridPerLn;
         if (pos >= 0 && pos < double(exactCell.size())) {
             const size_t i = size_t(pos);
             if (!exactCell[i])
@@ -56,7 +59,6 @@ struct CrossSections {
         }
         return photo.at(energyKeV, lnE) + scattering.at(energyKeV, lnE);
     }
-    static const double kLnGridLow;
 };
 
 // First column of the precise data in a table row, and the cells it uses
@@ -64,9 +66,12 @@ struct CrossSections {
 constexpr int kPreciseFirstColumn = 91;
 constexpr int kPreciseCurveColumn = kPreciseFirstColumn + kPreciseEdgeCount + kCosterKronigCount;
 
+// "K", "LI", "LII", "LIII", "MI", "MII", "MIII", "MIV", "MV": the edges by index.
+const QStringList &preciseEdgeNames();
+
 // Names that tag the curves in a row.
 const QStringList &crossSectionCurveNames(); // "photo", "scatter", "K", "L1", "L2", "L3"
 
 // Reads the precise data from its columns of a table row; anything malformed
 // leaves the result not present, so the element falls back to C and D.
-CrossSections readCrossSections(const QStringList &fields);
+CrossSections readCrossSections(const QVector<QStringRef> &fields);

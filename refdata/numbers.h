@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringRef>
 #include <cmath>
 
 namespace norvex {
@@ -14,8 +15,22 @@ inline double readNumber(const QString &field)
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
+inline double readNumber(const QStringRef &field)
+{
+    bool ok = false;
+    const double v = field.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
 // Base-10 integer; "26.0" or a word reads as 0.
 inline int readInteger(const QString &field)
+{
+    bool ok = false;
+    const int v = field.toInt(&ok, 10);
+    return ok ? v : 0;
+}
+
+inline int readInteger(const QStringRef &field)
 {
     bool ok = false;
     const int v = field.toInt(&ok, 10);

@@ -120,7 +120,7 @@ void readSchema(const QStringList &fields, Schema &schema)
     }
 }
 
-ElementRecord readElement(const QStringList &fields, const Schema &schema,
+ElementRecord readElement(const QVector<QStringRef> &fields, const Schema &schema,
                           const QStringList &shellNames)
 {
     const int n = fields.size();
@@ -128,7 +128,7 @@ ElementRecord readElement(const QStringList &fields, const Schema &schema,
     auto absentIfZero = [](double v) { return v == 0.0 ? -1.0 : v; };
 
     ElementRecord rec;
-    rec.symbol = fields[0];
+    rec.symbol = fields[0].toString();
     rec.atomicNumber = readInteger(fields[1]);
     rec.atomicWeight = number(2);
     for (int k = 0; k < kEdgeCount; ++k) {
@@ -182,9 +182,11 @@ bool XrayDatabase::loadFrom(const QString &path)
     while (in.readLineInto(&line)) {
         // After simplified() the only blanks next to a comma are single spaces,
         // which trimming each field removes: the same as splitting at
-        // "\s*,\s*", without a regular expression over every long row.
-        QStringList fields = line.simplified().split(QLatin1Char(','));
-        for (QString &f : fields)
+        // "\s*,\s*", without a regular expression or a string per field over
+        // every long row.
+        const QString simple = line.simplified();
+        QVector<QStringRef> fields = simple.splitRef(QLatin1Char(','));
+        for (QStringRef &f : fields)
             f = f.trimmed();
         if (fields.size() < 3)
             continue;
@@ -194,7 +196,10 @@ bool XrayDatabase::loadFrom(const QString &path)
             elementsBySymbol[rec.symbol] = rec;
             elementsByZ[z] = std::move(rec);
         } else if (fields[0] == hash && fields[1] == QLatin1String("IDLINE")) {
-            readSchema(fields, schema);
+            QStringList schemaFields;
+            for (const QStringRef &f : fields)
+                schemaFields << f.toString();
+            readSchema(schemaFields, schema);
         }
     }
     return true;

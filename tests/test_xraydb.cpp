@@ -876,6 +876,7 @@ void TestXrayDb::preciseCurveEvaluation()
     QVERIFY(near(photoAbsorption(fe, 7.112 * (1 + 1e-12)), 800));
     QVERIFY(near(fe.precise.jumpRatio[0], 800 / (100 * std::pow(7.112, -3))));
     QCOMPARE(fe.precise.jumpRatio[1], 0.0); // LI lies below the fitted range
+    QCOMPARE(kTotalGridLowLn, std::log(kTotalGridLowKeV));
     // Outside the fitted range the end values hold, finite down to tiny energies.
     QVERIFY(near(photoAbsorption(fe, 0.01), 100));
     QVERIFY(near(photoAbsorption(fe, 1000), 800 * std::pow(100 / 7.112, -3)));

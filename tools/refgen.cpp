@@ -685,10 +685,10 @@ void appendPrecise(std::vector<std::string> &row, int z)
     bounds.insert(bounds.end(), edges.begin(), edges.end());
     bounds.push_back(kFitHighKeV);
 
-    const FitTarget photo{[z](double e) { return CS_Photo(z, e, nullptr); }, edges};
+    const FitTarget photo{[z](double e) { return CS_Photo(z, e, nullptr); }, edges, {}};
     appendCurve(row, "photo", fitCurve(photo, bounds, false));
     const FitTarget scatter{
-        [z](double e) { return CS_Rayl(z, e, nullptr) + CS_Compt(z, e, nullptr); }, {}};
+        [z](double e) { return CS_Rayl(z, e, nullptr) + CS_Compt(z, e, nullptr); }, {}, {}};
     appendCurve(row, "scatter", fitCurve(scatter, {kFitLowKeV, kFitHighKeV}, false));
 
     const char *const shellNames[4] = {"K", "L1", "L2", "L3"};
@@ -696,7 +696,7 @@ void appendPrecise(std::vector<std::string> &row, int z)
         const int shell = kPreciseShells[s];
         const double edge = EdgeEnergy(z, shell, nullptr);
         const FitTarget partial{[z, shell](double e) { return CS_Photo_Partial(z, shell, e, nullptr); },
-                                edges};
+                                edges, {}};
         if (!(edge >= kFitLowKeV && edge < kFitHighKeV) || !(partial.f(edge * 1.01) > 0))
             continue;
         std::vector<double> b;
