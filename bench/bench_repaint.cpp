@@ -23,6 +23,8 @@ MainWindow &window()
         auto enter = [mw](const char *name, const char *text) {
             auto *f = mw->findChild<QLineEdit *>(name);
             f->setText(QString::fromLatin1(text));
+            // As a user's Enter: the window acts only on typed or entered fields.
+            emit f->returnPressed();
             emit f->editingFinished();
         };
         enter("SetTgtCmp", "YBa2Cu3O7");
@@ -33,6 +35,9 @@ MainWindow &window()
         mw->findChild<QAbstractButton *>("SelTable1")->setChecked(true);
         mw->findChild<QAbstractButton *>("SelTable2")->setChecked(true);
         mw->findChild<QWidget *>("GView1")->setFixedSize(1600, 1000);
+        // Figures of an empty plot would mislead.
+        if (!mw->targetComposition().valid || !mw->binderComposition().valid)
+            qFatal("bench_repaint: the sample was not entered");
         return mw;
     }();
     return *w;
