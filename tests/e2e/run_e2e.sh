@@ -65,7 +65,7 @@ fileDialog() {
 # A 7 mm tablet of Fe2O3 in BN: edge step 1, then mu t 2.5 by the binder.
 sample="$work/fe2o3.norvex"
 cat > "$sample" <<'JSON'
-{"format": 1, "target": "Fe2O3", "binder": "BN", "wanted_edge_step": 1, "wanted_mu_t": 2.5,
+{"format": 1, "target": "Fe2O3", "binder": "BN", "target_density": 5.24, "wanted_edge_step": 1, "wanted_mu_t": 2.5,
  "table1": true, "table2": true}
 JSON
 xdotool key alt+f
