@@ -6,7 +6,8 @@ class QTextStream;
 class SampleCalculator;
 struct SampleInputs;
 
-// The sample as the form shows it: the texts of its fields.
+// A sample's field texts, copied verbatim into a saved spectrum's header so
+// the file records exactly what the user saw.
 struct SampleTexts {
     QString diameter;
     QString target;
@@ -29,18 +30,18 @@ struct SampleTexts {
     QString transmission;
 };
 
-// How the form shows a number the program writes (3 significant digits), one
-// the user typed, and the calculation point.
+// Number formats shared by the window and norvex-calc: computed results get
+// 3 significant digits, typed values 6, energies 4 decimals.
 QString formatResult(double v);
 QString formatTyped(double v);
 QString formatEnergy(double v);
 
-// The form's texts after a sample file was opened.
+// Field texts for a sample applied without a window (norvex-calc).
 SampleTexts sampleTexts(const SampleCalculator &calc, const SampleInputs &in);
 
-// A saved spectrum: the 31 header lines, then energy, mu t and the
-// fluorescence column per point. Replaces `path` only once completely
-// written; false with the reason otherwise.
+// Spectrum file: a "#" comment header, then one tab-separated line per point
+// (energy, mu t, fluorescence). Written through QSaveFile so a failed write
+// keeps any earlier file; false with the reason in `error`.
 void writeSpectrumHeader(QTextStream &out, const SampleTexts &t);
 bool saveSpectrum(const QString &path, const SampleTexts &t, const double *energies,
                   const double *muT, const double *fluorescence, int points, QString &error);

@@ -4,12 +4,10 @@
 #include "absorption/composition.h"
 #include "absorption/formula.h"
 #include "absorption/scan.h"
-#include "app/resources.h"
 #include "refdata/xraydatabase.h"
 
 #include <xraylib.h>
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -122,12 +120,3 @@ static void BM_ParseNested(benchmark::State &state)
     state.SetComplexityN(n);
 }
 BENCHMARK(BM_ParseNested)->RangeMultiplier(8)->Range(8, 1 << 15)->Complexity(benchmark::oN);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    initNorvexResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

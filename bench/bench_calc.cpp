@@ -1,10 +1,8 @@
 // norvex-calc on a batch of 1000 recipes: in the process, and as a whole
 // process started the way a script starts it.
 #include "app/calccommand.h"
-#include "app/resources.h"
 #include "refdata/xraydatabase.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -71,12 +69,3 @@ void BM_CalcBatch1000Process(benchmark::State &state)
 BENCHMARK(BM_CalcBatch1000Process)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    initNorvexResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

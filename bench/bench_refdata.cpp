@@ -1,10 +1,8 @@
 // Start-up cost of the reference data, and the element absorption that every
 // repaint evaluates thousands of times.
-#include "app/resources.h"
 #include "refdata/xraydatabase.h"
 #include "refdata/yieldcurve.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -43,12 +41,3 @@ static void BM_MassAbsorption2000(benchmark::State &state)
     }
 }
 BENCHMARK(BM_MassAbsorption2000)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    initNorvexResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
