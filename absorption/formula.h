@@ -22,7 +22,6 @@ struct FormulaTerm {
 struct ParsedFormula {
     std::vector<FormulaTerm> terms; // one per symbol, in order of first appearance
     QString display;                // extended formula, or why there is none
-    bool ok() const { return !terms.empty(); }
 };
 
 // Parses a chemical formula such as "Fe2O3", "K4(Fe(CN)6)" or

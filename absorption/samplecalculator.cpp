@@ -1,6 +1,7 @@
 #include "absorption/samplecalculator.h"
 
 #include "absorption/scan.h"
+#include "absorption/spectrumexport.h"
 #include "refdata/xraydatabase.h"
 
 #include <QCoreApplication>
@@ -11,11 +12,6 @@ namespace {
 QString tr(const char *text)
 {
     return QCoreApplication::translate("MainWindow", text);
-}
-
-QString general3(double v)
-{
-    return QString::number(v, 'g', 3);
 }
 } // namespace
 
@@ -129,7 +125,7 @@ QString SampleCalculator::wantedMuTProblem(double wanted) const
     const double e = calcPointE + kEdgeOffset;
     const double own = sample.tgtPerArea * target.absorption(e);
     if (wanted < own)
-        return tr("The wanted \u03bct %1 is below the target's own %2").arg(general3(wanted), general3(own));
+        return tr("The wanted \u03bct %1 is below the target's own %2").arg(formatResult(wanted), formatResult(own));
     const double r = binderForMuT(wanted, sample.tgtPerArea, target.absorption(e), binder.absorption(e));
     if (!std::isfinite(r * binder.molarMass() / target.molarMass() * sample.tgtWeight))
         return tr("The binder does not absorb here: no binder weight gives this \u03bct");

@@ -101,8 +101,8 @@ bool saveSpectrum(const QString &path, const SampleTexts &t, const double *energ
     QTextStream out(&file);
     writeSpectrumHeader(out, t);
     for (int i = 0; i < points; ++i)
-        out << QString::number(energies[i], 'g', 6) << '\t' << QString::number(muT[i], 'g', 6)
-            << '\t' << QString::number(fluorescence[i], 'g', 6) << '\n';
+        out << formatTyped(energies[i]) << '\t' << formatTyped(muT[i]) << '\t' << formatTyped(fluorescence[i])
+            << '\n';
     out.flush();
     if (out.status() != QTextStream::Ok || !file.commit()) {
         error = file.errorString();

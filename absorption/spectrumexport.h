@@ -30,8 +30,9 @@ struct SampleTexts {
     QString transmission;
 };
 
-// Number formats shared by the window and norvex-calc: computed results get
-// 3 significant digits, typed values 6, energies 4 decimals.
+// Number formats shared by the window, norvex-calc and the files: computed
+// results get 3 significant digits, typed values and file columns 6, the
+// calculation point 4 decimals.
 QString formatResult(double v);
 QString formatTyped(double v);
 QString formatEnergy(double v);

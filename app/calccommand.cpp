@@ -195,11 +195,11 @@ void computeLines(const SampleCalculator &calc, const FluoCalculator &fluo, cons
                grid->data(), muT->data(), lo, hi);
     const FluoSetup setup = fluo.setup(fluoFields(in), calc);
     Table1Lines t1;
-    computeTable1(setup, fluo.lineNames, fluo.kYield, fluo.lYield, *grid, *spectrum, t1);
+    Table2Lines t2;
+    // Only the lines are listed: both tables may fill the same spectrum.
+    computeTables(setup, fluo.lineNames, fluo.kYield, fluo.lYield, *grid, *spectrum, t1, *spectrum, t2);
     for (const FluoLine &l : t1.lines)
         r.lines.push_back({1, l.symbol, l.name, l.energy, l.intensity});
-    Table2Lines t2;
-    computeTable2(setup, *grid, *spectrum, t2);
     for (const FluoLine &l : t2.lines)
         r.lines.push_back({2, l.symbol, l.name, l.energy, l.intensity});
 }

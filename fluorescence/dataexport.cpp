@@ -9,11 +9,6 @@
 #include <memory>
 
 namespace {
-QString number(double v)
-{
-    return QString::number(v, 'g', 6);
-}
-
 // A header cell with a comma or quote in it is quoted, as CSV readers expect.
 QString cell(const QString &s)
 {
@@ -33,17 +28,17 @@ QStringList dataExportHeader(const SampleTexts &sample, const DataExportSettings
     out.flush();
     QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const FluoFields &f = s.fluo;
-    lines << QStringLiteral("# Excitation Energy    : %1 [keV]").arg(number(f.excitationEnergy))
-          << QStringLiteral("# Distance             : %1 [cm]").arg(number(f.distance))
-          << QStringLiteral("# Detector Radius      : %1 [cm]").arg(number(f.detRadius))
-          << QStringLiteral("# Air Path             : %1 [mm]").arg(number(f.airThicknessMm))
+    lines << QStringLiteral("# Excitation Energy    : %1 [keV]").arg(formatTyped(f.excitationEnergy))
+          << QStringLiteral("# Distance             : %1 [cm]").arg(formatTyped(f.distance))
+          << QStringLiteral("# Detector Radius      : %1 [cm]").arg(formatTyped(f.detRadius))
+          << QStringLiteral("# Air Path             : %1 [mm]").arg(formatTyped(f.airThicknessMm))
           << QStringLiteral("# Filter 1             : %1, %2 [mm], %3 [g/cm3]")
-                 .arg(s.filter1, number(f.filter1ThicknessMm), number(f.filter1Density))
+                 .arg(s.filter1, formatTyped(f.filter1ThicknessMm), formatTyped(f.filter1Density))
           << QStringLiteral("# Filter 2             : %1, %2 [mm], %3 [g/cm3]")
-                 .arg(s.filter2, number(f.filter2ThicknessMm), number(f.filter2Density))
-          << QStringLiteral("# I0                   : %1 [photons/s]").arg(number(f.i0Flux))
-          << QStringLiteral("# MCA Channel          : %1 [keV]").arg(number(f.mcaResolution))
-          << QStringLiteral("# Detector FWHM        : %1 [keV]").arg(number(f.detResolution))
+                 .arg(s.filter2, formatTyped(f.filter2ThicknessMm), formatTyped(f.filter2Density))
+          << QStringLiteral("# I0                   : %1 [photons/s]").arg(formatTyped(f.i0Flux))
+          << QStringLiteral("# MCA Channel          : %1 [keV]").arg(formatTyped(f.mcaResolution))
+          << QStringLiteral("# Detector FWHM        : %1 [keV]").arg(formatTyped(f.detResolution))
           << QStringLiteral("# Intensity            : %1")
                  .arg(f.integrated ? QStringLiteral("integrated (counts/channel/s)")
                                    : QStringLiteral("peak (photons/s)"));
@@ -78,9 +73,9 @@ bool saveDataCsv(const QString &path, const QStringList &header, const EnergyGri
         n = cell(n);
     out << names.join(QLatin1Char(',')) << '\n';
     for (int i = 0; i < kFluoGridPoints; ++i) {
-        out << number(energies[i]) << ',' << number(muT[i]) << ',' << number(table1[i]) << ',' << number(table2[i]);
+        out << formatTyped(energies[i]) << ',' << formatTyped(muT[i]) << ',' << formatTyped(table1[i]) << ',' << formatTyped(table2[i]);
         for (const Spectrum &e : t2.elementSpectra)
-            out << ',' << number(e[i]);
+            out << ',' << formatTyped(e[i]);
         out << '\n';
     }
     out.flush();
@@ -109,8 +104,7 @@ bool writeDataFile(const QString &path, const SampleTexts &texts, const DataExpo
     auto spectrum2 = std::make_unique<Spectrum>();
     Table1Lines t1;
     Table2Lines t2;
-    computeTable1(setup, fluo.lineNames, fluo.kYield, fluo.lYield, energies, *spectrum1, t1);
-    computeTable2(setup, energies, *spectrum2, t2);
+    computeTables(setup, fluo.lineNames, fluo.kYield, fluo.lYield, energies, *spectrum1, t1, *spectrum2, t2);
     return saveDataCsv(path, dataExportHeader(texts, settings), energies, muT, *spectrum1, *spectrum2, t2,
                        settings.fluo.integrated, error);
 }

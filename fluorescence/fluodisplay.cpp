@@ -154,7 +154,8 @@ void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen
 
     std::vector<PeakLabel> labels;
     if (d > 0 && t1.termCount > 0) {
-        const double least = kLabelFloorShare * strongestInRange(t1.lines, grid.front(), grid.back());
+        // Table 1 holds only lines inside the range, so its maximum is the strongest shown.
+        const double least = kLabelFloorShare * d;
         for (const FluoLine &l : t1.lines) {
             if (!l.labelled || l.intensity < least)
                 continue;

@@ -338,3 +338,13 @@ void computeTable2(const FluoSetup &setup, const EnergyGrid &grid, Spectrum &spe
     computeLineIntensities(setup, QStringList(), YieldCurve{}, YieldCurve{}, false, true, lines);
     fillTable2(lines, setup, grid, spectrum, out);
 }
+
+void computeTables(const FluoSetup &setup, const QStringList &lineNames, const YieldCurve &kYield,
+                   const YieldCurve &lYield, const EnergyGrid &grid, Spectrum &spectrum1, Table1Lines &out1,
+                   Spectrum &spectrum2, Table2Lines &out2)
+{
+    LineIntensities lines;
+    computeLineIntensities(setup, lineNames, kYield, lYield, true, true, lines);
+    fillTable1(lines, setup, grid, spectrum1, out1);
+    fillTable2(lines, setup, grid, spectrum2, out2);
+}

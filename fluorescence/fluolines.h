@@ -109,6 +109,12 @@ void computeTable1(const FluoSetup &setup, const QStringList &lineNames, const Y
 // spectrum per element.
 void computeTable2(const FluoSetup &setup, const EnergyGrid &grid, Spectrum &spectrum, Table2Lines &out);
 
+// Both tables from one pass over the lines: the intensities, secondary
+// fluorescence included, are worked out once.
+void computeTables(const FluoSetup &setup, const QStringList &lineNames, const YieldCurve &kYield,
+                   const YieldCurve &lYield, const EnergyGrid &grid, Spectrum &spectrum1, Table1Lines &out1,
+                   Spectrum &spectrum2, Table2Lines &out2);
+
 // Steps of both tables, for their own tests.
 
 // Adds height exp(-(E - energy)^2 / s) at every grid point (Table 1), or with

@@ -23,7 +23,7 @@ constexpr int kDoublings = 60;
 int edgeAt(const ElementRecord &el, double e)
 {
     for (int k = 0; k < kEdgeCount; ++k)
-        if (el.edgeEnergy[k] > 0 && std::fabs(el.edgeEnergy[k] - e) < SampleCalculator::kEdgeOffset)
+        if (edgeEnergyAt(el, k) > 0 && std::fabs(edgeEnergyAt(el, k) - e) < SampleCalculator::kEdgeOffset)
             return k;
     return -1;
 }
@@ -193,7 +193,7 @@ FxafsCheck checkFxafs(const SampleCalculator &calc, int chosenTerm, const FxafsG
     const ElementRecord &el = *target.terms[term].element;
     c.element = target.terms[term].symbol;
     c.edge = edge;
-    c.energy = el.edgeEnergy[edge] + kFxafsAboveEdge;
+    c.energy = edgeEnergyAt(el, edge) + kFxafsAboveEdge;
     const EmissionLine *line = strongestLine(el, edge);
     if (!line)
         return c;

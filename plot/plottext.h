@@ -31,7 +31,6 @@ public:
     double floorPointSize() const { return floorSize; }
     // Room for the labels of a second axis at the smallest size.
     double rightAxisWidth() const { return axisWidth; }
-    const QFont &font() const { return base; }
 
 private:
     bool clear(const QRectF &r) const;
