@@ -81,9 +81,9 @@ bool SampleCalculator::selectEdge(int term, int edge)
 
 bool SampleCalculator::applyWantedEdgeStep(double wanted)
 {
-    const double step = edgeStep();
-    if (!(step > 0))
+    if (!wantedEdgeStepProblem(wanted).isEmpty())
         return false;
+    const double step = edgeStep();
     // The edge step is proportional to the thickness at fixed ratio and densities.
     sample.cylThick = sample.cylThick * wanted / step;
     recomputeWeights();
@@ -92,6 +92,8 @@ bool SampleCalculator::applyWantedEdgeStep(double wanted)
 
 bool SampleCalculator::applyWantedMuT(double wanted)
 {
+    if (!wantedMuTProblem(wanted).isEmpty())
+        return false;
     const double e = calcPointE + kEdgeOffset;
     const double r = binderForMuT(wanted, sample.tgtPerArea, target.absorption(e),
                                   binder.absorption(e));

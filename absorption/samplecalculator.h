@@ -47,6 +47,7 @@ public:
     // The binder weight for a wanted mu t just above the calculation point, at
     // fixed target weight; false when the target alone absorbs more.
     bool applyWantedMuT(double wanted);
+    // Both refuse, changing nothing, whatever the checks below refuse.
     // Why a wanted value cannot be met with this sample, for the user; empty
     // when it can.
     QString wantedEdgeStepProblem(double wanted) const;

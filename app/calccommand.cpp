@@ -157,14 +157,17 @@ bool typeInput(SampleCalculator &calc, FluoCalculator &fluo, SampleInputs &in, c
             errors << QStringLiteral("%1: not a number: \"%2\"").arg(t.key, t.value);
             return false;
         }
+        // The window's own checks, so both refuse the same wanted values.
         if (t.key == kSolveEdgeStep) {
             in.wantedEdgeStep = v;
+            const QString why = calc.wantedEdgeStepProblem(v);
             if (!calc.applyWantedEdgeStep(v))
-                errors << QStringLiteral("solve_edge_step: no edge step at the calculation point");
+                errors << QStringLiteral("solve_edge_step: %1").arg(why);
         } else {
             in.wantedMuT = v;
-            if (!calc.target.valid || !calc.applyWantedMuT(v))
-                errors << QStringLiteral("solve_mu_t: the target alone absorbs more than %1").arg(v);
+            const QString why = calc.wantedMuTProblem(v);
+            if (!calc.applyWantedMuT(v))
+                errors << QStringLiteral("solve_mu_t: %1").arg(why);
         }
         return true; // a wanted value that cannot be met is a result, not bad input
     }

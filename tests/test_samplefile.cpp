@@ -40,6 +40,8 @@ private slots:
     void badInputExitStatus();
     void batchAndOverrides();
     void solveAsTheWindowDoes();
+    void solveRefusedAsTheWindowRefuses_data();
+    void solveRefusedAsTheWindowRefuses();
     void fxafsAsTheWindowShows_data();
     void fxafsAsTheWindowShows();
     void secondaryFluorescenceSwitch_data();
@@ -437,6 +439,37 @@ void TestSampleFile::solveAsTheWindowDoes()
         QVERIFY(l.value("energy_kev").toDouble() > 0);
     }
     QVERIFY(table1 >= 3 && table2 > table1);
+}
+
+void TestSampleFile::solveRefusedAsTheWindowRefuses_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("edge step 0") << "--solve-edge-step" << "0" << "The wanted \u0394\u03bct must be above 0";
+    QTest::newRow("edge step below 0") << "--solve-edge-step" << "-1" << "The wanted \u0394\u03bct must be above 0";
+    QTest::newRow("mu t below the target's") << "--solve-mu-t" << "0.1" << "is below the target's own";
+}
+
+// A wanted value the window refuses leaves the sample as it was here too,
+// with the window's reason.
+void TestSampleFile::solveRefusedAsTheWindowRefuses()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, value);
+    QFETCH(QString, why);
+    const QStringList sample{QStringLiteral("--json"), QStringLiteral("--target"), QStringLiteral("Fe2O3"),
+                             QStringLiteral("--binder"), QStringLiteral("BN")};
+    const Run plain = calc(sample);
+    const Run refused = calc(sample + QStringList{option, value});
+    QCOMPARE(refused.status, 0);
+    const QJsonObject a = QJsonDocument::fromJson(plain.out).array()[0].toObject();
+    const QJsonObject b = QJsonDocument::fromJson(refused.out).array()[0].toObject();
+    for (const char *key : {"thickness", "target_mg", "binder_mg", "mu_t"})
+        QCOMPARE(b.value(key).toDouble(), a.value(key).toDouble());
+    const QJsonArray errors = b.value("errors").toArray();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].toString().contains(why), qPrintable(errors[0].toString()));
 }
 
 void TestSampleFile::fxafsAsTheWindowShows_data()
