@@ -184,72 +184,54 @@ bool typeInput(SampleCalculator &calc, FluoCalculator &fluo, SampleInputs &in, c
     return true;
 }
 
-void computeLines(const SampleCalculator &calc, const FluoCalculator &fluo, const SampleInputs &in,
-                  Result &r)
+// A sample's scan, made once for its lines and its files.
+struct SampleScan {
+    std::unique_ptr<EnergyGrid> grid = std::make_unique<EnergyGrid>();
+    std::unique_ptr<Spectrum> muT = std::make_unique<Spectrum>();
+    bool usable = false;
+};
+
+void scanFor(const SampleCalculator &calc, const SampleInputs &in, SampleScan &scan)
 {
     const ScanRange range = scanRange(in.startKeV, in.endKeV);
+    scan.usable = range.usable;
     if (!range.usable)
         return;
-    auto grid = std::make_unique<EnergyGrid>();
-    auto muT = std::make_unique<Spectrum>();
-    auto spectrum = std::make_unique<Spectrum>();
     double lo = 0, hi = 0;
     scanSample(range, calc.target, calc.binder, calc.sample.tgtPerArea, calc.sample.bndPerTgt,
-               grid->data(), muT->data(), lo, hi);
+               scan.grid->data(), scan.muT->data(), lo, hi);
+}
+
+void computeLines(const SampleCalculator &calc, const FluoCalculator &fluo, const SampleInputs &in,
+                  const SampleScan &scan, Result &r)
+{
+    if (!scan.usable)
+        return;
+    auto spectrum = std::make_unique<Spectrum>();
     const FluoSetup setup = fluo.setup(fluoFields(in), calc);
     Table1Lines t1;
     Table2Lines t2;
     // Only the lines are listed: both tables may fill the same spectrum.
-    computeTables(setup, fluo.lineNames, fluo.kYield, fluo.lYield, *grid, *spectrum, t1, *spectrum, t2);
+    computeTables(setup, fluo.lineNames, fluo.kYield, fluo.lYield, *scan.grid, *spectrum, t1, *spectrum, t2);
     for (const FluoLine &l : t1.lines)
         r.lines.push_back({1, l.symbol, l.name, l.energy, l.intensity});
     for (const FluoLine &l : t2.lines)
         r.lines.push_back({2, l.symbol, l.name, l.energy, l.intensity});
 }
 
-// The scan a written file holds; false, and why, when the range is empty.
-bool scanForFile(const SampleCalculator &calc, const SampleInputs &in, EnergyGrid &grid, Spectrum &muT,
-                 const char *option, const QString &path, QStringList &errors)
+// Writes one file of the sample's scan through `write`; false, and why, when
+// the range is empty or the file cannot be written.
+template <typename Write>
+bool writeScanFile(const SampleScan &scan, const char *option, const QString &path, QStringList &errors,
+                   Write write)
 {
-    const ScanRange range = scanRange(in.startKeV, in.endKeV);
-    if (!range.usable) {
+    if (!scan.usable) {
         errors << QStringLiteral("%1 %2: nothing saved, the energy range is empty").arg(QLatin1String(option), path);
         return false;
     }
-    double lo = 0, hi = 0;
-    scanSample(range, calc.target, calc.binder, calc.sample.tgtPerArea, calc.sample.bndPerTgt, grid.data(),
-               muT.data(), lo, hi);
-    return true;
-}
-
-bool writeScan(const SampleCalculator &calc, const FluoCalculator &fluo, const SampleInputs &in,
-               const QString &path, QStringList &errors)
-{
-    auto grid = std::make_unique<EnergyGrid>();
-    auto muT = std::make_unique<Spectrum>();
-    if (!scanForFile(calc, in, *grid, *muT, "--scan", path, errors))
-        return false;
     QString error;
-    if (!writeSpectrumFile(path, sampleTexts(calc, in), fluo.setup(fluoFields(in), calc), fluo, *grid, *muT,
-                           error)) {
-        errors << QStringLiteral("--scan %1: %2").arg(path, error);
-        return false;
-    }
-    return true;
-}
-
-bool writeData(const SampleCalculator &calc, const FluoCalculator &fluo, const SampleInputs &in,
-               const QString &path, QStringList &errors)
-{
-    auto grid = std::make_unique<EnergyGrid>();
-    auto muT = std::make_unique<Spectrum>();
-    if (!scanForFile(calc, in, *grid, *muT, "--data", path, errors))
-        return false;
-    const DataExportSettings settings{fluoFields(in), in.filter1, in.filter2};
-    QString error;
-    if (!writeDataFile(path, sampleTexts(calc, in), settings, fluo.setup(settings.fluo, calc), fluo, *grid, *muT,
-                       error)) {
-        errors << QStringLiteral("--data %1: %2").arg(path, error);
+    if (!write(error)) {
+        errors << QStringLiteral("%1 %2: %3").arg(QLatin1String(option), path, error);
         return false;
     }
     return true;
@@ -315,11 +297,25 @@ Result compute(const Job &job, const std::vector<Typed> &common, const XrayDatab
         if (calc.target.terms[i].symbol == r.in.element)
             chosen = int(i);
     r.fxafs = checkFxafs(calc, chosen, fxafsGeometry(r.in), scanRange(r.in.startKeV, r.in.endKeV));
+    if (!lines && job.scanPath.isEmpty() && job.dataPath.isEmpty())
+        return r;
+    SampleScan scan;
+    scanFor(calc, r.in, scan);
     if (lines)
-        computeLines(calc, fluo, r.in, r);
-    if (!job.scanPath.isEmpty() && !writeScan(calc, fluo, r.in, job.scanPath, r.errors))
+        computeLines(calc, fluo, r.in, scan, r);
+    const SampleTexts texts = sampleTexts(calc, r.in);
+    if (!job.scanPath.isEmpty()
+        && !writeScanFile(scan, "--scan", job.scanPath, r.errors, [&](QString &error) {
+               return writeSpectrumFile(job.scanPath, texts, fluo.setup(fluoFields(r.in), calc), fluo, *scan.grid,
+                                        *scan.muT, error);
+           }))
         bad = true;
-    if (!job.dataPath.isEmpty() && !writeData(calc, fluo, r.in, job.dataPath, r.errors))
+    if (!job.dataPath.isEmpty()
+        && !writeScanFile(scan, "--data", job.dataPath, r.errors, [&](QString &error) {
+               const DataExportSettings settings{fluoFields(r.in), r.in.filter1, r.in.filter2};
+               return writeDataFile(job.dataPath, texts, settings, fluo.setup(settings.fluo, calc), fluo,
+                                    *scan.grid, *scan.muT, error);
+           }))
         bad = true;
     return r;
 }

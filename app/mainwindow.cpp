@@ -392,7 +392,7 @@ void MainWindow::SelTarget()
     // An element without this edge keeps the calculation point where it was.
     if (!calc.selectEdge(ui.SelectTE->currentIndex(), ui.SelectAE->currentIndex()))
         return;
-    numberinput::show(ui.SetCalcPointE, calc.calcPointE, fixed(calc.calcPointE, 4));
+    numberinput::show(ui.SetCalcPointE, calc.calcPointE, formatEnergy(calc.calcPointE));
     repaintPlot();
 }
 

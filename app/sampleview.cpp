@@ -10,7 +10,7 @@
 namespace {
 QString general3(double v)
 {
-    return std::isfinite(v) ? QString::number(v, 'g', 3) : QString();
+    return std::isfinite(v) ? formatResult(v) : QString();
 }
 
 void showGeneral3(QLineEdit *field, double v)
