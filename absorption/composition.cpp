@@ -63,9 +63,7 @@ double Composition::absorption(double energyKeV, double lnE) const
     double sum = 0;
     for (const CompositionTerm &t : terms) {
         const ElementRecord &el = *t.element;
-        const double mu = el.precise.present ? el.precise.total(energyKeV, lnE)
-                                             : massAbsorption(el, energyKeV);
-        sum += t.amount * el.atomicWeight * mu;
+        sum += t.amount * el.atomicWeight * massAbsorption(el, energyKeV, lnE);
     }
     return sum;
 }

@@ -19,7 +19,7 @@ double massAbsorption(const ElementRecord &el, double energyKeV)
     if (!(energyKeV > 0))
         return 0.0;
     if (el.precise.present)
-        return preciseAbsorption(el.precise, energyKeV, std::log(energyKeV));
+        return el.precise.total(energyKeV, std::log(energyKeV));
     const int k = absorptionRegion(el, energyKeV);
     return k < 0 ? 0.0 : regionAbsorption(el, k, kHcKeVAngstrom / energyKeV);
 }

@@ -72,11 +72,11 @@ inline double regionAbsorption(const ElementRecord &el, int k, double lambda)
 // one when it has no coefficients.
 double massAbsorption(const ElementRecord &el, double energyKeV);
 
-// The same from the precise data, with lnE = ln(E / keV) worked out once for
-// all elements of a material.
-inline double preciseAbsorption(const CrossSections &cs, double energyKeV, double lnE)
+// The same with lnE = ln(E / keV) worked out once for all elements of a
+// material; inline, as the scans call it per element and energy.
+inline double massAbsorption(const ElementRecord &el, double energyKeV, double lnE)
 {
-    return cs.total(energyKeV, lnE);
+    return el.precise.present ? el.precise.total(energyKeV, lnE) : massAbsorption(el, energyKeV);
 }
 
 // Edge `edge` (0..8 = K, LI, LII, LIII, MI, MII, MIII, MIV, MV) in keV, -1 when
