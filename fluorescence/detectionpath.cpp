@@ -101,11 +101,16 @@ double filmLineIntensity(const FluoSetup &s, double energyKeV, double lineFactor
     } else {
         emitted = smp.tgtPerArea * excitation * selfAbsorption(film);
     }
+    return detectedIntensity(s, energyKeV, lineFactor, emitted);
+}
+} // namespace
+
+double detectedIntensity(const FluoSetup &s, double energyKeV, double lineFactor, double emitted)
+{
     const double intensity = pathTransmission(s.path, energyKeV) * lineFactor * s.i0Flux * emitted
                              * s.path.solidAngleFraction;
     return std::isfinite(intensity) ? intensity : 0.0;
 }
-} // namespace
 
 double lineIntensity(const FluoSetup &s, double energyKeV, double lineFactor, double excitation, bool binderTerm)
 {
@@ -118,9 +123,7 @@ double lineIntensity(const FluoSetup &s, double energyKeV, double lineFactor, do
     double j = (smp.tgtPerArea / t) * excitation;
     if (binderTerm)
         j *= smp.bndPerTgt;
-    const double intensity = pathTransmission(s.path, energyKeV) * (t / a) * (lineFactor * s.i0Flux * j)
-                             * (1 - std::exp(-a)) * s.path.solidAngleFraction;
     // Distance 0 (infinite solid angle), thickness 0 (N / T) or no absorption
     // (T / A) leave no finite value; such a sample shows no fluorescence.
-    return std::isfinite(intensity) ? intensity : 0.0;
+    return detectedIntensity(s, energyKeV, lineFactor, (t / a) * j * (1 - std::exp(-a)));
 }

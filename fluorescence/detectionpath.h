@@ -90,3 +90,8 @@ FluoSetup makeFluoSetup(const FluoFields &fields, const FluoSample &sample, cons
 // or without absorption.
 double lineIntensity(const FluoSetup &setup, double energyKeV, double lineFactor, double excitation,
                      bool binderTerm);
+
+// Photons/s at the detector of `emitted` photons of energy E per incident
+// photon and unit line factor: the path, I0 and the solid angle applied; 0
+// where that is not finite.
+double detectedIntensity(const FluoSetup &setup, double energyKeV, double lineFactor, double emitted);

@@ -185,8 +185,7 @@ private:
             if (a > 0)
                 sum += x.production * a * 0.5 * slabSecondaryIntegral(muE0, muLine, x.mu, t);
         }
-        const double result = pathTransmission(s.path, energy) * factor * s.i0Flux * s.path.solidAngleFraction * sum;
-        return std::isfinite(result) ? result : 0.0;
+        return detectedIntensity(s, energy, factor, sum);
     }
 
     const FluoSetup &s;
