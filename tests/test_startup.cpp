@@ -3,13 +3,21 @@
 #include "app/mainwindow.h"
 #include "app/resources.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QResource>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
     void windowLoadsDatabase();
+    void windowWithBrokenTable_data();
+    void windowWithBrokenTable();
     void programStartsAndRuns_data();
     void programStartsAndRuns();
 };
@@ -22,6 +30,104 @@ void TestStartup::windowLoadsDatabase()
     QCOMPARE(db.elementsByZ.at(26).symbol, QStringLiteral("Fe"));
     QCOMPARE(db.elementsBySymbol.at(QStringLiteral("Cf")).atomicNumber, 98);
     QCOMPARE(db.elementsByZ.at(1).symbol, QStringLiteral("H")); // not the ruler row
+}
+
+namespace {
+QByteArray shippedTable()
+{
+    QFile f(QStringLiteral(NORVEX_RESOURCES "/XrayDataBase2.txt"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The shipped table without the rows of the given symbols.
+QByteArray withoutElements(const QByteArrayList &symbols)
+{
+    QByteArrayList kept;
+    for (const QByteArray &line : shippedTable().split('\n'))
+        if (!symbols.contains(line.left(line.indexOf(','))))
+            kept << line;
+    return kept.join('\n');
+}
+
+// Compiles a table into a resource file that, registered before the program's
+// own resources, stands in for ":XrayDataBase2.txt" as in a modified build.
+bool compileTable(const QTemporaryDir &dir, const QByteArray &table, QString &rccPath)
+{
+    QFile data(dir.filePath(QStringLiteral("XrayDataBase2.txt")));
+    QFile qrc(dir.filePath(QStringLiteral("table.qrc")));
+    if (!data.open(QIODevice::WriteOnly) || data.write(table) != table.size() || !qrc.open(QIODevice::WriteOnly))
+        return false;
+    data.close();
+    qrc.write("<RCC><qresource prefix=\"/\"><file>XrayDataBase2.txt</file></qresource></RCC>\n");
+    qrc.close();
+    rccPath = dir.filePath(QStringLiteral("table.rcc"));
+    return QProcess::execute(QStringLiteral(NORVEX_RCC),
+                             {QStringLiteral("-binary"), qrc.fileName(), QStringLiteral("-o"), rccPath})
+        == 0;
+}
+} // namespace
+
+void TestStartup::windowWithBrokenTable_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("computes"); // the target's elements are in the table
+
+    const QByteArray shipped = shippedTable();
+    QVERIFY(shipped.size() > 10000);
+    QByteArray garbage(20000, '\0');
+    QRandomGenerator random(18);
+    for (char &c : garbage)
+        c = char(random.bounded(256));
+    QByteArray odd = shipped;
+    odd.replace("\nFe,26,", "\nFe,500,").replace("\nO,8,", "\nO,-3,").replace("\nN,7,", "\nN,7,nan,inf,");
+
+    QTest::newRow("empty") << QByteArray() << "Fe2O3" << false;
+    // Cut inside the row of Al (Z 13): no Ar, no Fe.
+    QTest::newRow("truncated") << shipped.left(shipped.indexOf("\nAl,") + 20) << "Fe2O3" << false;
+    QTest::newRow("truncated, light target") << shipped.left(shipped.indexOf("\nAl,") + 20) << "MgO" << true;
+    QTest::newRow("garbage") << garbage << "Fe2O3" << false;
+    QTest::newRow("no air or filter elements") << withoutElements({"N", "O", "Ar", "Al"}) << "Fe" << true;
+    QTest::newRow("odd numbers") << odd << "Cu" << true;
+}
+
+// A damaged table still gives a window that works for the elements it has.
+void TestStartup::windowWithBrokenTable()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QString, target);
+    QFETCH(bool, computes);
+
+    QTemporaryDir dir;
+    QString rcc;
+    QVERIFY(compileTable(dir, table, rcc));
+    Q_CLEANUP_RESOURCE(norvex);
+    const bool registered = QResource::registerResource(rcc);
+    initNorvexResources();
+    const auto unregister = qScopeGuard([&] { QResource::unregisterResource(rcc); });
+    QVERIFY(registered);
+    {
+        QFile f(QStringLiteral(":XrayDataBase2.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), table);
+    }
+    {
+        MainWindow w;
+        w.show();
+        auto *formula = w.findChild<QLineEdit *>(QStringLiteral("SetTgtCmp"));
+        formula->setText(target);
+        QTest::keyClick(formula, Qt::Key_Return);
+        QWidget *plot = w.findChild<QWidget *>(QStringLiteral("GView1"));
+        for (const char *table : {"SelTable1", "SelTable2"}) {
+            w.findChild<QAbstractButton *>(QLatin1String(table))->setChecked(true);
+            const QImage image = plot->grab().toImage();
+            int red = 0; // the mu t curve
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    red += image.pixelColor(x, y) == QColor(255, 0, 0);
+            QCOMPARE(red > 100, computes);
+        }
+    }
 }
 
 void TestStartup::programStartsAndRuns_data()
