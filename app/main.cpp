@@ -1,3 +1,4 @@
+#include "app/display.h"
 #include "app/language.h"
 #include "app/mainwindow.h"
 #include "app/resources.h"
@@ -6,8 +7,14 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    if (!displayAvailable(argc, argv)) {
+        std::fputs(kNoDisplayMessage, stderr);
+        return 2;
+    }
     // Before the application object, so that every widget gets this style.
     QApplication::setStyle(QStringLiteral("Fusion"));
     const bool japanese = japaneseWanted(argc, argv);

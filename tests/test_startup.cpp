@@ -20,6 +20,8 @@ private slots:
     void windowWithBrokenTable();
     void programStartsAndRuns_data();
     void programStartsAndRuns();
+    void withoutDisplay_data();
+    void withoutDisplay();
 };
 
 void TestStartup::windowLoadsDatabase()
@@ -152,6 +154,57 @@ void TestStartup::programStartsAndRuns()
     QVERIFY2(!p.waitForFinished(1500), p.readAll().constData());
     p.kill();
     p.waitForFinished();
+}
+
+void TestStartup::withoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("variable"); // NAME=value, the only display setting
+    QTest::addColumn<bool>("starts");
+
+    QTest::newRow("nothing") << QStringList{} << QString() << false;
+    QTest::newRow("-e") << QStringList{QStringLiteral("-e")} << QString() << false;
+    QTest::newRow("empty DISPLAY") << QStringList{} << QStringLiteral("DISPLAY=") << false;
+    QTest::newRow("-platform offscreen")
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")} << QString() << true;
+    QTest::newRow("QT_QPA_PLATFORM") << QStringList{} << QStringLiteral("QT_QPA_PLATFORM=offscreen") << true;
+}
+
+// Started from a plain terminal or a service without a display, the program
+// says so in one line and points to the calculator instead of Qt's abort.
+void TestStartup::withoutDisplay()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, variable);
+    QFETCH(bool, starts);
+
+#ifndef Q_OS_LINUX
+    QSKIP("only Linux runs without a display");
+#endif
+    QProcessEnvironment env;
+    for (const char *keep : {"PATH", "HOME", "LANG"})
+        if (qEnvironmentVariableIsSet(keep))
+            env.insert(QLatin1String(keep), qEnvironmentVariable(keep));
+    if (!variable.isEmpty())
+        env.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setWorkingDirectory(QDir::tempPath());
+    p.start(QStringLiteral(NORVEX_PROGRAM), args);
+    QVERIFY(p.waitForStarted());
+    if (starts) {
+        QVERIFY2(!p.waitForFinished(1500), p.readAll().constData());
+        p.kill();
+        p.waitForFinished();
+        return;
+    }
+    QVERIFY(p.waitForFinished(10000));
+    const QByteArray out = p.readAll();
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 2);
+    QCOMPARE(out.count('\n'), 1);
+    QVERIFY2(out.endsWith('\n') && out.contains("display") && out.contains("norvex-calc"), out.constData());
 }
 
 QTEST_MAIN(TestStartup)
