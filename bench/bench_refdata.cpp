@@ -1,8 +1,10 @@
 // Start-up cost of the reference data, and the element absorption that every
 // repaint evaluates thousands of times.
+#include "refdata/denstable.h"
 #include "refdata/xraydatabase.h"
 #include "refdata/yieldcurve.h"
 
+#include <QTemporaryFile>
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +28,36 @@ static void BM_LoadYieldCurves(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LoadYieldCurves)->Unit(benchmark::kMicrosecond);
+
+// A "Dens.dat" after years of use, N lines: a few hundred materials, each
+// confirmed at many densities and often again at the same one.
+static void BM_LoadDensTable(benchmark::State &state)
+{
+    QTemporaryFile file;
+    if (!file.open()) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    for (int64_t i = 0; i < state.range(0); ++i)
+        file.write(QStringLiteral("Mat%1O%2\t%3\tg/cm-3\n")
+                       .arg(i % 397)
+                       .arg(i % 5 + 1)
+                       .arg(1 + double(i % 1009) / 100, 0, 'g', 6)
+                       .toUtf8());
+    file.close();
+    DensTable table; // the shipped rows come first, as at start-up
+    const QVector<QStringList> shipped = table.rows;
+    for (auto _ : state) {
+        state.PauseTiming(); // freeing the last round's rows is not loading
+        table.rows = shipped;
+        state.ResumeTiming();
+        table.load(file.fileName());
+        benchmark::DoNotOptimize(table.rows.size());
+    }
+    state.counters["rows"] = double(table.rows.size() - shipped.size());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadDensTable)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // One scan's worth: 2000 energies across the Fe K edge.
 static void BM_MassAbsorption2000(benchmark::State &state)

@@ -4,14 +4,20 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QRegularExpression>
-#include <QTextStream>
+#include <QFileInfo>
+#include <QMultiHash>
+#include <QTextCodec>
 
-#include <algorithm>
+#ifdef Q_OS_UNIX
+#include <sys/file.h>
+#endif
 
 namespace {
 const QString kUserTable = QStringLiteral("Dens.dat");
 const QString kShippedTable = QStringLiteral(":Dens0.dat");
+// Years of confirmations stay far below these; anything larger is not a table.
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+constexpr int kMaxLineChars = 64 * 1024;
 
 // A usable density from a row, or 0.
 double rowDensity(const QStringList &row)
@@ -35,25 +41,68 @@ DensTable::DensTable()
 
 void DensTable::load(const QString &path)
 {
+    // Only a regular file of sane size: a FIFO would block in open(), a link
+    // to a device or a huge file would never end or exhaust memory.
+    const QFileInfo info(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!info.isFile() || info.size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly)) {
         reportCannotOpen(path);
         return;
     }
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    QTextStream in(&file);
-    in.setCodec("UTF-8"); // the same encoding append() writes
-    QString line;
-    while (in.readLineInto(&line)) {
-        const QStringList fields = line.simplified().split(blanks);
+    // Repeats are found through a hash of the first three fields.
+    const auto hashOf = [](const QStringList &r) { return qHash(r[2], qHash(r[1], qHash(r[0]))); };
+    const auto sameKey = [](const QStringList &a, const QStringList &b) {
+        return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+    };
+    QMultiHash<uint, int> seen;
+    seen.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        seen.insert(hashOf(rows[i]), i);
+
+    // As a text-mode stream reads it: every CR dropped, UTF-8, a BOM skipped.
+    QByteArray raw = file.read(kMaxFileBytes);
+    raw.replace('\r', QByteArray());
+    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(raw);
+    raw.clear();
+
+    int longLines = 0;
+    QStringList fields;
+    for (int start = 0; start < text.size();) {
+        int end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = text.size();
+        const QStringRef line = text.midRef(start, end - start);
+        start = end + 1;
+        if (line.size() > kMaxLineChars) {
+            ++longLines;
+            continue;
+        }
+        // The fields between runs of blanks, as simplified() and a split at
+        // "\\s+" give them.
+        fields.clear();
+        for (int i = 0, n = line.size(); i < n;) {
+            while (i < n && line.at(i).isSpace())
+                ++i;
+            int j = i;
+            while (j < n && !line.at(j).isSpace())
+                ++j;
+            if (j > i)
+                fields.append(line.mid(i, j - i).toString());
+            i = j;
+        }
         if (fields.size() < 3)
             continue;
-        const bool repeated = std::any_of(rows.cbegin(), rows.cend(), [&](const QStringList &r) {
-            return r[0] == fields[0] && r[1] == fields[1] && r[2] == fields[2];
-        });
-        if (!repeated)
+        const uint h = hashOf(fields);
+        bool repeated = false;
+        for (auto it = seen.constFind(h); it != seen.cend() && it.key() == h && !repeated; ++it)
+            repeated = sameKey(rows[it.value()], fields);
+        if (!repeated) {
+            seen.insert(h, rows.size());
             rows.append(fields);
+        }
     }
+    if (longLines > 0)
+        qDebug() << QStringLiteral("Skipped lines over 64 KB in [%1]: %2").arg(path).arg(longLines);
 }
 
 bool DensTable::append(const QString &name, const QString &density)
@@ -63,19 +112,28 @@ bool DensTable::append(const QString &name, const QString &density)
     // whole at the end, so lines of two programs never mix or overwrite each
     // other. Unbuffered: no stream or file buffer cuts a long line in pieces.
     QFile file(kUserTable);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
         reportCannotOpen(kUserTable);
         return false;
     }
 #ifdef Q_OS_WIN
-    const char *lineEnd = "\r\n"; // what text mode wrote
+    const QByteArray lineEnd("\r\n"); // what text mode wrote
 #else
-    const char *lineEnd = "\n";
+    const QByteArray lineEnd("\n");
 #endif
-    const QByteArray line = (name + QLatin1Char('\t') + density + QLatin1Char('\t')
-                             + QLatin1String("g/cm-3"))
-                                .toUtf8()
+    QByteArray line = (name + QLatin1Char('\t') + density + QLatin1Char('\t') + QLatin1String("g/cm-3")).toUtf8()
         + lineEnd;
+    // A write cut short (a full disk) leaves a line without its end: start a
+    // new one, or this entry would be glued onto it and both be lost. Locked,
+    // so that another writer's line still being copied in is not taken for
+    // such a stump; the lock goes with the file's close.
+#ifdef Q_OS_UNIX
+    ::flock(file.handle(), LOCK_EX);
+#endif
+    char last = '\n';
+    const qint64 size = file.size();
+    if (size > 0 && file.seek(size - 1) && file.getChar(&last) && last != '\n')
+        line.prepend(lineEnd);
     if (file.write(line) != line.size())
         return false;
     appended.append({name, density});

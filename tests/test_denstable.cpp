@@ -1,6 +1,7 @@
 #include "app/resources.h"
 #include "refdata/denstable.h"
 
+#include "filesizelimit.h"
 #include "messagecapture.h"
 
 #include <QDir>
@@ -8,6 +9,10 @@
 #include <QtTest>
 
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -48,6 +53,11 @@ private slots:
     void readsUserTable_data();
     void readsUserTable();
     void appendWritesOneLine();
+    void appendStartsOnANewLine_data();
+    void appendStartsOnANewLine();
+    void tornLineIsNotGluedOn();
+    void oddUserTables_data();
+    void oddUserTables();
     void appendedLinesReadBack_data();
     void appendedLinesReadBack();
     void unreadableUserTable();
@@ -159,6 +169,126 @@ void TestDensTable::appendWritesOneLine()
                                           "SiO2\t\tg/cm-3\n"));
     QCOMPARE(table.rows, kShipped + QVector<QStringList>({{"CuS", "8.96", "g/cm-3"}}));
     QCOMPARE(capture.messages, QStringList());
+}
+
+void TestDensTable::appendStartsOnANewLine_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray fe("Fe2O3\t5.24\tg/cm-3\n");
+    QTest::newRow("no file yet") << QByteArray() << fe;
+    QTest::newRow("complete line") << QByteArray("CuS\t8.96\tg/cm-3\n") << "CuS\t8.96\tg/cm-3\n" + fe;
+    QTest::newRow("CR LF") << QByteArray("CuS\t8.96\tg/cm-3\r\n") << "CuS\t8.96\tg/cm-3\r\n" + fe;
+    QTest::newRow("edited, no final line end") << QByteArray("CuS\t8.96\tg/cm-3")
+                                               << "CuS\t8.96\tg/cm-3\n" + fe;
+    QTest::newRow("torn line") << QByteArray("CuS\t8.96\tg/cm-3\nCuO\t6.") << "CuS\t8.96\tg/cm-3\nCuO\t6.\n" + fe;
+}
+
+// Nothing is ever glued onto a line that lacks its end.
+void TestDensTable::appendStartsOnANewLine()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    if (!before.isEmpty())
+        QVERIFY(writeUserTable(before));
+    DensTable table;
+    QVERIFY(table.append(QStringLiteral("Fe2O3"), QStringLiteral("5.24")));
+    QCOMPARE(userTableBytes(), after);
+}
+
+// A disk that fills up in the middle of a line: the caller learns of it, and
+// the next entry, once there is room again, is not lost with the stump.
+void TestDensTable::tornLineIsNotGluedOn()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs a file size limit");
+#else
+    const QByteArray start("CuS\t8.96\tg/cm-3\n");
+    QVERIFY(writeUserTable(start));
+    MessageCapture capture;
+    DensTable table;
+    {
+        FileSizeLimit full(start.size() + 6);
+        QVERIFY(full.ok);
+        QVERIFY(!table.append(QStringLiteral("CuO"), QStringLiteral("6.31")));
+        QVERIFY(!table.append(QStringLiteral("ZnO"), QStringLiteral("5.61")));
+    }
+    QCOMPARE(userTableBytes(), start + "CuO\t6.");
+    QVERIFY(table.append(QStringLiteral("NiO"), QStringLiteral("6.67")));
+    QCOMPARE(userTableBytes(), start + "CuO\t6.\nNiO\t6.67\tg/cm-3\n");
+
+    double density = 0;
+    QString source;
+    QVERIFY(!table.lookup(QStringLiteral("CuO"), density, source)); // not recorded
+    DensTable next;
+    QCOMPARE(next.rows, kShipped + QVector<QStringList>({{"CuS", "8.96", "g/cm-3"}, {"NiO", "6.67", "g/cm-3"}}));
+#endif
+}
+
+void TestDensTable::oddUserTables_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QVector<QStringList>>("added");
+    QTest::addColumn<QStringList>("messages");
+
+    const QStringList cannotOpen{kCannotOpenUserTable};
+    const QVector<QStringList> none;
+    const QVector<QStringList> cusNi{{"CuS", "8.96", "g/cm-3"}, {"Ni", "8.9", "g/cm-3"}};
+    QTest::newRow("directory") << "directory" << none << cannotOpen;
+#ifdef Q_OS_UNIX
+    QTest::newRow("named pipe") << "fifo" << none << cannotOpen; // would block in open()
+    QTest::newRow("link to /dev/zero") << "zero" << none << cannotOpen; // would never end
+#endif
+    QTest::newRow("4 GB sparse file") << "huge" << none << cannotOpen;
+    QTest::newRow("16 MB") << "16 MB" << QVector<QStringList>{{"Zz", "1", "g/cm-3"}} << QStringList();
+    QTest::newRow("line of 64 K characters")
+        << "64 K line" << cusNi + QVector<QStringList>{{"Zz", "1", QString(64 * 1024 - 5, QLatin1Char('x'))}}
+        << QStringList();
+    QTest::newRow("longer line") << "long line" << cusNi
+                                 << QStringList{"\"Skipped lines over 64 KB in [Dens.dat]: 1\""};
+    QTest::newRow("link to a table") << "link" << cusNi << QStringList();
+}
+
+// Start-up always reaches the window, whatever "Dens.dat" is.
+void TestDensTable::oddUserTables()
+{
+    QFETCH(QString, kind);
+    QFETCH(QVector<QStringList>, added);
+    QFETCH(QStringList, messages);
+
+    const QByteArray table("CuS\t8.96\tg/cm-3\nNi\t8.9\tg/cm-3\n");
+    const QString name = QStringLiteral("Dens.dat");
+    if (kind == QLatin1String("directory")) {
+        QVERIFY(QDir().mkdir(name));
+    } else if (kind == QLatin1String("huge")) {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(4) << 30));
+    } else if (kind == QLatin1String("16 MB")) {
+        // Blank lines up to exactly the largest size read, a row at the end.
+        QByteArray bytes(16 * 1024 * 1024, '\n');
+        bytes.replace(bytes.size() - 11, 11, "Zz 1 g/cm-3");
+        QVERIFY(writeUserTable(bytes));
+    } else if (kind == QLatin1String("64 K line")) {
+        QVERIFY(writeUserTable(table + "Zz 1 " + QByteArray(64 * 1024 - 5, 'x') + '\n'));
+    } else if (kind == QLatin1String("long line")) {
+        QVERIFY(writeUserTable("CuS\t8.96\tg/cm-3\nZz 1 " + QByteArray(64 * 1024 - 4, 'x') + "\nNi\t8.9\tg/cm-3\n"));
+    } else if (kind == QLatin1String("link")) {
+        QFile f(QStringLiteral("real.dat"));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(table) == table.size());
+        QVERIFY(QFile::link(QStringLiteral("real.dat"), name));
+    }
+#ifdef Q_OS_UNIX
+    else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo("Dens.dat", 0600), 0);
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), name));
+    }
+#endif
+    MessageCapture capture;
+    DensTable loaded;
+    QCOMPARE(loaded.rows, kShipped + added);
+    QCOMPARE(capture.messages, messages);
 }
 
 void TestDensTable::appendedLinesReadBack_data()

@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/numberinput.h"
 #include "app/resources.h"
+#include "filesizelimit.h"
 #include "plotmouse.h"
 
 #include <QComboBox>
@@ -615,6 +616,19 @@ void TestInput::failedAppendIsReported()
     QCOMPARE(status(), QStringLiteral("Cannot add the density to Dens.dat"));
     QCOMPARE(w->sampleState().tgtDens, 5.24);
     QVERIFY(QDir().rmdir(QStringLiteral("Dens.dat")));
+
+#ifdef Q_OS_UNIX
+    // The disk fills up halfway through the line.
+    type("SetTgtDens", "5.2");
+    w->statusBar()->clearMessage();
+    {
+        FileSizeLimit full(QFileInfo(QStringLiteral("Dens.dat")).size() + 4);
+        QVERIFY(full.ok);
+        type("SetTgtDens", "5.24");
+    }
+    QCOMPARE(status(), QStringLiteral("Cannot add the density to Dens.dat"));
+    QCOMPARE(w->sampleState().tgtDens, 5.24);
+#endif
 }
 
 void TestInput::japaneseMessages()
