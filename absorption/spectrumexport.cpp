@@ -2,8 +2,8 @@
 
 #include "absorption/samplecalculator.h"
 #include "absorption/samplefile.h"
+#include "refdata/savefile.h"
 
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cmath>
@@ -93,9 +93,9 @@ void writeSpectrumHeader(QTextStream &out, const SampleTexts &t)
 bool saveSpectrum(const QString &path, const SampleTexts &t, const double *energies,
                   const double *muT, const double *fluorescence, int points, QString &error)
 {
-    QSaveFile file(path);
+    SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+        error = file.failure();
         return false;
     }
     QTextStream out(&file);
@@ -105,7 +105,7 @@ bool saveSpectrum(const QString &path, const SampleTexts &t, const double *energ
             << '\n';
     out.flush();
     if (out.status() != QTextStream::Ok || !file.commit()) {
-        error = file.errorString();
+        error = file.failure();
         return false;
     }
     return true;

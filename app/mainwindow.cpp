@@ -19,6 +19,7 @@
 #include "plot/mousec.h"
 #include "refdata/denstable.h"
 #include "refdata/numbers.h"
+#include "refdata/savefile.h"
 #include "refdata/yieldcurve.h"
 
 #include <QApplication>
@@ -28,7 +29,6 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QTextStream>
 
@@ -643,9 +643,9 @@ void MainWindow::saveSample(const QString &path)
 {
     SampleInputs in = readSampleForm(ui, calc, fluoFields);
     setFxafsGeometry(in, fxafsPanel->geometry());
-    QSaveFile file(path);
+    SaveFile file(path);
     const bool saved = file.open(QIODevice::WriteOnly) && file.write(sampleToJson(in)) >= 0 && file.commit();
-    if (reportSaved(saved, path, file.errorString()))
+    if (reportSaved(saved, path, file.failure()))
         sampleMenu->remember(path);
 }
 

@@ -2,8 +2,8 @@
 
 #include "absorption/spectrumexport.h"
 #include "fluorescence/fluocalculator.h"
+#include "refdata/savefile.h"
 
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <memory>
@@ -59,9 +59,9 @@ bool saveDataCsv(const QString &path, const QStringList &header, const EnergyGri
                  const Spectrum &table1, const Spectrum &table2, const Table2Lines &t2, bool integrated,
                  QString &error)
 {
-    QSaveFile file(path);
+    SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+        error = file.failure();
         return false;
     }
     QTextStream out(&file);
@@ -80,7 +80,7 @@ bool saveDataCsv(const QString &path, const QStringList &header, const EnergyGri
     }
     out.flush();
     if (out.status() != QTextStream::Ok || !file.commit()) {
-        error = file.errorString();
+        error = file.failure();
         return false;
     }
     return true;

@@ -1,11 +1,11 @@
 #include "plot/plotimage.h"
+#include "refdata/savefile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 namespace {
@@ -40,9 +40,9 @@ bool savePlotImage(const QString &path, const QSize &size, const PlotPainter &pa
         error = QStringLiteral("empty picture");
         return false;
     }
-    QSaveFile file(path);
+    SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+        error = file.failure();
         return false;
     }
     // Vector formats: white page, then the picture.
@@ -74,12 +74,12 @@ bool savePlotImage(const QString &path, const QSize &size, const PlotPainter &pa
         drawn = drawOn(&pdf);
     }
     if (!drawn) {
+        error = file.error() != QFileDevice::NoError ? file.failure() : QStringLiteral("cannot draw the picture");
         file.cancelWriting();
-        error = QStringLiteral("cannot draw the picture");
         return false;
     }
     if (!file.commit()) {
-        error = file.errorString();
+        error = file.failure();
         return false;
     }
     return true;

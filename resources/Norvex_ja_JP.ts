@@ -288,6 +288,18 @@
         <translation>%1 に書き込めません: %2</translation>
     </message>
     <message>
+        <source>the disk is full</source>
+        <translation>ディスクがいっぱいです</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>アクセス権がありません</translation>
+    </message>
+    <message>
+        <source>the file system is read-only</source>
+        <translation>ファイルシステムが読み取り専用です</translation>
+    </message>
+    <message>
         <source>Nothing saved: the energy range is empty</source>
         <translation>保存していません: エネルギー範囲が空です</translation>
     </message>

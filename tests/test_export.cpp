@@ -3,6 +3,9 @@
 #include "app/mainwindow.h"
 #include "app/plotmenu.h"
 #include "app/resources.h"
+#include "refdata/savefile.h"
+
+#include "filesizelimit.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -14,9 +17,11 @@
 #include <QClipboard>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
 
 class TestExport : public QObject {
@@ -31,6 +36,10 @@ private slots:
     void invalidTargetStillWrites();
     void unusableRangeKeepsEarlierFile();
     void unwritablePathSaysSo();
+    void failedWriteKeepsEarlierFile_data();
+    void failedWriteKeepsEarlierFile();
+    void causesNamed_data();
+    void causesNamed();
     void fluorescenceColumnIsFresh();
     void plotImages_data();
     void plotImages();
@@ -177,6 +186,85 @@ void TestExport::unwritablePathSaysSo()
     QVERIFY(!QFile::exists(path));
     QVERIFY2(status().startsWith(QStringLiteral("Cannot write %1: ").arg(path)), qPrintable(status()));
     QVERIFY(!status().contains('\n'));
+}
+
+void TestExport::failedWriteKeepsEarlierFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Save Spectrum") << "spectrum.dat";
+    QTest::newRow("Save Sample") << "sample.norvex";
+    QTest::newRow("Export Data") << "data.csv";
+    QTest::newRow("Save Plot Image") << "plot.png";
+}
+
+// Every save path: a write that fails midway, as on a full disk, keeps the
+// earlier file and the message names the cause instead of "Unknown error".
+void TestExport::failedWriteKeepsEarlierFile()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs a file size limit");
+#else
+    QFETCH(QString, name);
+    const QString path = dir.filePath(name);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("earlier results\n");
+    }
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    {
+        FileSizeLimit full(100);
+        QVERIFY(full.ok);
+        if (name.endsWith(QLatin1String(".png")))
+            w->findChild<PlotMenu *>()->saveImage(path, QSize(1600, 1000));
+        else
+            QMetaObject::invokeMethod(w.get(),
+                                      name.endsWith(QLatin1String(".dat"))     ? "SaveSpectrum"
+                                      : name.endsWith(QLatin1String(".csv")) ? "exportData"
+                                                                               : "saveSample",
+                                      Q_ARG(QString, path));
+    }
+    QCOMPARE(lines(path), QList<QByteArray>{"earlier results"});
+    QCOMPARE(status(), QStringLiteral("Cannot write %1: %2").arg(path, qt_error_string(EFBIG)));
+    QCOMPARE(QDir(dir.path()).entryList({name + QStringLiteral("*")}, QDir::Files), QStringList{name});
+#endif
+}
+
+void TestExport::causesNamed_data()
+{
+    QTest::addColumn<int>("err");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("japanese");
+
+    const QString full = QStringLiteral("the disk is full");
+    const QString fullJa = QStringLiteral("ディスクがいっぱいです");
+    const QString denied = QStringLiteral("permission denied");
+    const QString deniedJa = QStringLiteral("アクセス権がありません");
+    QTest::newRow("ENOSPC") << ENOSPC << full << fullJa;
+#ifdef EDQUOT
+    QTest::newRow("EDQUOT") << EDQUOT << full << fullJa;
+#endif
+    QTest::newRow("EACCES") << EACCES << denied << deniedJa;
+    QTest::newRow("EPERM") << EPERM << denied << deniedJa;
+    QTest::newRow("EROFS") << EROFS << "the file system is read-only"
+                           << QStringLiteral("ファイルシステムが読み取り専用です");
+    QTest::newRow("other") << EIO << "system text" << "system text";
+}
+
+// What a failed save tells the user, in both languages.
+void TestExport::causesNamed()
+{
+    QFETCH(int, err);
+    QFETCH(QString, english);
+    QFETCH(QString, japanese);
+    const QString other = QStringLiteral("system text");
+    QCOMPARE(fileErrorText(err, other), english);
+    QTranslator ja;
+    QVERIFY(ja.load(QStringLiteral(":Norvex_ja_JP")));
+    qApp->installTranslator(&ja);
+    const QString translated = fileErrorText(err, other);
+    qApp->removeTranslator(&ja);
+    QCOMPARE(translated, japanese);
 }
 
 // The third column of a file, as numbers.
