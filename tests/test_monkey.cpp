@@ -19,6 +19,23 @@
 
 #include <cmath>
 
+// Under the sanitizers every repaint is several times slower and its time
+// follows the machine's load more than the code: only the plain build is held
+// to the limit; the sanitized one reports its slowest repaint.
+#if defined(__SANITIZE_ADDRESS__)
+#define NORVEX_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NORVEX_SANITIZED 1
+#endif
+#endif
+#ifdef NORVEX_SANITIZED
+constexpr bool kHoldRepaintLimit = false;
+#else
+constexpr bool kHoldRepaintLimit = true;
+#endif
+constexpr qint64 kRepaintLimitMs = 200;
+
 class TestMonkey : public QObject {
     Q_OBJECT
 private slots:
@@ -127,12 +144,14 @@ void TestMonkey::randomSession()
         t.start();
         plot->render(&canvas);
         QCoreApplication::processEvents();
-        slowest = std::max(slowest, t.elapsed());
-        QVERIFY2(t.elapsed() < 200, qPrintable(QStringLiteral("repaint took %1 ms at action %2")
-                                                   .arg(t.elapsed())
-                                                   .arg(step)));
+        const qint64 took = t.elapsed();
+        slowest = std::max(slowest, took);
+        if (kHoldRepaintLimit)
+            QVERIFY2(took < kRepaintLimitMs,
+                     qPrintable(QStringLiteral("repaint took %1 ms at action %2").arg(took).arg(step)));
     }
-    qInfo("%d actions, slowest repaint %lld ms", actions, slowest);
+    qInfo("%d actions, slowest repaint %lld ms (limit %lld ms %s)", actions, slowest, kRepaintLimitMs,
+          kHoldRepaintLimit ? "held" : "not held under the sanitizers");
 
     // The window still works: a known sample gives its known numbers.
     if (w.separatePlotWindow()->isVisible())
