@@ -1,10 +1,37 @@
-// Any density table file: the load completes and keeps only rows of three or
-// more fields, none repeating an earlier row's first three.
+// Any density table file, then one entry appended to it: the load completes
+// and keeps only rows of three or more fields, none repeating an earlier
+// row's first three; after the append the file reads back as the same rows
+// plus the new one, even when the file ended in a torn line.
+// Input: FILE [NUL NAME NUL DENSITY]; without the NULs the entry is CuO 6.31.
 #include "refdata/denstable.h"
 
 #include "fuzzinput.h"
 
+#include <QDir>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QTextCodec>
+
+namespace {
+void checkRows(const QVector<QStringList> &rows)
+{
+    QSet<QStringList> firstThree;
+    for (const QStringList &row : rows) {
+        FUZZ_CHECK(row.size() >= 3);
+        const QStringList key = row.mid(0, 3);
+        FUZZ_CHECK(!firstThree.contains(key));
+        firstThree.insert(key);
+    }
+}
+
+// The line as the table reads it back: a text without CR or LF.
+QString oneLine(const QByteArray &bytes)
+{
+    QString s = QString::fromUtf8(bytes);
+    s.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -12,20 +39,58 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     return 0;
 }
 
+// append() writes "Dens.dat" in the working directory: a fresh one, in
+// memory where there is /dev/shm, entered only around the call so that
+// input paths relative to the caller's directory still work.
+static const QTemporaryDir &workDir()
+{
+    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                 ? QStringLiteral("/dev/shm/norvex_fuzz_XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/norvex_fuzz_XXXXXX"));
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot make a working directory\n");
+        std::abort();
+    }
+    return dir;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // Built once: the constructor also reads the working directory's table.
-    static DensTable table;
-    const QString path = writeInputFile(data, size);
+    static DensTable table; // no rows of its own: the fuzz build has no resources
+    const QString path = workDir().filePath(QStringLiteral("Dens.dat"));
+
+    QByteArrayList parts = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size)).split('\0');
+    const QByteArray density = parts.size() > 2 ? parts.takeLast() : QByteArray("6.31");
+    const QByteArray name = parts.size() > 1 ? parts.takeLast() : QByteArray("CuO");
+    const QByteArray content = parts.join('\0');
+    {
+        QFile f(path);
+        FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size());
+    }
+
     table.rows.clear();
     table.load(path);
+    checkRows(table.rows);
+    QVector<QStringList> expected = table.rows;
 
-    QSet<QStringList> firstThree;
-    for (const QStringList &row : table.rows) {
-        FUZZ_CHECK(row.size() >= 3);
-        const QStringList key = row.mid(0, 3);
-        FUZZ_CHECK(!firstThree.contains(key));
-        firstThree.insert(key);
-    }
+    const QString caller = QDir::currentPath();
+    FUZZ_CHECK(QDir::setCurrent(workDir().path()));
+    const bool appended = table.append(oneLine(name), oneLine(density));
+    FUZZ_CHECK(QDir::setCurrent(caller));
+    FUZZ_CHECK(appended);
+    QString added = oneLine(name) + QLatin1Char('\t') + oneLine(density) + QStringLiteral("\tg/cm-3");
+    if (content.isEmpty() && added.startsWith(QChar(0xfeff))) // a byte-order mark at the start is not read
+        added.remove(0, 1);
+    const QStringList fields = added.simplified().split(QLatin1Char(' '));
+    const bool repeat = std::any_of(expected.cbegin(), expected.cend(), [&](const QStringList &r) {
+        return r.mid(0, 3) == fields.mid(0, 3);
+    });
+    if (fields.size() >= 3 && added.size() <= 64 * 1024 && !repeat)
+        expected.append(fields);
+
+    table.rows.clear();
+    table.load(path);
+    checkRows(table.rows);
+    FUZZ_CHECK(table.rows == expected);
     return 0;
 }

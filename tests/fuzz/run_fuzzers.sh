@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in their own build directory and runs
 # each for a bounded time, two at a time. Fails on any crash, sanitizer
-# report, broken check, input slower than 1 s or memory use over 2 GB; the
+# report, broken check, input slower than 1 s (10 s for the density table's
+# 1 MB files) or memory use over 2 GB; the
 # input that did it is kept in BUILD_DIR/artifacts/NAME/.
-# Usage: tests/fuzz/run_fuzzers.sh [SECONDS_EACH (30)] [BUILD_DIR (build-fuzz)]
+# Usage: tests/fuzz/run_fuzzers.sh [SECONDS_EACH] [BUILD_DIR (build-fuzz)]
+# SECONDS_EACH is the time per target: the argument, else NORVEX_FUZZ_SECONDS,
+# else 30. A deep run is one command, e.g. an hour each:
+#   tests/fuzz/run_fuzzers.sh 3600
 set -euo pipefail
-seconds=${1:-30}
+seconds=${1:-${NORVEX_FUZZ_SECONDS:-30}}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(mkdir -p "${2:-$root/build-fuzz}" && cd "${2:-$root/build-fuzz}" && pwd)
 
@@ -23,6 +27,12 @@ if [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]; then
   export UBSAN_SYMBOLIZER_PATH=$ASAN_SYMBOLIZER_PATH
 fi
 
+# Longest input per target: the density table gets files of many thousand
+# lines, so that slow loading and long lines are reached; its 1 MB inputs take
+# up to 2.5 s here under the sanitizers (linear), a quadratic load minutes.
+declare -A max_len=([denstable]=1048576)
+declare -A timeout=([denstable]=10)
+
 # One fuzzer; its output goes to BUILD_DIR/fuzz_NAME.log.
 fuzz() {
   local name=$1
@@ -30,8 +40,8 @@ fuzz() {
   mkdir -p "$build/corpus/$name" "$build/artifacts/$name"
   # Run from the build directory: the density table reads "Dens.dat" there.
   cd "$build"
-  "./fuzz_$name" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
-    -max_len=8192 -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/" \
+  "./fuzz_$name" -max_total_time="$seconds" -timeout="${timeout[$name]:-1}" -rss_limit_mb=2048 \
+    -max_len="${max_len[$name]:-8192}" -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/" \
     "$build/corpus/$name" "$root/tests/fuzz/corpus/$name" >"$build/fuzz_$name.log" 2>&1
 }
 
