@@ -231,23 +231,24 @@ void TestDensTable::oddUserTables_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QVector<QStringList>>("added");
     QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("appendable"); // a new entry can go in
 
     const QStringList cannotOpen{kCannotOpenUserTable};
     const QVector<QStringList> none;
     const QVector<QStringList> cusNi{{"CuS", "8.96", "g/cm-3"}, {"Ni", "8.9", "g/cm-3"}};
-    QTest::newRow("directory") << "directory" << none << cannotOpen;
+    QTest::newRow("directory") << "directory" << none << cannotOpen << false;
 #ifdef Q_OS_UNIX
-    QTest::newRow("named pipe") << "fifo" << none << cannotOpen; // would block in open()
-    QTest::newRow("link to /dev/zero") << "zero" << none << cannotOpen; // would never end
+    QTest::newRow("named pipe") << "fifo" << none << cannotOpen << false; // would block
+    QTest::newRow("link to /dev/zero") << "zero" << none << cannotOpen << false; // would never end
 #endif
-    QTest::newRow("4 GB sparse file") << "huge" << none << cannotOpen;
-    QTest::newRow("16 MB") << "16 MB" << QVector<QStringList>{{"Zz", "1", "g/cm-3"}} << QStringList();
+    QTest::newRow("4 GB sparse file") << "huge" << none << cannotOpen << true;
+    QTest::newRow("16 MB") << "16 MB" << QVector<QStringList>{{"Zz", "1", "g/cm-3"}} << QStringList() << true;
     QTest::newRow("line of 64 K characters")
         << "64 K line" << cusNi + QVector<QStringList>{{"Zz", "1", QString(64 * 1024 - 5, QLatin1Char('x'))}}
-        << QStringList();
+        << QStringList() << true;
     QTest::newRow("longer line") << "long line" << cusNi
-                                 << QStringList{"\"Skipped lines over 64 KB in [Dens.dat]: 1\""};
-    QTest::newRow("link to a table") << "link" << cusNi << QStringList();
+                                 << QStringList{"\"Skipped lines over 64 KB in [Dens.dat]: 1\""} << true;
+    QTest::newRow("link to a table") << "link" << cusNi << QStringList() << true;
 }
 
 // Start-up always reaches the window, whatever "Dens.dat" is.
@@ -256,6 +257,7 @@ void TestDensTable::oddUserTables()
     QFETCH(QString, kind);
     QFETCH(QVector<QStringList>, added);
     QFETCH(QStringList, messages);
+    QFETCH(bool, appendable);
 
     const QByteArray table("CuS\t8.96\tg/cm-3\nNi\t8.9\tg/cm-3\n");
     const QString name = QStringLiteral("Dens.dat");
@@ -289,6 +291,7 @@ void TestDensTable::oddUserTables()
     DensTable loaded;
     QCOMPARE(loaded.rows, kShipped + added);
     QCOMPARE(capture.messages, messages);
+    QCOMPARE(loaded.append(QStringLiteral("CuO"), QStringLiteral("6.31")), appendable);
 }
 
 void TestDensTable::appendedLinesReadBack_data()
