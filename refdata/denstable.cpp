@@ -111,7 +111,7 @@ bool DensTable::append(const QString &name, const QString &density)
     // in one write() on a file opened in append mode (O_APPEND), which puts it
     // whole at the end, so lines of two programs never mix or overwrite each
     // other. Unbuffered: no stream or file buffer cuts a long line in pieces.
-    // Not into a FIFO or a device: a write there may wait forever.
+    // Nothing goes into a FIFO or a device, where a write may wait forever.
     const QFileInfo info(kUserTable);
     QFile file(kUserTable);
     if ((info.exists() && !info.isFile())
