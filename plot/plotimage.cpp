@@ -1,6 +1,7 @@
 #include "plot/plotimage.h"
 #include "refdata/savefile.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPageSize>
@@ -56,7 +57,11 @@ bool savePlotImage(const QString &path, const QSize &size, const PlotPainter &pa
     };
     bool drawn = true;
     if (type == QLatin1String("png")) {
-        drawn = plotImage(size, paint).save(&file, "PNG");
+        // Encoded in memory first: Qt's PNG writer leaks the picture when
+        // the file fails under it (a full disk).
+        QByteArray png;
+        QBuffer buffer(&png);
+        drawn = plotImage(size, paint).save(&buffer, "PNG") && file.write(png) == png.size();
     } else if (type == QLatin1String("svg")) {
         QSvgGenerator svg;
         svg.setOutputDevice(&file);

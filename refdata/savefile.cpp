@@ -55,8 +55,13 @@ qint64 SaveFile::writeData(const char *data, qint64 len)
 {
     errno = 0;
     const qint64 written = QSaveFile::writeData(data, len);
-    if (written != len)
+    if (written != len) {
         keepCause();
+        // A short count (the disk filled up within this write) is no error
+        // to QSaveFile, which would then commit the cut-off file.
+        if (written >= 0)
+            cancelWriting();
+    }
     return written;
 }
 

@@ -1,5 +1,6 @@
-// The program comes up: the main window loads the X-ray data, and the real
-// executable starts and keeps running with no display.
+// The program comes up: the main window loads the X-ray data and still works
+// with a damaged one; the real executable starts and keeps running on an
+// offscreen display, and without any display says so and ends.
 #include "app/mainwindow.h"
 #include "app/resources.h"
 
@@ -120,8 +121,8 @@ void TestStartup::windowWithBrokenTable()
         formula->setText(target);
         QTest::keyClick(formula, Qt::Key_Return);
         QWidget *plot = w.findChild<QWidget *>(QStringLiteral("GView1"));
-        for (const char *table : {"SelTable1", "SelTable2"}) {
-            w.findChild<QAbstractButton *>(QLatin1String(table))->setChecked(true);
+        for (const char *lineTable : {"SelTable1", "SelTable2"}) {
+            w.findChild<QAbstractButton *>(QLatin1String(lineTable))->setChecked(true);
             const QImage image = plot->grab().toImage();
             int red = 0; // the mu t curve
             for (int y = 0; y < image.height(); ++y)
