@@ -1,0 +1,61 @@
+#pragma once
+
+#include "fluorescence/detectionpath.h"
+
+#include <QObject>
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLineEdit;
+class QStatusBar;
+class QWidget;
+struct SampleInputs;
+
+// "Detector and scattering": the scattering angle and polarisation, the
+// crystal, its thickness, the Be window and the electronic noise, with the
+// switches of Table 2's scatter and escape curves, in a box of its own below
+// the fluorescence conditions. The resolution field `DetResolution` also
+// takes "auto".
+class DetectorPanel : public QObject {
+    Q_OBJECT
+public:
+    // Adds the box to the layout holding `after`, right below it.
+    DetectorPanel(QGroupBox *after, QLineEdit *fwhmField);
+
+    // The panel's settings into `f`; a refused text keeps what `f` held.
+    // The FWHM field reading "auto" turns on the automatic resolution.
+    void read(FluoFields &f) const;
+    void write(const SampleInputs &in);
+    bool scatterShown() const;
+    bool escapeShown() const;
+    // The FWHM field after an edit: "auto" or a number; false (and said on
+    // `status`) for anything else.
+    bool takeFwhm(QStatusBar *status) const;
+    QGroupBox *box() const { return group; }
+
+signals:
+    void changed();
+
+private:
+    QLineEdit *addField(QGridLayout *grid, int row, int column, const char *name, const char *caption,
+                        double value);
+
+    QGroupBox *group;
+    QLineEdit *fwhm;
+    QLineEdit *angle;
+    QLineEdit *polarisation;
+    QComboBox *material;
+    QLineEdit *crystal;
+    QLineEdit *window;
+    QLineEdit *noise;
+    QCheckBox *scatter;
+    QCheckBox *escape;
+};
+
+// The panel a window made, found by its box's name; null when there is none.
+DetectorPanel *detectorPanel(const QWidget *window);
+
+// The FWHM field's text asks for the automatic resolution.
+bool isAutoFwhm(const QString &text);
