@@ -29,7 +29,8 @@ bool isAutoFwhm(const QString &t)
     return t.trimmed().compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0;
 }
 
-DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField) : QObject(after), fwhm(fwhmField)
+DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField)
+    : QObject(after), fwhm(fwhmField), fixedFwhm(numberinput::parsedOr(fwhmField, numberinput::units::keV, 0))
 {
     QWidget *holder = after->parentWidget();
     group = new QGroupBox(text("Detector and scattering"), holder);
@@ -109,6 +110,8 @@ void DetectorPanel::read(FluoFields &f) const
     f.detector.windowUm = parsedOr(window, {}, f.detector.windowUm);
     f.detector.noiseFwhmKeV = parsedOr(noise, numberinput::units::keV, f.detector.noiseFwhmKeV);
     f.detector.fwhmAuto = isAutoFwhm(fwhm->text());
+    if (f.detector.fwhmAuto)
+        f.detResolution = fixedFwhm;
 }
 
 void DetectorPanel::write(const SampleInputs &in)
@@ -122,6 +125,7 @@ void DetectorPanel::write(const SampleInputs &in)
     crystal->setText(formatTyped(in.crystalMm));
     window->setText(formatTyped(in.windowUm));
     noise->setText(formatTyped(in.noiseFwhmKeV));
+    fixedFwhm = in.fwhmKeV;
     if (in.fwhmAuto)
         fwhm->setText(QStringLiteral("auto"));
 }
@@ -142,8 +146,7 @@ bool DetectorPanel::takeFwhm(QStatusBar *status) const
         fwhm->setStyleSheet(inputStyle);
         return true;
     }
-    double v = 0;
-    return numberinput::take(fwhm, v, status);
+    return numberinput::take(fwhm, fixedFwhm, status);
 }
 
 DetectorPanel *detectorPanel(const QWidget *window)

@@ -25,7 +25,8 @@ public:
     DetectorPanel(QGroupBox *after, QLineEdit *fwhmField);
 
     // The panel's settings into `f`; a refused text keeps what `f` held.
-    // The FWHM field reading "auto" turns on the automatic resolution.
+    // The FWHM field reading "auto" turns on the automatic resolution, and
+    // `f` keeps the last number it held as the fixed one.
     void read(FluoFields &f) const;
     void write(const SampleInputs &in);
     bool scatterShown() const;
@@ -52,6 +53,7 @@ private:
     QLineEdit *noise;
     QCheckBox *scatter;
     QCheckBox *escape;
+    mutable double fixedFwhm; // keV, the FWHM field's last number
 };
 
 // The panel a window made, found by its box's name; null when there is none.

@@ -145,8 +145,6 @@ FluoFields readFluoFields(const Ui::MainWindow &ui, const FluoFields &previous, 
     f.scatterAngleDeg = previous.scatterAngleDeg;
     f.polarisation = previous.polarisation;
     f.detector = previous.detector;
-    if (detector)
-        detector->read(f);
     f.excitationEnergy = parsedOr(ui.ExtEnergy, u::keV, previous.excitationEnergy);
     f.i0Flux = parsedOr(ui.I0Flux, {}, previous.i0Flux);
     f.distance = parsedOr(ui.Distance, u::cm, previous.distance);
@@ -161,6 +159,8 @@ FluoFields readFluoFields(const Ui::MainWindow &ui, const FluoFields &previous, 
     f.integrated = ui.IntensityInt->isChecked();
     f.secondary = secondary && secondary->isChecked();
     f.filmOnBase = ui.FilmOnBase->isChecked();
+    if (detector)
+        detector->read(f);
     return f;
 }
 

@@ -222,6 +222,8 @@ namespace {
 // The escape peaks of a peak, which loses what escapes.
 void addEscapes(const Detector &d, FluoLine &parent, std::vector<FluoLine> &out)
 {
+    if (!(parent.intensity > 0))
+        return; // a line E0 does not excite has no escape to show
     double escaped = 0;
     for (int i = 0; i < d.escapeCount; ++i) {
         const double f = d.escapeFraction(i, parent.energy);

@@ -215,6 +215,14 @@ void TestSampleFile::roundTrip()
     enter(a, "Filter2Composition", QStringLiteral("Cr"));
     enter(a, "Filter2Thickness", QStringLiteral("0.005"));
     enter(a, "SetIncAngle", QStringLiteral("30.5"));
+    enter(a, "DetResolution", QStringLiteral("0.2"));
+    enter(a, "DetResolution", QStringLiteral("auto"));
+    enter(a, "SetScatterAngle", QStringLiteral("135"));
+    enter(a, "SetPolarisation", QStringLiteral("0"));
+    enter(a, "SetCrystalThickness", QStringLiteral("1"));
+    enter(a, "SetBeWindow", QStringLiteral("8"));
+    enter(a, "SetNoiseFwhm", QStringLiteral("0.1"));
+    a.findChild<QComboBox *>("DetectorMaterial")->setCurrentIndex(1);
     a.findChild<QComboBox *>("ThickUnit")->setCurrentIndex(2);
     a.findChild<QCheckBox *>("SecondaryFluorescence")->click();
     const QString first = dir.filePath(QStringLiteral("first.norvex"));
@@ -240,12 +248,18 @@ void TestSampleFile::roundTrip()
                              "SampleThickness", "SetTgtBndMolR", "SetTgtBndWtR", "SetTgtDens", "SetBndDens",
                              "SetCalcPointE", "SetMuT", "SetDMuT", "ExtEnergy", "Filter2Composition",
                              "Filter2Thickness", "Filter1Composition", "I0Flux", "StartE0", "EndE0",
-                             "SetIncAngle", "SetExitAngle",
+                             "SetIncAngle", "SetExitAngle", "DetResolution", "SetScatterAngle", "SetPolarisation",
+                             "SetCrystalThickness", "SetBeWindow", "SetNoiseFwhm",
                              "ExtendedTgtMolecularForm", "ExtendedBndMolecularForm"})
         QCOMPARE(text(b, name), text(a, name));
     QCOMPARE(b.findChild<QComboBox *>("ThickUnit")->currentIndex(), 2);
     QVERIFY(!b.findChild<QCheckBox *>("SecondaryFluorescence")->isChecked());
     QVERIFY(f1.seek(0) && f1.readAll().contains("\"secondary_fluorescence\": false"));
+    QCOMPARE(b.findChild<QComboBox *>("DetectorMaterial")->currentText(), QStringLiteral("Ge"));
+    // "auto" keeps the last number as the fixed width.
+    QVERIFY(f1.seek(0));
+    const QByteArray saved = f1.readAll();
+    QVERIFY(saved.contains("\"fwhm_auto\": true") && saved.contains("\"fwhm_kev\": 0.2"));
     QCOMPARE(b.filterComposition(2).valid, true);
 
     // Opened twice, the form does not change.
@@ -272,7 +286,9 @@ void TestSampleFile::scanMatchesSaveSpectrum()
     const QString sample = write(QStringLiteral("scan.norvex"),
                                  "{\"target\": \"CuO\", \"binder\": \"BN\", \"mol_percent\": 5,"
                                  " \"thickness_unit\": \"um\", \"thickness\": 500, \"start_kev\": 8,"
-                                 " \"end_kev\": 9.5, \"excitation_kev\": 9.2}");
+                                 " \"end_kev\": 9.5, \"excitation_kev\": 9.2, \"detector\": \"Ge\","
+                                 " \"crystal_mm\": 1, \"be_window_um\": 25, \"fwhm_auto\": true,"
+                                 " \"noise_fwhm_kev\": 0.1, \"scatter_angle_deg\": 120, \"polarisation\": 0.8}");
     const QString fromCalc = dir.filePath(QStringLiteral("calc.dat"));
     const QString fromWindow = dir.filePath(QStringLiteral("window.dat"));
     QCOMPARE(calc({sample, option, fromCalc}).status, 0);

@@ -1,0 +1,98 @@
+// The detector spectrum's scatter peaks, detector efficiency and escape
+// fractions against references worked out from xraylib alone, and the
+// efficiency and escape as they multiply a line.
+#include "absorption/samplecalculator.h"
+#include "absorption/samplefile.h"
+#include "app/resources.h"
+#include "fluorescence/fluocalculator.h"
+#include "refdata/xraydatabase.h"
+#include "tools/scattercheck.h"
+
+#include <xraylib.h>
+
+#include <QtTest>
+
+#include <cmath>
+
+class TestScatterXraylib : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void againstXraylib_data();
+    void againstXraylib();
+    void detectorMultipliesLines();
+
+private:
+    XrayDatabase db;
+};
+
+void TestScatterXraylib::initTestCase()
+{
+    initNorvexResources();
+    db.load();
+}
+
+void TestScatterXraylib::againstXraylib_data()
+{
+    QTest::addColumn<double>("ours");
+    QTest::addColumn<double>("reference");
+    QTest::addColumn<double>("goal");
+    for (const refgen::CheckRow &r : refgen::scatterCheck(db))
+        QTest::newRow((r.sample + ": " + r.quantity).c_str()) << r.ours << r.reference << r.goal;
+}
+
+void TestScatterXraylib::againstXraylib()
+{
+    QFETCH(double, ours);
+    QFETCH(double, reference);
+    QFETCH(double, goal);
+    QVERIFY(reference > 0);
+    QVERIFY2(std::fabs(ours / reference - 1) <= goal,
+             qPrintable(QStringLiteral("%1 against %2").arg(ours).arg(reference)));
+}
+
+void TestScatterXraylib::detectorMultipliesLines()
+{
+    // Fe Ka1 of Fe2O3 in BN with the default detector, against the same line
+    // with an ideal one: Be and Si absorption and Si K escape, from xraylib.
+    SampleInputs in;
+    in.target = QStringLiteral("Fe2O3");
+    in.targetMg = 10;
+    in.binderMg = 100;
+    in.given = {QStringLiteral("target"), QStringLiteral("target_mg"), QStringLiteral("binder_mg")};
+    SampleCalculator calc(db);
+    applySample(calc, in);
+    FluoCalculator fluo(db);
+    const FluoSetup real = fluo.setup(fluoFields(in), calc);
+    FluoSetup ideal = real;
+    ideal.detector = Detector();
+    const QStringList names{"Ka2", "Ka1", "Kb", "La2", "La1", "Lb1", "Lb2"};
+    LineIntensities a, b;
+    computeLineIntensities(real, names, fluo.kYield, fluo.lYield, true, true, a);
+    computeLineIntensities(ideal, names, fluo.kYield, fluo.lYield, true, true, b);
+    double ka1 = 0, ka1Ideal = 0;
+    for (const FluoLine &l : a.table2)
+        if (l.symbol == "Fe" && l.name == "Ka1")
+            ka1 = l.intensity;
+    for (const FluoLine &l : b.table2)
+        if (l.symbol == "Fe" && l.name == "Ka1")
+            ka1Ideal = l.intensity;
+    const double e = LineEnergy(26, KL3_LINE, nullptr);
+    const double efficiency = std::exp(-CS_Total(4, e, nullptr) * ElementDensity(4, nullptr) * 12.5e-4)
+                              * -std::expm1(-CS_Photo(14, e, nullptr) * ElementDensity(14, nullptr) * 0.045);
+    double rate = 0, weighted = 0;
+    for (int l : {KL1_LINE, KL2_LINE, KL3_LINE}) {
+        rate += RadRate(14, l, nullptr);
+        weighted += RadRate(14, l, nullptr) * LineEnergy(14, l, nullptr);
+    }
+    const double tau = CS_Photo(14, e, nullptr);
+    const double ratio = CS_Photo(14, weighted / rate, nullptr) / tau;
+    const double escape = 0.5 * FluorYield(14, K_SHELL, nullptr) * CS_Photo_Partial(14, K_SHELL, e, nullptr) / tau
+                          * (1 - ratio * std::log1p(1 / ratio));
+    QVERIFY(ka1 > 0 && ka1Ideal > 0);
+    QVERIFY2(std::fabs(ka1 / ka1Ideal / (efficiency * (1 - escape)) - 1) < 1e-3,
+             qPrintable(QString::number(ka1 / ka1Ideal / (efficiency * (1 - escape)))));
+}
+
+QTEST_GUILESS_MAIN(TestScatterXraylib)
+#include "test_scatter_xraylib.moc"
