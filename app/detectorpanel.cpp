@@ -1,6 +1,7 @@
 #include "app/detectorpanel.h"
 
 #include "absorption/samplefile.h"
+#include "app/fieldguard.h"
 #include "app/mainwindow.h"
 #include "app/numberinput.h"
 #include "refdata/numbers.h"
@@ -29,8 +30,9 @@ bool isAutoFwhm(const QString &t)
     return t.trimmed().compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0;
 }
 
-DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField)
-    : QObject(after), fwhm(fwhmField), fixedFwhm(numberinput::parsedOr(fwhmField, numberinput::units::keV, 0))
+DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard &guard, QStatusBar *statusBar)
+    : QObject(after), fwhm(fwhmField), status(statusBar),
+      fixedFwhm(numberinput::parsedOr(fwhmField, numberinput::units::keV, 0))
 {
     QWidget *holder = after->parentWidget();
     group = new QGroupBox(text("Detector and scattering"), holder);
@@ -70,6 +72,13 @@ DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField)
     curves->addStretch();
     grid->addLayout(curves, 3, 0, 1, 4);
     connect(material, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &DetectorPanel::changed);
+    // Thicknesses and noise below 0 mean nothing; an angle is any angle.
+    for (QLineEdit *f : {polarisation, crystal, window, noise})
+        numberinput::setRange(f, numberinput::Range::ZeroOrMore);
+    numberinput::setUnits(crystal, numberinput::units::mm);
+    numberinput::setUnits(noise, numberinput::units::keV);
+    for (QLineEdit *f : {angle, polarisation, crystal, window, noise, fwhm})
+        guard.watch(f, [this, f] { typed(f); });
 
     // The row below the fluorescence conditions, across the panel.
     QLayout *layout = holder ? holder->layout() : nullptr;
@@ -96,7 +105,6 @@ QLineEdit *DetectorPanel::addField(QGridLayout *grid, int row, int column, const
     field->setMaximumWidth(80);
     grid->addWidget(label, row, column);
     grid->addWidget(field, row, column + 1);
-    connect(field, &QLineEdit::editingFinished, this, &DetectorPanel::changed);
     return field;
 }
 
@@ -140,13 +148,15 @@ bool DetectorPanel::escapeShown() const
     return escape->isChecked();
 }
 
-bool DetectorPanel::takeFwhm(QStatusBar *status) const
+void DetectorPanel::typed(QLineEdit *field)
 {
-    if (isAutoFwhm(fwhm->text())) {
-        fwhm->setStyleSheet(inputStyle);
-        return true;
-    }
-    return numberinput::take(fwhm, fixedFwhm, status);
+    double v = 0;
+    if (field == fwhm && isAutoFwhm(field->text()))
+        status->clearMessage();
+    else if (!numberinput::take(field, field == fwhm ? fixedFwhm : v, status))
+        return;
+    field->setStyleSheet(field == fwhm ? QString() : inputStyle);
+    emit changed();
 }
 
 DetectorPanel *detectorPanel(const QWidget *window)

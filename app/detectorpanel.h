@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+class FieldGuard;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -17,12 +18,13 @@ struct SampleInputs;
 // crystal, its thickness, the Be window and the electronic noise, with the
 // switches of Table 2's scatter and escape curves, in a box of its own below
 // the fluorescence conditions. The resolution field `DetResolution` also
-// takes "auto".
+// takes "auto". Its fields act, through the window's guard, after typing and
+// leaving them or Enter; a refused text is said on the status bar.
 class DetectorPanel : public QObject {
     Q_OBJECT
 public:
     // Adds the box to the layout holding `after`, right below it.
-    DetectorPanel(QGroupBox *after, QLineEdit *fwhmField);
+    DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard &guard, QStatusBar *status);
 
     // The panel's settings into `f`; a refused text keeps what `f` held.
     // The FWHM field reading "auto" turns on the automatic resolution, and
@@ -31,9 +33,6 @@ public:
     void write(const SampleInputs &in);
     bool scatterShown() const;
     bool escapeShown() const;
-    // The FWHM field after an edit: "auto" or a number; false (and said on
-    // `status`) for anything else.
-    bool takeFwhm(QStatusBar *status) const;
     QGroupBox *box() const { return group; }
 
 signals:
@@ -42,6 +41,9 @@ signals:
 private:
     QLineEdit *addField(QGridLayout *grid, int row, int column, const char *name, const char *caption,
                         double value);
+    // A field after an edit: its number (or "auto" for the FWHM) taken, the
+    // plot told; a refused text is marked and said.
+    void typed(QLineEdit *field);
 
     QGroupBox *group;
     QLineEdit *fwhm;
@@ -53,7 +55,8 @@ private:
     QLineEdit *noise;
     QCheckBox *scatter;
     QCheckBox *escape;
-    mutable double fixedFwhm; // keV, the FWHM field's last number
+    QStatusBar *status;
+    double fixedFwhm; // keV, the FWHM field's last number
 };
 
 // The panel a window made, found by its box's name; null when there is none.

@@ -117,10 +117,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
                          ui.Filter1Density, ui.Filter2Density, ui.I0Flux, ui.ExtEnergy,
                          ui.Distance, ui.AirThickness, ui.DetRadius, ui.MCAResolution})
         guard.watch(f, [this, f] { typedPlotNumber(f); });
-    guard.watch(ui.DetResolution, [this] {
-        if (detector->takeFwhm(statusBar()))
-            repaintPlot();
-    });
     // Controls the paint reads show their effect at once.
     for (QRadioButton *b : {ui.SelTable1, ui.SelTable2, ui.IntensityPeak, ui.IntensityInt})
         connect(b, &QRadioButton::toggled, ui.GView1, plotUpdate);
@@ -132,7 +128,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(ui.GView1, &GView::wheelMoved, this, &MainWindow::wheelMoved);
     fxafsPanel = new FxafsPanel(ui.FluoCMuBox, ui.label_21, ui.label_15, ui.label_20);
     connect(fxafsPanel, &FxafsPanel::geometryChanged, ui.GView1, plotUpdate);
-    detector = new DetectorPanel(ui.FluoNCBox, ui.DetResolution);
+    detector = new DetectorPanel(ui.FluoNCBox, ui.DetResolution, guard, statusBar());
     connect(detector, &DetectorPanel::changed, ui.GView1, plotUpdate);
 
     saveDialog = std::make_unique<QFileDialog>();

@@ -44,12 +44,12 @@ Detector makeDetector(const DetectorFields &f, double fixedFwhmKeV, const Elemen
     d.pairEnergy = ge ? kGePairKeV : kSiPairKeV;
     if (be && f.windowUm > 0) {
         d.window = be;
-        d.windowPerArea = beDensity * f.windowUm * 1e-4;
+        d.windowPerArea = std::max(0.0, beDensity * f.windowUm * 1e-4);
     }
     if (!crystal)
         return d;
     d.crystal = crystal;
-    d.crystalPerArea = crystalDensity * f.crystalMm * 0.1;
+    d.crystalPerArea = std::max(0.0, crystalDensity * f.crystalMm * 0.1);
     d.kEdge = edgeEnergyAt(*crystal, 0);
     d.kYield = std::max(0.0, crystal->yieldByShell[0].value);
     if (ge) {

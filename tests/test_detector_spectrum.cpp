@@ -2,6 +2,7 @@
 // efficiency and escape peaks, the automatic resolution, their labels, and
 // how the window draws and switches them.
 #include "app/mainwindow.h"
+#include "app/numberinput.h"
 #include "app/resources.h"
 #include "fluorescence/detector.h"
 #include "fluorescence/fluocalculator.h"
@@ -329,12 +330,15 @@ void TestDetectorSpectrum::fwhmFieldTakesAuto()
 {
     MainWindow w;
     auto *fwhm = w.findChild<QLineEdit *>("DetResolution");
-    const QString style = fwhm->styleSheet();
     enter(w, "DetResolution", QStringLiteral("auto"));
-    QCOMPARE(fwhm->styleSheet(), style);
+    QVERIFY(fwhm->styleSheet() != errorStyle);
     enter(w, "DetResolution", QStringLiteral("wide"));
-    QVERIFY(fwhm->styleSheet() != style); // refused as any other text
-    QVERIFY(w.findChild<QComboBox *>("DetectorMaterial"));
+    QCOMPARE(fwhm->styleSheet(), errorStyle); // refused as any other text
+    // The panel's fields refuse what has no meaning, as the form's do.
+    enter(w, "SetCrystalThickness", QStringLiteral("-1"));
+    QCOMPARE(w.findChild<QLineEdit *>("SetCrystalThickness")->styleSheet(), errorStyle);
+    enter(w, "SetCrystalThickness", QStringLiteral("0.5 mm"));
+    QVERIFY(w.findChild<QLineEdit *>("SetCrystalThickness")->styleSheet() != errorStyle);
 }
 
 QTEST_MAIN(TestDetectorSpectrum)
