@@ -247,6 +247,8 @@ void addScatterAndEscape(const FluoSetup &setup, LineIntensities &out)
 {
     const Detector &d = setup.detector;
     const ScatterPeaks peaks = scatterPeaks(setup, scatteringTable());
+    if (!(peaks.elastic.energy > 0))
+        return; // no excitation energy, nothing scattered
     const double comptonWidth = std::hypot(peaks.compton.spread, d.fwhm(peaks.compton.energy));
     out.extra.push_back({QStringLiteral("Elastic"), QString(), peaks.elastic.energy, peaks.elastic.intensity, -1,
                          false, 0, d.fwhm(peaks.elastic.energy), PeakKind::Scatter});
