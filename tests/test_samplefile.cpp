@@ -44,6 +44,8 @@ private slots:
     void solveRefusedAsTheWindowRefuses();
     void fxafsAsTheWindowShows_data();
     void fxafsAsTheWindowShows();
+    void scatterAndEscapeListed_data();
+    void scatterAndEscapeListed();
     void secondaryFluorescenceSwitch_data();
     void secondaryFluorescenceSwitch();
 
@@ -109,6 +111,7 @@ void TestSampleFile::parseErrors_data()
     QTest::newRow("unknown unit") << QByteArray("{\"thickness_unit\": \"inch\"}") << "thickness_unit: unknown unit";
     QTest::newRow("unknown edge") << QByteArray("{\"edge\": \"Q\"}") << "edge: unknown edge";
     QTest::newRow("format as text") << QByteArray("{\"format\": \"one\"}") << "format: expected a number";
+    QTest::newRow("unknown crystal") << QByteArray("{\"detector\": \"CdTe\"}") << "detector: \"Si\" or \"Ge\"";
 }
 
 void TestSampleFile::parseErrors()
@@ -339,6 +342,8 @@ void TestSampleFile::badInputExitStatus_data()
     QTest::newRow("invalid formula") << QStringList{"--target", "Xq"} << "target: invalid formula";
     QTest::newRow("bad edge") << QStringList{good, "--edge", "Fe"} << "--edge";
     QTest::newRow("bad filter") << QStringList{good, "--filter1", "Al:0.1"} << "--filter1";
+    QTest::newRow("bad crystal") << QStringList{good, "--detector", "Xx"} << "detector: \"Si\" or \"Ge\"";
+    QTest::newRow("bad FWHM") << QStringList{good, "--fwhm", "narrow"} << "fwhm_kev: not a number";
 }
 
 void TestSampleFile::badInputExitStatus()
@@ -381,6 +386,45 @@ void TestSampleFile::batchAndOverrides()
     QCOMPARE(table.status, 0);
     QVERIFY(table.out.contains("Edge step"));
     QVERIFY(table.out.contains("Ka1"));
+}
+
+void TestSampleFile::scatterAndEscapeListed_data()
+{
+    QTest::addColumn<QString>("crystal");
+    QTest::addColumn<QString>("escaping");  // element of a line that escapes, or the scatter peak
+    QTest::addColumn<QString>("line");      // its escape line
+    QTest::addColumn<double>("shift");      // keV below the parent
+    QTest::newRow("Si: Fe Ka1") << "Si" << "Fe" << "Ka1 esc" << 1.7398;
+    // Fe K lines lie below the Ge K edge: only the scatter peaks escape.
+    QTest::newRow("Ge: elastic") << "Ge" << "Elastic" << "esc" << 9.8767;
+}
+
+void TestSampleFile::scatterAndEscapeListed()
+{
+    QFETCH(QString, crystal);
+    QFETCH(QString, escaping);
+    QFETCH(QString, line);
+    QFETCH(double, shift);
+    const Run run = calc({QStringLiteral("--json"), QStringLiteral("--lines"), QStringLiteral("--target"),
+                          QStringLiteral("Fe2O3"), QStringLiteral("--excitation"), QStringLiteral("12"),
+                          QStringLiteral("--detector"), crystal, QStringLiteral("--fwhm"), QStringLiteral("auto")});
+    QCOMPARE(run.status, 0);
+    QMap<QString, QJsonObject> byName;
+    for (const QJsonValue &v : QJsonDocument::fromJson(run.out).array()[0].toObject().value("lines").toArray()) {
+        const QJsonObject l = v.toObject();
+        if (l.value("table").toInt() == 2)
+            byName[l.value("element").toString() + ' ' + l.value("line").toString()] = l;
+    }
+    QCOMPARE(byName.value("Elastic ").value("energy_kev").toDouble(), 12.0);
+    QVERIFY(std::fabs(byName.value("Compton ").value("energy_kev").toDouble() - 12 / (1 + 12 / 510.99895)) < 1e-9);
+    QVERIFY(byName.value("Compton ").value("intensity").toDouble() > 0);
+    const QString parent = escaping + ' ' + (escaping == QLatin1String("Fe") ? QStringLiteral("Ka1") : QString());
+    const QJsonObject escape = byName.value(escaping + ' ' + line);
+    QVERIFY2(!escape.isEmpty(), qPrintable(QStringList(byName.keys()).join(", ")));
+    QVERIFY(std::fabs(byName.value(parent).value("energy_kev").toDouble() - shift
+                      - escape.value("energy_kev").toDouble()) < 2e-3);
+    QVERIFY(escape.value("intensity").toDouble() > 0);
+    QVERIFY(escape.value("intensity").toDouble() < byName.value(parent).value("intensity").toDouble());
 }
 
 void TestSampleFile::secondaryFluorescenceSwitch_data()
