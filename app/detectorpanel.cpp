@@ -30,7 +30,8 @@ bool isAutoFwhm(const QString &t)
     return t.trimmed().compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0;
 }
 
-DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard &guard, QStatusBar *statusBar)
+DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard &guard, QStatusBar *statusBar,
+                             QWidget *plot)
     : QObject(after), fwhm(fwhmField), status(statusBar),
       fixedFwhm(numberinput::parsedOr(fwhmField, numberinput::units::keV, 0))
 {
@@ -79,6 +80,11 @@ DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard 
     numberinput::setUnits(noise, numberinput::units::keV);
     for (QLineEdit *f : {angle, polarisation, crystal, window, noise, fwhm})
         guard.watch(f, [this, f] { typed(f); });
+    if (plot)
+        connect(this, &DetectorPanel::changed, plot, QOverload<>::of(&QWidget::update));
+    // Folded away with the other fluorescence boxes.
+    if (auto *fluorescence = qobject_cast<QGroupBox *>(holder))
+        connect(fluorescence, &QGroupBox::toggled, group, &QWidget::setVisible);
 
     // The row below the fluorescence conditions, across the panel.
     QLayout *layout = holder ? holder->layout() : nullptr;

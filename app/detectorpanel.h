@@ -23,8 +23,9 @@ struct SampleInputs;
 class DetectorPanel : public QObject {
     Q_OBJECT
 public:
-    // Adds the box to the layout holding `after`, right below it.
-    DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard &guard, QStatusBar *status);
+    // Adds the box to the layout holding `after`, right below it, shown and
+    // hidden with the box holding both; a change repaints `plot`.
+    DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard &guard, QStatusBar *status, QWidget *plot);
 
     // The panel's settings into `f`; a refused text keeps what `f` held.
     // The FWHM field reading "auto" turns on the automatic resolution, and

@@ -128,8 +128,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(ui.GView1, &GView::wheelMoved, this, &MainWindow::wheelMoved);
     fxafsPanel = new FxafsPanel(ui.FluoCMuBox, ui.label_21, ui.label_15, ui.label_20);
     connect(fxafsPanel, &FxafsPanel::geometryChanged, ui.GView1, plotUpdate);
-    detector = new DetectorPanel(ui.FluoNCBox, ui.DetResolution, guard, statusBar());
-    connect(detector, &DetectorPanel::changed, ui.GView1, plotUpdate);
+    detector = new DetectorPanel(ui.FluoNCBox, ui.DetResolution, guard, statusBar(), ui.GView1);
 
     saveDialog = std::make_unique<QFileDialog>();
     saveDialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -717,8 +716,7 @@ void MainWindow::showHideMTBox(bool f)
 void MainWindow::showHideFBox(bool f)
 {
     for (QWidget *w : {static_cast<QWidget *>(ui.FluoECBox), static_cast<QWidget *>(ui.FluoEFBox),
-                       static_cast<QWidget *>(ui.FluoNCBox), static_cast<QWidget *>(ui.FluoCMuBox),
-                       static_cast<QWidget *>(detector->box())})
+                       static_cast<QWidget *>(ui.FluoNCBox), static_cast<QWidget *>(ui.FluoCMuBox)})
         w->setVisible(f);
 }
 

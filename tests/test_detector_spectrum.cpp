@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -339,6 +340,13 @@ void TestDetectorSpectrum::fwhmFieldTakesAuto()
     QCOMPARE(w.findChild<QLineEdit *>("SetCrystalThickness")->styleSheet(), errorStyle);
     enter(w, "SetCrystalThickness", QStringLiteral("0.5 mm"));
     QVERIFY(w.findChild<QLineEdit *>("SetCrystalThickness")->styleSheet() != errorStyle);
+    // The box folds away with the other fluorescence boxes.
+    auto *box = w.findChild<QGroupBox *>("DetectorBox");
+    QVERIFY(box && box->isVisibleTo(&w));
+    w.findChild<QGroupBox *>("FluoBox")->setChecked(false);
+    QVERIFY(!box->isVisibleTo(&w));
+    w.findChild<QGroupBox *>("FluoBox")->setChecked(true);
+    QVERIFY(box->isVisibleTo(&w));
 }
 
 QTEST_MAIN(TestDetectorSpectrum)
