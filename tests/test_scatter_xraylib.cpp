@@ -5,6 +5,7 @@
 #include "absorption/samplefile.h"
 #include "app/resources.h"
 #include "fluorescence/fluocalculator.h"
+#include "refdata/scattering.h"
 #include "refdata/xraydatabase.h"
 #include "tools/scattercheck.h"
 
@@ -21,6 +22,8 @@ private slots:
     void againstXraylib_data();
     void againstXraylib();
     void detectorMultipliesLines();
+    void scatteringFunctions_data();
+    void scatteringFunctions();
 
 private:
     XrayDatabase db;
@@ -92,6 +95,33 @@ void TestScatterXraylib::detectorMultipliesLines()
     QVERIFY(ka1 > 0 && ka1Ideal > 0);
     QVERIFY2(std::fabs(ka1 / ka1Ideal / (efficiency * (1 - escape)) - 1) < 1e-3,
              qPrintable(QString::number(ka1 / ka1Ideal / (efficiency * (1 - escape)))));
+}
+
+void TestScatterXraylib::scatteringFunctions_data()
+{
+    QTest::addColumn<int>("z");
+    for (int z : {1, 4, 6, 7, 8, 14, 26, 28, 32, 47, 56, 64, 82, 92, 98})
+        QTest::newRow(qPrintable(QString::number(z))) << z;
+}
+
+void TestScatterXraylib::scatteringFunctions()
+{
+    // F(x) and S(x) as the table interpolates them, against xraylib at 400 x
+    // spread evenly in ln x over 0.002 (below the grid's first node) to 30
+    // 1/A (180 degrees at 370 keV, its last): within 0.3 % of the value, or
+    // of Z / 5 where the value is smaller.
+    QFETCH(int, z);
+    const ScatteringTable &t = scatteringTable();
+    double worstF = 0, worstS = 0;
+    for (int i = 0; i < 400; ++i) {
+        const double x = 0.002 * std::pow(30 / 0.002, i / 399.0);
+        const double f = FF_Rayl(z, x, nullptr), s = SF_Compt(z, x, nullptr);
+        worstF = std::max(worstF, std::fabs(t.formFactor(z, x) - f) / std::max(std::fabs(f), 0.2 * z));
+        worstS = std::max(worstS, std::fabs(t.incoherent(z, x) - s) / std::max(s, 0.2 * z));
+    }
+    QVERIFY2(worstF <= 0.003 && worstS <= 0.003,
+             qPrintable(QStringLiteral("F %1 %, S %2 %").arg(100 * worstF).arg(100 * worstS)));
+    QCOMPARE(t.density(z), ElementDensity(z, nullptr));
 }
 
 QTEST_GUILESS_MAIN(TestScatterXraylib)

@@ -13,12 +13,12 @@ namespace refgen {
 namespace {
 
 constexpr int kLastZ = 98;
-// x from 0.005 to 30 1/A, 24 nodes a decade, after a node at 0: 180 degrees
-// at 370 keV; log-log interpolation between nodes stays within 0.3 % of
-// xraylib for F and S.
+// x from 0.005 to 30 1/A (180 degrees at 370 keV), 32 nodes a decade, after
+// a node at 0: log-log interpolation between nodes stays within 0.3 % of
+// xraylib for F and S (of Z / 5 where they are smaller).
 constexpr double kLowX = 0.005;
 constexpr double kHighX = 30;
-constexpr int kPerDecade = 24;
+constexpr int kPerDecade = 32;
 
 std::string num(double v, int digits = 6)
 {
