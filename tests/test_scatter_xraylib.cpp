@@ -81,17 +81,8 @@ void TestScatterXraylib::detectorMultipliesLines()
         if (l.symbol == "Fe" && l.name == "Ka1")
             ka1Ideal = l.intensity;
     const double e = LineEnergy(26, KL3_LINE, nullptr);
-    const double efficiency = std::exp(-CS_Total(4, e, nullptr) * ElementDensity(4, nullptr) * 12.5e-4)
-                              * -std::expm1(-CS_Photo(14, e, nullptr) * ElementDensity(14, nullptr) * 0.045);
-    double rate = 0, weighted = 0;
-    for (int l : {KL1_LINE, KL2_LINE, KL3_LINE}) {
-        rate += RadRate(14, l, nullptr);
-        weighted += RadRate(14, l, nullptr) * LineEnergy(14, l, nullptr);
-    }
-    const double tau = CS_Photo(14, e, nullptr);
-    const double ratio = CS_Photo(14, weighted / rate, nullptr) / tau;
-    const double escape = 0.5 * FluorYield(14, K_SHELL, nullptr) * CS_Photo_Partial(14, K_SHELL, e, nullptr) / tau
-                          * (1 - ratio * std::log1p(1 / ratio));
+    const double efficiency = refgen::referenceEfficiency(14, e);
+    const double escape = refgen::referenceEscape(14, KL1_LINE, KL3_LINE, 1.0, e);
     QVERIFY(ka1 > 0 && ka1Ideal > 0);
     QVERIFY2(std::fabs(ka1 / ka1Ideal / (efficiency * (1 - escape)) - 1) < 1e-3,
              qPrintable(QString::number(ka1 / ka1Ideal / (efficiency * (1 - escape)))));

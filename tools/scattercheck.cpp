@@ -85,14 +85,16 @@ double airTransmission(double e)
     return std::exp(-mu / mass * kAirDensity * kAirCm);
 }
 
-double efficiency(int crystal, double e)
+} // namespace
+
+double referenceEfficiency(int crystal, double e)
 {
     return std::exp(-CS_Total(4, e, nullptr) * ElementDensity(4, nullptr) * kWindowCm)
            * -std::expm1(-CS_Photo(crystal, e, nullptr) * ElementDensity(crystal, nullptr) * kCrystalCm);
 }
 
 // Reed and Ware: 1/2 w_K p (tau_K / tau) [1 - (tau_i / tau) ln(1 + tau / tau_i)].
-double escape(int crystal, int firstLine, int lastLine, double share, double e)
+double referenceEscape(int crystal, int firstLine, int lastLine, double share, double e)
 {
     double rate = 0, weighted = 0;
     for (int l = firstLine; l >= lastLine; --l) {
@@ -106,6 +108,8 @@ double escape(int crystal, int firstLine, int lastLine, double share, double e)
     return 0.5 * FluorYield(crystal, K_SHELL, nullptr) * share * CS_Photo_Partial(crystal, K_SHELL, e, nullptr) / tau
            * (1 - ratio * std::log1p(1 / ratio));
 }
+
+namespace {
 
 // Photons/s into the detector's disc per g/cm2 of element z and incident
 // photon: the polarised cross sections (horizontal part with phi from the
@@ -165,7 +169,7 @@ std::vector<CheckRow> scatterCheck(const XrayDatabase &db)
             for (auto [z, m] : masses)
                 scattered += m * discIntegral(z, s.e0, compton);
             const double reference
-                = i0 * scattered * -std::expm1(-a) / a * airTransmission(e) * efficiency(14, e);
+                = i0 * scattered * -std::expm1(-a) / a * airTransmission(e) * referenceEfficiency(14, e);
             rows.push_back({s.name, compton ? "Compton" : "elastic",
                             compton ? ours.compton.intensity : ours.elastic.intensity, reference, 0.03});
         }
@@ -185,18 +189,18 @@ std::vector<CheckRow> scatterCheck(const XrayDatabase &db)
         for (double e : energies) {
             char at[32];
             std::snprintf(at, sizeof at, " %g keV", e);
-            rows.push_back({"detector", "efficiency " + name + at, d.efficiency(e), efficiency(crystal, e), 0.01});
+            rows.push_back({"detector", "efficiency " + name + at, d.efficiency(e), referenceEfficiency(crystal, e), 0.01});
             if (!(e > EdgeEnergy(crystal, K_SHELL, nullptr)))
                 continue;
             // Si: all K emission as Ka; Ge: Ka (KL1..KL3) and Kb (KM2..KN5).
             if (ge) {
                 rows.push_back({"detector", "escape Ge Ka" + std::string(at), d.escapeFraction(0, e),
-                                escape(crystal, KL1_LINE, KL3_LINE, RadRate(crystal, KA_LINE, nullptr), e), 0.02});
+                                referenceEscape(crystal, KL1_LINE, KL3_LINE, RadRate(crystal, KA_LINE, nullptr), e), 0.02});
                 rows.push_back({"detector", "escape Ge Kb" + std::string(at), d.escapeFraction(1, e),
-                                escape(crystal, KM2_LINE, KN5_LINE, RadRate(crystal, KB_LINE, nullptr), e), 0.02});
+                                referenceEscape(crystal, KM2_LINE, KN5_LINE, RadRate(crystal, KB_LINE, nullptr), e), 0.02});
             } else {
                 rows.push_back({"detector", "escape Si Ka" + std::string(at), d.escapeFraction(0, e),
-                                escape(crystal, KL1_LINE, KL3_LINE, 1.0, e), 0.02});
+                                referenceEscape(crystal, KL1_LINE, KL3_LINE, 1.0, e), 0.02});
             }
         }
     }

@@ -31,4 +31,11 @@ struct CheckRow {
 // numbers (2 %).
 std::vector<CheckRow> scatterCheck(const XrayDatabase &db);
 
+// The references, from xraylib alone, for the default detector (0.45 mm
+// crystal of element `crystal` behind 12.5 um of Be): its efficiency at E,
+// and the share of K escape through the crystal's K lines `first` down to
+// `last` (xraylib's line macros) that carry `share` of its K emission.
+double referenceEfficiency(int crystal, double energyKeV);
+double referenceEscape(int crystal, int first, int last, double share, double energyKeV);
+
 } // namespace refgen
