@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class Kind { Text, Number, Flag, Unit, Edge, Intensity };
+enum class Kind { Text, Number, Flag, Unit, Edge, Intensity, Detector };
 
 struct KeyDef {
     const char *key;
@@ -36,9 +36,9 @@ KeyDef flag(const char *k, bool SampleInputs::*m, Kind kind = Kind::Flag)
 }
 
 // In the order a user fills the form.
-const std::array<KeyDef, 38> &keyDefs()
+const std::array<KeyDef, 45> &keyDefs()
 {
-    static const std::array<KeyDef, 38> defs{{
+    static const std::array<KeyDef, 45> defs{{
         text("binder", &SampleInputs::binder),
         text("target", &SampleInputs::target),
         flag("film_on_base", &SampleInputs::filmOnBase),
@@ -77,6 +77,13 @@ const std::array<KeyDef, 38> &keyDefs()
         flag("table1", &SampleInputs::table1),
         flag("table2", &SampleInputs::table2),
         flag("secondary_fluorescence", &SampleInputs::secondary),
+        number("scatter_angle_deg", &SampleInputs::scatterAngleDeg),
+        number("polarisation", &SampleInputs::polarisation),
+        text("detector", &SampleInputs::detector, Kind::Detector),
+        number("crystal_mm", &SampleInputs::crystalMm),
+        number("be_window_um", &SampleInputs::windowUm),
+        flag("fwhm_auto", &SampleInputs::fwhmAuto),
+        number("noise_fwhm_kev", &SampleInputs::noiseFwhmKeV),
     }};
     return defs;
 }
@@ -114,6 +121,12 @@ bool setText(SampleInputs &in, const KeyDef &d, const QString &v, QString &error
     case Kind::Edge:
         if (edgeIndex(v) < 0) {
             error = QStringLiteral("%1: unknown edge \"%2\"").arg(key, v);
+            return false;
+        }
+        break;
+    case Kind::Detector:
+        if (v != QLatin1String("Si") && v != QLatin1String("Ge")) {
+            error = QStringLiteral("%1: \"Si\" or \"Ge\", not \"%2\"").arg(key, v);
             return false;
         }
         break;
@@ -186,6 +199,12 @@ bool setSampleValue(SampleInputs &in, const QString &key, const QString &value, 
         error = QStringLiteral("unknown input \"%1\"").arg(key);
         return false;
     }
+    // The FWHM field takes "auto" as well as a number.
+    if (key == QLatin1String("fwhm_kev") && value.trimmed() == QLatin1String("auto")) {
+        in.fwhmAuto = true;
+        in.given.insert(QStringLiteral("fwhm_auto"));
+        return true;
+    }
     switch (d->kind) {
     case Kind::Number: {
         bool ok = false;
@@ -198,6 +217,10 @@ bool setSampleValue(SampleInputs &in, const QString &key, const QString &value, 
             return false;
         in.*d->number = v;
         in.given.insert(key);
+        if (key == QLatin1String("fwhm_kev")) {
+            in.fwhmAuto = false; // a number replaces "auto"
+            in.given.insert(QStringLiteral("fwhm_auto"));
+        }
         return true;
     }
     case Kind::Flag:

@@ -50,6 +50,14 @@ struct SampleInputs {
     bool table1 = true;
     bool table2 = true;
     bool secondary = true; // secondary fluorescence of a tablet
+    // Scattering and the detector
+    double scatterAngleDeg = 90;
+    double polarisation = 0.95;
+    QString detector = QStringLiteral("Si"); // crystal: Si or Ge
+    double crystalMm = 0.45;
+    double windowUm = 12.5; // Be
+    bool fwhmAuto = false;  // fwhm_kev "auto": Fano statistics and noise
+    double noiseFwhmKeV = 0.08;
 
     QSet<QString> given;
 };

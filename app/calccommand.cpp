@@ -52,6 +52,12 @@ constexpr FieldOption kFieldOptions[] = {
     {"--fwhm", "fwhm_kev"},
     {"--incidence", "incidence_deg"},
     {"--exit", "exit_deg"},
+    {"--scatter-angle", "scatter_angle_deg"},
+    {"--polarisation", "polarisation"},
+    {"--detector", "detector"},
+    {"--crystal-mm", "crystal_mm"},
+    {"--be-um", "be_window_um"},
+    {"--noise-fwhm", "noise_fwhm_kev"},
 };
 
 // One typed input: a key of the sample file, or a wanted value to solve for.
@@ -534,7 +540,9 @@ QString calcUsage()
         "  --mol-percent X  --wt-percent X  --edge EL:EDGE (Fe:K)  --calc-point KEV\n"
         "  --start KEV  --end KEV  --excitation KEV  --distance CM  --detector-radius CM\n"
         "  --air-mm MM  --filter1 FORMULA:MM:DENSITY  --filter2 ...  --i0 N  --mca KEV\n"
-        "  --fwhm KEV  --peak | --integrated  --incidence DEG  --exit DEG (F-XAFS angles)\n"
+        "  --fwhm KEV|auto  --peak | --integrated  --incidence DEG  --exit DEG (F-XAFS angles)\n"
+        "  --scatter-angle DEG  --polarisation P (0..1)  --detector Si|Ge  --crystal-mm MM\n"
+        "  --be-um UM  --noise-fwhm KEV (with --fwhm auto)\n"
         "  --secondary | --no-secondary (secondary fluorescence of a tablet, on unless\n"
         "  the sample says otherwise)\n"
         "  --solve-edge-step X   the thickness for edge step X (as \"wanted edge step\")\n"
@@ -544,7 +552,8 @@ QString calcUsage()
         "Output: an aligned table (default), --csv (one row per sample) or --json;\n"
         "  each with the F-XAFS check: thin x, thick a, amplitude factor, case and the\n"
         "  largest target amount keeping the amplitude at 0.95 (mol %, mg).\n"
-        "  --lines also lists the fluorescence lines of both tables.\n"
+        "  --lines also lists the fluorescence lines of both tables, with Table 2's scatter\n"
+        "  (Elastic, Compton) and escape peaks.\n"
         "Exit status 0, or 2 when any input was bad (the other samples are still computed).\n");
 }
 

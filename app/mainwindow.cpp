@@ -3,6 +3,7 @@
 #include "absorption/samplefile.h"
 #include "absorption/spectrumexport.h"
 #include "app/densitysuggest.h"
+#include "app/detectorpanel.h"
 #include "app/fxafspanel.h"
 #include "app/numberinput.h"
 #include "app/plotmenu.h"
@@ -114,8 +115,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     watch(ui.Filter2Composition, &MainWindow::InF2Comp);
     for (QLineEdit *f : {ui.StartE0, ui.EndE0, ui.Filter1Thickness, ui.Filter2Thickness,
                          ui.Filter1Density, ui.Filter2Density, ui.I0Flux, ui.ExtEnergy,
-                         ui.Distance, ui.AirThickness, ui.DetRadius, ui.DetResolution,
-                         ui.MCAResolution})
+                         ui.Distance, ui.AirThickness, ui.DetRadius, ui.MCAResolution})
         guard.watch(f, [this, f] { typedPlotNumber(f); });
     // Controls the paint reads show their effect at once.
     for (QRadioButton *b : {ui.SelTable1, ui.SelTable2, ui.IntensityPeak, ui.IntensityInt})
@@ -128,6 +128,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(ui.GView1, &GView::wheelMoved, this, &MainWindow::wheelMoved);
     fxafsPanel = new FxafsPanel(ui.FluoCMuBox, ui.label_21, ui.label_15, ui.label_20);
     connect(fxafsPanel, &FxafsPanel::geometryChanged, ui.GView1, plotUpdate);
+    detector = new DetectorPanel(ui.FluoNCBox, ui.DetResolution, guard, statusBar(), ui.GView1);
 
     saveDialog = std::make_unique<QFileDialog>();
     saveDialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -538,7 +539,7 @@ void MainWindow::drawScan(QPainter *p, QSize size)
 
 void MainWindow::computeFluorescence()
 {
-    fluoFields = readFluoFields(ui, fluoFields, secondaryBox);
+    fluoFields = readFluoFields(ui, fluoFields, secondaryBox, detector);
     const FluoSetup setup = fluo.setup(fluoFields, calc);
     airPerArea = setup.path.airPerArea;
     filter1PerArea = setup.path.filter1PerArea;
@@ -566,7 +567,7 @@ void MainWindow::drawFluorescence(QPainter *p, const PlotLayout &layout, const Q
     for (int i = 0; i < elementBoxes.size(); ++i)
         elementShown[i] = elementBoxes[i]->isChecked();
     const FluoScene scene{ui.SelTable1->isChecked() ? &table1 : nullptr, &fluoSpec1, two ? &table2 : nullptr,
-                          &fluoSpec2, &elementShown,
+                          &fluoSpec2, {&elementShown, detector->scatterShown(), detector->escapeShown()},
                           ui.IntensityInt->isChecked() ? &plotTitles.counts : &plotTitles.intensity};
     const FluoView view{layout, font, stickScale,
                         std::fabs(scanE.back() - scanE.front()) / (layout.right - layout.left),
@@ -600,14 +601,14 @@ void MainWindow::SaveSpectrum(QString fname)
     // last showed may be another range or another table.
     QString error;
     if (scanForSaving())
-        reportSaved(writeSpectrumFile(fname, readFormTexts(ui), fluo.setup(readFluoFields(ui, fluoFields, secondaryBox), calc), fluo, scanE,
+        reportSaved(writeSpectrumFile(fname, readFormTexts(ui), fluo.setup(readFluoFields(ui, fluoFields, secondaryBox, detector), calc), fluo, scanE,
                                       scanMuT, error),
                     fname, error);
 }
 
 void MainWindow::exportData(const QString &path)
 {
-    const DataExportSettings settings{readFluoFields(ui, fluoFields, secondaryBox), ui.Filter1Composition->text(),
+    const DataExportSettings settings{readFluoFields(ui, fluoFields, secondaryBox, detector), ui.Filter1Composition->text(),
                                       ui.Filter2Composition->text()};
     QString error;
     if (scanForSaving())

@@ -23,6 +23,7 @@
 #include <memory>
 
 class DensTable;
+class DetectorPanel;
 class FxafsPanel;
 class PlotMenu;
 class PlotPopOut;
@@ -161,6 +162,7 @@ private:
     std::unique_ptr<QFileDialog> saveDialog;
     SampleFileMenu *sampleMenu = nullptr;
     FxafsPanel *fxafsPanel = nullptr; // "Check mu/mut for F-XAFS"
+    DetectorPanel *detector = nullptr; // detector and scattering
     QList<QLineEdit *> inputFields;
     QList<QLabel *> resultLabels;
     PlotPopOut *popOut = nullptr;

@@ -1,5 +1,7 @@
 #include "app/sampleform.h"
 
+#include "app/detectorpanel.h"
+
 #include "absorption/samplecalculator.h"
 #include "absorption/spectrumexport.h"
 #include "app/numberinput.h"
@@ -61,7 +63,7 @@ SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &ca
     in.endKeV = numberinput::read(ui.EndE0).value_or(0);
     in.wantedEdgeStep = numberinput::read(ui.SetDMuT).value_or(0);
     in.wantedMuT = numberinput::read(ui.SetMuT).value_or(0);
-    setFluoFields(in, readFluoFields(ui, fluoShown, secondaryFluorescenceBox(ui)));
+    setFluoFields(in, readFluoFields(ui, fluoShown, secondaryFluorescenceBox(ui), detectorPanel(ui.FluoBox)));
     in.filter1 = ui.Filter1Composition->text();
     in.filter2 = ui.Filter2Composition->text();
     in.table1 = ui.SelTable1->isChecked();
@@ -130,13 +132,19 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCal
     ui.SelTable2->setChecked(in.table2);
     if (QCheckBox *box = secondaryFluorescenceBox(ui))
         box->setChecked(in.secondary);
+    if (DetectorPanel *d = detectorPanel(ui.FluoBox))
+        d->write(in);
 }
 
-FluoFields readFluoFields(const Ui::MainWindow &ui, const FluoFields &previous, const QCheckBox *secondary)
+FluoFields readFluoFields(const Ui::MainWindow &ui, const FluoFields &previous, const QCheckBox *secondary,
+                          const DetectorPanel *detector)
 {
     using numberinput::parsedOr;
     namespace u = numberinput::units;
     FluoFields f;
+    f.scatterAngleDeg = previous.scatterAngleDeg;
+    f.polarisation = previous.polarisation;
+    f.detector = previous.detector;
     f.excitationEnergy = parsedOr(ui.ExtEnergy, u::keV, previous.excitationEnergy);
     f.i0Flux = parsedOr(ui.I0Flux, {}, previous.i0Flux);
     f.distance = parsedOr(ui.Distance, u::cm, previous.distance);
@@ -151,6 +159,8 @@ FluoFields readFluoFields(const Ui::MainWindow &ui, const FluoFields &previous, 
     f.integrated = ui.IntensityInt->isChecked();
     f.secondary = secondary && secondary->isChecked();
     f.filmOnBase = ui.FilmOnBase->isChecked();
+    if (detector)
+        detector->read(f);
     return f;
 }
 

@@ -4,6 +4,7 @@
 #include "absorption/spectrumexport.h"
 #include "fluorescence/detectionpath.h"
 
+class DetectorPanel;
 class QCheckBox;
 class SampleCalculator;
 namespace Ui {
@@ -23,9 +24,11 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCal
 // The fluorescence fields as numbers, and the texts a saved spectrum's header
 // records, exactly as the form shows them.
 // A field whose text is refused keeps its number from `previous`. `secondary`
-// is the switch made by addSecondaryFluorescenceBox, passed in so a repaint
-// looks nothing up.
-FluoFields readFluoFields(const Ui::MainWindow &ui, const FluoFields &previous, const QCheckBox *secondary);
+// is the switch made by addSecondaryFluorescenceBox and `detector` the
+// detector panel (its settings stay those of `previous` without it), passed
+// in so a repaint looks nothing up.
+FluoFields readFluoFields(const Ui::MainWindow &ui, const FluoFields &previous, const QCheckBox *secondary,
+                          const DetectorPanel *detector = nullptr);
 SampleTexts readFormTexts(const Ui::MainWindow &ui);
 
 // The sample as the form's texts give it (weights in g, diameter in cm).

@@ -108,7 +108,7 @@ void draw(const Scene &s, Results &r, QPainter &p)
     const Table2Pens pens{QPen(QColor(0, 190, 250), 1), QPen(QColor(0, 190, 250), 2), QPen(QColor(190, 250, 0), 2)};
     const std::vector<bool> shown(r.t2.elementZ.size(), true);
     drawTable1(&p, map, view, table1Pen, r.t1, r.spectrum1, s.grid);
-    drawTable2(&p, map, view, pens, r.t2, r.spectrum2, s.grid, shown);
+    drawTable2(&p, map, view, pens, r.t2, r.spectrum2, s.grid, Table2Shown{&shown});
 }
 } // namespace
 

@@ -38,7 +38,14 @@ QStringList dataExportHeader(const SampleTexts &sample, const DataExportSettings
                  .arg(s.filter2, formatTyped(f.filter2ThicknessMm), formatTyped(f.filter2Density))
           << QStringLiteral("# I0                   : %1 [photons/s]").arg(formatTyped(f.i0Flux))
           << QStringLiteral("# MCA Channel          : %1 [keV]").arg(formatTyped(f.mcaResolution))
-          << QStringLiteral("# Detector FWHM        : %1 [keV]").arg(formatTyped(f.detResolution))
+          << (f.detector.fwhmAuto
+                  ? QStringLiteral("# Detector FWHM        : auto, noise %1 [keV]").arg(formatTyped(f.detector.noiseFwhmKeV))
+                  : QStringLiteral("# Detector FWHM        : %1 [keV]").arg(formatTyped(f.detResolution)))
+          << QStringLiteral("# Detector             : %1, %2 [mm], Be window %3 [um]")
+                 .arg(f.detector.material == DetectorMaterial::Ge ? QStringLiteral("Ge") : QStringLiteral("Si"),
+                      formatTyped(f.detector.crystalMm), formatTyped(f.detector.windowUm))
+          << QStringLiteral("# Scattering Angle     : %1 [deg], polarisation %2")
+                 .arg(formatTyped(f.scatterAngleDeg), formatTyped(f.polarisation))
           << QStringLiteral("# Intensity            : %1")
                  .arg(f.integrated ? QStringLiteral("integrated (counts/channel/s)")
                                    : QStringLiteral("peak (photons/s)"));
@@ -52,6 +59,7 @@ QStringList dataExportColumns(const Table2Lines &t2, bool integrated)
                       QStringLiteral("Table 2 total") + unit};
     for (const QString &symbol : t2.elementSymbol)
         names << QStringLiteral("Table 2 %1").arg(symbol) + unit;
+    names << QStringLiteral("Table 2 scatter") + unit << QStringLiteral("Table 2 escape") + unit;
     return names;
 }
 
@@ -76,6 +84,7 @@ bool saveDataCsv(const QString &path, const QStringList &header, const EnergyGri
         out << formatTyped(energies[i]) << ',' << formatTyped(muT[i]) << ',' << formatTyped(table1[i]) << ',' << formatTyped(table2[i]);
         for (const Spectrum &e : t2.elementSpectra)
             out << ',' << formatTyped(e[i]);
+        out << ',' << formatTyped(t2.scatterSpectrum[i]) << ',' << formatTyped(t2.escapeSpectrum[i]);
         out << '\n';
     }
     out.flush();

@@ -65,7 +65,8 @@ double integratedFactor(double channelWidth, double fwhm)
     return channelWidth * g;
 }
 
-FluoSetup makeFluoSetup(const FluoFields &f, const FluoSample &sample, const DetectionPath &path)
+FluoSetup makeFluoSetup(const FluoFields &f, const FluoSample &sample, const DetectionPath &path,
+                        const DetectorElements &d)
 {
     FluoSetup s;
     s.sample = sample;
@@ -74,8 +75,18 @@ FluoSetup makeFluoSetup(const FluoFields &f, const FluoSample &sample, const Det
     s.i0Flux = f.i0Flux;
     s.muTAtExcitation = sampleMuT(sample, f.excitationEnergy);
     s.filmMuTAtExcitation = sample.tgtPerArea * absorptionOf(sample.target, f.excitationEnergy);
-    s.peakWidth = peakWidthParameter(f.detResolution);
-    s.integratedFactor = integratedFactor(f.mcaResolution, f.detResolution);
+    const bool ge = f.detector.material == DetectorMaterial::Ge;
+    s.detector = makeDetector(f.detector, f.detResolution, d.beryllium, d.berylliumDensity,
+                              ge ? d.germanium : d.silicon, ge ? d.germaniumDensity : d.siliconDensity);
+    // With "auto" every peak has its own width; s and c are those of Mn Ka,
+    // the energy detectors are specified at, and peaks scale from them.
+    s.fwhm = f.detector.fwhmAuto ? s.detector.fwhm(5.9) : f.detResolution;
+    s.peakWidth = peakWidthParameter(s.fwhm);
+    s.integratedFactor = integratedFactor(f.mcaResolution, s.fwhm);
+    constexpr double kDegree = 3.14159265358979323846 / 180;
+    s.scatter.angle = f.scatterAngleDeg * kDegree;
+    s.scatter.polarisation = f.polarisation;
+    s.scatter.halfAngle = f.distance > 0 ? std::atan(f.detRadius / f.distance) : 0.0;
     s.integrated = f.integrated;
     s.secondary = f.secondary && !sample.film;
     return s;
@@ -108,7 +119,7 @@ double filmLineIntensity(const FluoSetup &s, double energyKeV, double lineFactor
 double detectedIntensity(const FluoSetup &s, double energyKeV, double lineFactor, double emitted)
 {
     const double intensity = pathTransmission(s.path, energyKeV) * lineFactor * s.i0Flux * emitted
-                             * s.path.solidAngleFraction;
+                             * s.path.solidAngleFraction * s.detector.efficiency(energyKeV);
     return std::isfinite(intensity) ? intensity : 0.0;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "fluorescence/detector.h"
+#include "fluorescence/scatter.h"
+
 class Composition;
 
 // The fluorescence fields of the form, read at every paint; text that is not
@@ -19,6 +22,9 @@ struct FluoFields {
     bool integrated = true;        // IntensityInt checked
     bool secondary = false;        // secondary fluorescence of a tablet
     bool filmOnBase = false;       // FilmOnBase: target film on a binder base
+    double scatterAngleDeg = 90;   // detector against the beam, in the orbit plane
+    double polarisation = 0.95;    // linear, in the orbit plane; 0 for a tube
+    DetectorFields detector;
 };
 
 // Air is not an input: its density is fixed.
@@ -78,8 +84,23 @@ struct FluoSetup {
     double integratedFactor = 0; // c
     bool integrated = true;
     bool secondary = false;      // tablets only: a film has none
+    double fwhm = 0;             // keV, the peak width s and c stand for
+    ScatterGeometry scatter;
+    Detector detector;
 };
-FluoSetup makeFluoSetup(const FluoFields &fields, const FluoSample &sample, const DetectionPath &path);
+
+// The records the detector is made of, with their densities; a null record
+// leaves its part out (no window, or an ideal crystal without escape).
+struct DetectorElements {
+    const ElementRecord *beryllium = nullptr;
+    const ElementRecord *silicon = nullptr;
+    const ElementRecord *germanium = nullptr;
+    double berylliumDensity = 0;
+    double siliconDensity = 0;
+    double germaniumDensity = 0;
+};
+FluoSetup makeFluoSetup(const FluoFields &fields, const FluoSample &sample, const DetectionPath &path,
+                        const DetectorElements &detector = DetectorElements());
 
 // Photons/s at the detector of a line of energy E (keV), line factor f (yield
 // times branching) and excitation term B (edge jump at E0, cm2 per formula
@@ -92,6 +113,6 @@ double lineIntensity(const FluoSetup &setup, double energyKeV, double lineFactor
                      bool binderTerm);
 
 // Photons/s at the detector of `emitted` photons of energy E per incident
-// photon and unit line factor: the path, I0 and the solid angle applied; 0
-// where that is not finite.
+// photon and unit line factor: the path, I0, the solid angle and the
+// detector's efficiency applied; 0 where that is not finite.
 double detectedIntensity(const FluoSetup &setup, double energyKeV, double lineFactor, double emitted);

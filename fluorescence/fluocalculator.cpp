@@ -2,6 +2,7 @@
 
 #include "absorption/samplecalculator.h"
 #include "absorption/samplefile.h"
+#include "refdata/scattering.h"
 #include "refdata/xraydatabase.h"
 #include "refdata/yieldcurve.h"
 
@@ -23,6 +24,16 @@ FluoCalculator::FluoCalculator(const XrayDatabase &database) : db(&database)
     addBuiltIn(air, "O", 0.20948);
     addBuiltIn(air, "Ar", 0.00934);
     addBuiltIn(filter1, "Al", 1);
+    auto element = [this](const char *symbol, double &density) -> const ElementRecord * {
+        const auto it = db->elementsBySymbol.find(QString::fromLatin1(symbol));
+        if (it == db->elementsBySymbol.end() || it->second.atomicNumber <= 0)
+            return nullptr;
+        density = scatteringTable().density(it->second.atomicNumber);
+        return density > 0 ? &it->second : nullptr;
+    };
+    detector.beryllium = element("Be", detector.berylliumDensity);
+    detector.silicon = element("Si", detector.siliconDensity);
+    detector.germanium = element("Ge", detector.germaniumDensity);
 }
 
 void FluoCalculator::setFilter(int i, const QString &formula)
@@ -39,7 +50,7 @@ FluoSetup FluoCalculator::setup(const FluoFields &fields, const SampleCalculator
 {
     const FluoSample sample{&calc.target, &calc.binder, calc.sample.tgtPerArea, calc.sample.bndPerTgt,
                             calc.sample.cylThick, fields.filmOnBase};
-    return makeFluoSetup(fields, sample, path(fields));
+    return makeFluoSetup(fields, sample, path(fields), detector);
 }
 
 void FluoCalculator::tables(const FluoSetup &setup, const EnergyGrid &grid, bool table1, bool table2,
@@ -69,6 +80,13 @@ FluoFields fluoFields(const SampleInputs &in)
     f.integrated = in.integrated;
     f.secondary = in.secondary;
     f.filmOnBase = in.filmOnBase;
+    f.scatterAngleDeg = in.scatterAngleDeg;
+    f.polarisation = in.polarisation;
+    f.detector.material = in.detector == QLatin1String("Ge") ? DetectorMaterial::Ge : DetectorMaterial::Si;
+    f.detector.crystalMm = in.crystalMm;
+    f.detector.windowUm = in.windowUm;
+    f.detector.fwhmAuto = in.fwhmAuto;
+    f.detector.noiseFwhmKeV = in.noiseFwhmKeV;
     return f;
 }
 
@@ -88,4 +106,11 @@ void setFluoFields(SampleInputs &in, const FluoFields &f)
     in.integrated = f.integrated;
     in.secondary = f.secondary;
     in.filmOnBase = f.filmOnBase;
+    in.scatterAngleDeg = f.scatterAngleDeg;
+    in.polarisation = f.polarisation;
+    in.detector = f.detector.material == DetectorMaterial::Ge ? QStringLiteral("Ge") : QStringLiteral("Si");
+    in.crystalMm = f.detector.crystalMm;
+    in.windowUm = f.detector.windowUm;
+    in.fwhmAuto = f.detector.fwhmAuto;
+    in.noiseFwhmKeV = f.detector.noiseFwhmKeV;
 }

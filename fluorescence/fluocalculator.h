@@ -32,6 +32,7 @@ public:
     YieldCurve kYield{};
     YieldCurve lYield{};
     QStringList lineNames;
+    DetectorElements detector; // Be window, Si and Ge crystals
     LineIntensityCache intensities;
 
 private:

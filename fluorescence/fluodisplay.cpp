@@ -97,7 +97,7 @@ bool placeLabel(QPainter *p, const FluoView &view, const QRectF &rect, const QSt
 } // namespace
 
 void drawSpectrumCurve(QPainter *p, const ChCoord &map, const EnergyGrid &grid, const Spectrum &values,
-                       std::vector<QLineF> &segments)
+                       std::vector<QLineF> &segments, bool skipZero)
 {
     clearUpperVectorState(); // after the labels' painting
     // toScreenX and toScreenY term for term, their quotients taken once.
@@ -120,7 +120,7 @@ void drawSpectrumCurve(QPainter *p, const ChCoord &map, const EnergyGrid &grid, 
         x0 = x1;
         y0 = y1;
         finite0 = finite1;
-        if (!finite)
+        if (!finite || (skipZero && values[i - 1] == 0 && values[i] == 0))
             continue;
         // Away from its peaks a spectrum lies flat along a pixel row; a run of
         // such pieces, joined end to end left to right, covers the same
@@ -190,7 +190,7 @@ void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen
 }
 
 void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pens &pens, const Table2Lines &t2,
-                const Spectrum &spectrum, const EnergyGrid &grid, const std::vector<bool> &elementShown)
+                const Spectrum &spectrum, const EnergyGrid &grid, const Table2Shown &shown)
 {
     const Frame f = frameOf(view);
     const double k = f.stickScale;
@@ -233,11 +233,20 @@ void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pen
     if (curves)
         drawSpectrumCurve(p, map, grid, spectrum, segments);
     p->setPen(pens.elements);
-    if (curves) {
-        const size_t shown = std::min(t2.elementSpectra.size(), elementShown.size());
-        for (size_t z = 0; z < shown; ++z)
+    if (curves && shown.elements) {
+        const std::vector<bool> &elementShown = *shown.elements;
+        const size_t count = std::min(t2.elementSpectra.size(), elementShown.size());
+        for (size_t z = 0; z < count; ++z)
             if (elementShown[z])
                 drawSpectrumCurve(p, map, grid, t2.elementSpectra[z], segments);
+    }
+    if (curves && shown.scatter) {
+        p->setPen(pens.scatter);
+        drawSpectrumCurve(p, map, grid, t2.scatterSpectrum, segments, true);
+    }
+    if (curves && shown.escape) {
+        p->setPen(pens.escape);
+        drawSpectrumCurve(p, map, grid, t2.escapeSpectrum, segments, true);
     }
     p->setPen(pens.spectrum);
     drawReadout(p, view, f, spectrum, grid, readout, true);
@@ -252,7 +261,8 @@ void drawFluorescence(QPainter *p, ChCoord &map, FluoView view, const FluoScene 
     view.bothTables = one && two;
     view.scaleMax = view.bothTables ? std::max(one->spectrumMax, two->spectrumMax) : 0;
     const QPen table1Pen(QColor(0, 0, 250), 2);
-    const Table2Pens pens{QPen(QColor(0, 190, 250), 1), QPen(QColor(0, 190, 250), 2), QPen(QColor(190, 250, 0), 2)};
+    const Table2Pens pens{QPen(QColor(0, 190, 250), 1), QPen(QColor(0, 190, 250), 2), QPen(QColor(190, 250, 0), 2),
+                          QPen(QColor(128, 128, 128), 2), QPen(QColor(190, 250, 0), 1, Qt::DashLine)};
     if (view.texts && scene.scaleTitle) {
         const double top = view.bothTables ? view.scaleMax : two ? two->spectrumMax : one->spectrumMax;
         drawRightAxis(p, *view.texts, view.layout, 1.1 * top, two ? pens.lines : table1Pen, *scene.scaleTitle);
@@ -260,5 +270,5 @@ void drawFluorescence(QPainter *p, ChCoord &map, FluoView view, const FluoScene 
     if (one)
         drawTable1(p, map, view, table1Pen, *one, *scene.spectrum1, grid);
     if (two)
-        drawTable2(p, map, view, pens, *two, *scene.spectrum2, grid, *scene.elementShown);
+        drawTable2(p, map, view, pens, *two, *scene.spectrum2, grid, scene.shown);
 }

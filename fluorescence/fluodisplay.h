@@ -36,6 +36,15 @@ struct Table2Pens {
     QPen lines;    // sticks, leaders, labels
     QPen spectrum; // total spectrum and read-out
     QPen elements; // per-element spectra
+    QPen scatter;  // elastic and Compton peaks
+    QPen escape;   // escape peaks
+};
+
+// Which of Table 2's own curves are shown besides the total.
+struct Table2Shown {
+    const std::vector<bool> *elements = nullptr; // the check boxes, in the order of elementZ
+    bool scatter = true;
+    bool escape = true;
 };
 
 // Sticks and labels of the flagged lines, the spectrum on its own vertical
@@ -45,16 +54,17 @@ void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen
                 const Spectrum &spectrum, const EnergyGrid &grid);
 
 // The same for Table 2, plus the spectrum of every element whose entry in
-// elementShown (the check boxes, in the order of lines.elementZ) is true;
-// elements beyond it are not drawn.
+// shown.elements is true (elements beyond it are not drawn), and the scatter
+// and escape curves when shown.
 void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pens &pens, const Table2Lines &lines,
-                const Spectrum &spectrum, const EnergyGrid &grid, const std::vector<bool> &elementShown);
+                const Spectrum &spectrum, const EnergyGrid &grid, const Table2Shown &shown);
 
 // The spectrum as the 1999 segments between its grid points, each end
 // truncated to whole pixels, in one call; segments touching a value that is
-// not finite are left out. `segments` is scratch space.
+// not finite are left out, and with `skipZero` those between two zeros (a
+// curve of a few peaks). `segments` is scratch space.
 void drawSpectrumCurve(QPainter *p, const ChCoord &map, const EnergyGrid &grid, const Spectrum &values,
-                       std::vector<QLineF> &segments);
+                       std::vector<QLineF> &segments, bool skipZero = false);
 
 // "Fluo. Int. : %1 (at %2 [keV])" for a spectrum value and its grid energy,
 // translated.
@@ -66,7 +76,7 @@ struct FluoScene {
     const Spectrum *spectrum1 = nullptr;
     const Table2Lines *table2 = nullptr;
     const Spectrum *spectrum2 = nullptr;
-    const std::vector<bool> *elementShown = nullptr;
+    Table2Shown shown;
     const QString *scaleTitle = nullptr; // over the intensity scale
 };
 

@@ -2,6 +2,8 @@
 
 #include "absorption/composition.h"
 #include "fluorescence/excitation.h"
+#include "fluorescence/scatter.h"
+#include "refdata/scattering.h"
 #include "fluorescence/secondary.h"
 #include "fluorescence/vectorstate.h"
 #include "refdata/xraydatabase.h"
@@ -29,7 +31,8 @@ bool ascending(const EnergyGrid &grid)
 // stay finite (a peak width of 0, overflowing intensities) shows nothing
 // rather than handing infinities to the painter.
 double finishSpectrum(const FluoSetup &setup, const EnergyGrid &grid, double share, std::vector<FluoLine> &lines,
-                      Spectrum &total, Spectrum *elements, int elementCount)
+                      Spectrum &total, Spectrum *elements, int elementCount,
+                      std::initializer_list<Spectrum *> parts = {})
 {
     setLabelFlags(lines, grid, total, share);
     bool finite = true;
@@ -44,15 +47,32 @@ double finishSpectrum(const FluoSetup &setup, const EnergyGrid &grid, double sha
     scale(total);
     for (int z = 0; z < elementCount; ++z)
         scale(elements[z]);
+    for (Spectrum *part : parts)
+        scale(*part);
     if (!finite) {
         total.fill(0);
         for (int z = 0; z < elementCount; ++z)
             elements[z].fill(0);
+        for (Spectrum *part : parts)
+            part->fill(0);
         for (FluoLine &l : lines)
             l.labelled = false;
         return 0;
     }
     return *std::max_element(total.begin(), total.end());
+}
+
+// A line's peak on the grid: its own width, and in integrated mode the height
+// that gives it the right area once the setup's factor c is applied.
+void addLinePeak(const FluoSetup &setup, const EnergyGrid &grid, const FluoLine &l, bool inner, Spectrum &spectrum,
+                 Spectrum *also = nullptr)
+{
+    if (l.fwhm == setup.fwhm) {
+        addPeak(grid, l.energy, l.intensity, setup.peakWidth, inner, spectrum, also);
+        return;
+    }
+    const double height = setup.integrated ? l.intensity * setup.fwhm / l.fwhm : l.intensity;
+    addPeak(grid, l.energy, height, peakWidthParameter(l.fwhm), inner, spectrum, also);
 }
 
 } // namespace
@@ -197,9 +217,61 @@ private:
 
 } // namespace
 
+namespace {
+
+// The escape peaks of a peak, which loses what escapes.
+void addEscapes(const Detector &d, FluoLine &parent, std::vector<FluoLine> &out)
+{
+    if (!(parent.intensity > 0))
+        return; // a line E0 does not excite has no escape to show
+    double escaped = 0;
+    for (int i = 0; i < d.escapeCount; ++i) {
+        const double f = d.escapeFraction(i, parent.energy);
+        const double e = parent.energy - d.escapeEnergy[i];
+        if (!(f > 0) || !(e > 0))
+            continue;
+        escaped += f;
+        // The parent's own spread (a Compton peak's) stays; the detector's
+        // part follows the escape energy.
+        const double own = parent.fwhm * parent.fwhm - d.fwhm(parent.energy) * d.fwhm(parent.energy);
+        const double fwhm = own > 0 ? std::sqrt(own + d.fwhm(e) * d.fwhm(e)) : d.fwhm(e);
+        QString name = parent.name.isEmpty() ? QStringLiteral("esc") : parent.name + QStringLiteral(" esc");
+        if (i > 0)
+            name += QLatin1Char(' ') + QLatin1String(d.escapeName[i]);
+        out.push_back({parent.symbol, name, e, parent.intensity * f, -1, false, parent.z, fwhm, PeakKind::Escape});
+    }
+    parent.intensity *= 1 - escaped;
+}
+
+void addScatterAndEscape(const FluoSetup &setup, LineIntensities &out)
+{
+    const Detector &d = setup.detector;
+    const ScatterPeaks peaks = scatterPeaks(setup, scatteringTable());
+    if (!(peaks.elastic.energy > 0))
+        return; // no excitation energy, nothing scattered
+    const double comptonWidth = std::hypot(peaks.compton.spread, d.fwhm(peaks.compton.energy));
+    out.extra.push_back({QStringLiteral("Elastic"), QString(), peaks.elastic.energy, peaks.elastic.intensity, -1,
+                         false, 0, d.fwhm(peaks.elastic.energy), PeakKind::Scatter});
+    out.extra.push_back({QStringLiteral("Compton"), QString(), peaks.compton.energy, peaks.compton.intensity, -1,
+                         false, 0, comptonWidth, PeakKind::Scatter});
+    if (d.escapeCount == 0)
+        return;
+    for (FluoLine &l : out.table2)
+        addEscapes(d, l, out.extra);
+    for (size_t i = 0; i < 2; ++i) {
+        // A copy: adding escapes may move the list.
+        FluoLine scatter = out.extra[i];
+        addEscapes(d, scatter, out.extra);
+        out.extra[i].intensity = scatter.intensity;
+    }
+}
+
+} // namespace
+
 void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames, const YieldCurve &kYield,
                             const YieldCurve &lYield, bool table1, bool table2, LineIntensities &out)
 {
+    out.extra.clear();
     out.table1.clear();
     out.table2.clear();
     out.termCount = 0;
@@ -222,7 +294,8 @@ void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames
                     continue;
                 const double factor = kMainLineWeight[j] * yieldAt(shell == 0 ? kYield : lYield, el.atomicNumber);
                 const double i = lines.intensity(binder, shell, e, factor, v[shell]);
-                out.table1.push_back({t.symbol, lineNames[j], e, i, -1, false, el.atomicNumber});
+                out.table1.push_back({t.symbol, lineNames[j], e, i, -1, false, el.atomicNumber,
+                                      setup.detector.fwhm(e)});
             }
             for (int k = 0; table2 && k < kVacancyShells && k < int(el.yieldByShell.size()); ++k) {
                 const double yield = el.yieldByShell[k].value;
@@ -233,13 +306,16 @@ void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames
                     if (!(line.energy > 0))
                         continue;
                     const double i = lines.intensity(binder, k, line.energy, line.rate * yield, v[k]);
-                    out.table2.push_back({t.symbol, line.name, line.energy, i, -1, false, el.atomicNumber});
+                    out.table2.push_back({t.symbol, line.name, line.energy, i, -1, false, el.atomicNumber,
+                                          setup.detector.fwhm(line.energy)});
                 }
             }
         }
     };
     collect(setup.sample.target, false);
     collect(setup.sample.binder, true);
+    if (table2)
+        addScatterAndEscape(setup, out);
 }
 
 bool LineIntensityCache::update(const FluoSetup &s, const QStringList &lineNames, const YieldCurve &kYield,
@@ -250,7 +326,11 @@ bool LineIntensityCache::update(const FluoSetup &s, const QStringList &lineNames
     const FluoSample &smp = s.sample;
     key.insert(key.end(), {s.excitationEnergy, s.i0Flux, smp.tgtPerArea, smp.bndPerTgt, smp.thickness,
                            double(smp.film), double(s.secondary), p.solidAngleFraction, p.airPerArea,
-                           p.filter1PerArea, p.filter2PerArea, double(table1), double(table2)});
+                           p.filter1PerArea, p.filter2PerArea, double(table1), double(table2), s.fwhm,
+                           s.scatter.angle, s.scatter.polarisation, s.scatter.halfAngle});
+    const Detector &d = s.detector;
+    key.insert(key.end(), {d.crystal ? double(d.crystal->atomicNumber) : 0.0, d.window ? 1.0 : 0.0,
+                           d.crystalPerArea, d.windowPerArea, double(d.fwhmAuto), d.fixedFwhm, d.noiseFwhm});
     for (const Composition *c : {smp.target, smp.binder, p.air, p.filter1, p.filter2}) {
         key.push_back(c ? double(c->terms.size()) : -1.0);
         if (c)
@@ -281,7 +361,7 @@ void fillTable1(const LineIntensities &all, const FluoSetup &setup, const Energy
             continue;
         out.maxIntensity = std::max(out.maxIntensity, l.intensity);
         out.lines.push_back(l);
-        addPeak(grid, l.energy, l.intensity, setup.peakWidth, false, spectrum);
+        addLinePeak(setup, grid, l, false, spectrum);
     }
     out.spectrumMax = finishSpectrum(setup, grid, kTable1LabelShare, out.lines, spectrum, nullptr, 0);
 }
@@ -316,11 +396,20 @@ void fillTable2(const LineIntensities &all, const FluoSetup &setup, const Energy
         const int z = elementIndex(l);
         out.lines.push_back(l);
         out.lines.back().element = z;
-        addPeak(grid, l.energy, l.intensity, setup.peakWidth, true, spectrum, &out.elementSpectra[z]);
+        addLinePeak(setup, grid, l, true, spectrum, &out.elementSpectra[z]);
+    }
+    out.scatterSpectrum.fill(0);
+    out.escapeSpectrum.fill(0);
+    for (const FluoLine &l : all.extra) {
+        out.maxIntensity = std::max(out.maxIntensity, l.intensity);
+        out.lines.push_back(l);
+        addLinePeak(setup, grid, l, true, spectrum,
+                    l.kind == PeakKind::Scatter ? &out.scatterSpectrum : &out.escapeSpectrum);
     }
     out.elementSpectra.resize(out.elementZ.size()); // keeps the storage for the next paint
     out.spectrumMax = finishSpectrum(setup, grid, kTable2LabelShare, out.lines, spectrum,
-                                     out.elementSpectra.data(), int(out.elementSpectra.size()));
+                                     out.elementSpectra.data(), int(out.elementSpectra.size()),
+                                     {&out.scatterSpectrum, &out.escapeSpectrum});
 }
 
 void computeTable1(const FluoSetup &setup, const QStringList &lineNames, const YieldCurve &kYield,

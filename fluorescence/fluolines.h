@@ -30,6 +30,10 @@ constexpr std::array<int, 7> kMainLineShell{{0, 0, 0, 3, 3, 2, 3}};
 constexpr double kTable1LabelShare = 0.2;
 constexpr double kTable2LabelShare = 0.001;
 
+// What a listed peak is: a line of an element, a scatter peak of the whole
+// sample, or the escape peak of either.
+enum class PeakKind : unsigned char { Line, Scatter, Escape };
+
 // One listed line, in collection order: target terms, then binder terms.
 struct FluoLine {
     QString symbol;        // of the line's element
@@ -39,6 +43,8 @@ struct FluoLine {
     int element = -1;      // Table 2: index into the element lists
     bool labelled = false; // label flag
     int z = 0;             // atomic number of the line's element
+    double fwhm = 0;       // keV, its peak's width at the detector
+    PeakKind kind = PeakKind::Line;
 };
 
 struct Table1Lines {
@@ -55,6 +61,8 @@ struct Table2Lines {
     std::vector<int> elementZ;
     std::vector<QString> elementSymbol;
     std::vector<Spectrum> elementSpectra;
+    Spectrum scatterSpectrum{}; // elastic and Compton peaks
+    Spectrum escapeSpectrum{};  // escape peaks of lines and scatter
     double maxIntensity = 0; // M: over all listed lines, 0 if none
     double spectrumMax = 0;  // Fmax of the total spectrum
 };
@@ -67,6 +75,9 @@ struct Table2Lines {
 struct LineIntensities {
     std::vector<FluoLine> table1;
     std::vector<FluoLine> table2;
+    // Table 2's elastic and Compton peaks, then the escape peaks of its lines
+    // and of those, whose parents have lost what escapes.
+    std::vector<FluoLine> extra;
     int termCount = 0; // target plus binder terms
 };
 void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames, const YieldCurve &kYield,

@@ -10,6 +10,16 @@ QString commonPrefix(const QString &a, const QString &b)
     return a.left(n);
 }
 
+namespace {
+// " esc" and what follows in the name of an escape peak, else empty: escapes
+// merge only with escapes of the same detector line, and keep the mark.
+QStringRef escapeMark(const QString &name)
+{
+    const int at = name.indexOf(QLatin1String("esc"));
+    return at < 0 ? QStringRef() : name.midRef(at > 0 ? at - 1 : 0);
+}
+} // namespace
+
 void mergeCloseLines(std::vector<PeakLabel> &labels, double energyPerPixel)
 {
     const double delta = 5 * energyPerPixel;
@@ -23,7 +33,14 @@ void mergeCloseLines(std::vector<PeakLabel> &labels, double energyPerPixel)
                 const PeakLabel &b = labels[j];
                 if (a.symbol != b.symbol || !(std::abs(a.energy - b.energy) < delta))
                     continue;
-                a.lineName = commonPrefix(a.lineName, b.lineName);
+                const QStringRef mark = escapeMark(a.lineName);
+                if (mark != escapeMark(b.lineName))
+                    continue;
+                if (mark.isEmpty())
+                    a.lineName = commonPrefix(a.lineName, b.lineName);
+                else
+                    a.lineName = commonPrefix(a.lineName.left(mark.position()), b.lineName.left(b.lineName.size() - mark.size()))
+                                 + mark;
                 a.energy = (a.energy + b.energy) / 2;
                 a.intensity += b.intensity;
                 labels.erase(labels.begin() + j);
@@ -31,8 +48,12 @@ void mergeCloseLines(std::vector<PeakLabel> &labels, double energyPerPixel)
             }
         }
     }
-    for (PeakLabel &l : labels)
-        l.text = QStringLiteral("%1 %2: %3").arg(l.symbol, l.lineName, QString::number(l.intensity, 'e', 4).rightJustified(6));
+    for (PeakLabel &l : labels) {
+        const QString value = QString::number(l.intensity, 'e', 4).rightJustified(6);
+        // Scatter peaks have a name of their own and no line name.
+        l.text = l.lineName.isEmpty() ? QStringLiteral("%1: %2").arg(l.symbol, value)
+                                      : QStringLiteral("%1 %2: %3").arg(l.symbol, l.lineName, value);
+    }
 }
 
 void sortByIntensity(std::vector<PeakLabel> &labels)

@@ -523,5 +523,57 @@
         <source>Counts/channel/s</source>
         <translation>カウント/チャンネル/秒</translation>
     </message>
+    <message>
+        <source>Detector and scattering</source>
+        <translation>検出器と散乱</translation>
+    </message>
+    <message>
+        <source>Scatt. angle[deg]</source>
+        <translation>散乱角[deg]</translation>
+    </message>
+    <message>
+        <source>Polarisation</source>
+        <translation>偏光度</translation>
+    </message>
+    <message>
+        <source>Detector against the beam, in the plane of the beam&apos;s polarisation</source>
+        <translation>ビームに対する検出器の角度（ビームの偏光面内）</translation>
+    </message>
+    <message>
+        <source>Degree of linear polarisation in the orbit plane: 0.95 at a synchrotron, 0 for an X-ray tube</source>
+        <translation>軌道面内の直線偏光度: 放射光では 0.95、X線管では 0</translation>
+    </message>
+    <message>
+        <source>Crystal</source>
+        <translation>結晶</translation>
+    </message>
+    <message>
+        <source>Thick.[mm]</source>
+        <translation>厚さ[mm]</translation>
+    </message>
+    <message>
+        <source>Be window[um]</source>
+        <translation>Be窓[um]</translation>
+    </message>
+    <message>
+        <source>Noise FWHM[keV]</source>
+        <translation>ノイズ FWHM[keV]</translation>
+    </message>
+    <message>
+        <source>Electronic noise; used when Det. Res. is &quot;auto&quot;</source>
+        <translation>回路ノイズ。Det. Res. が &quot;auto&quot; のときに使用</translation>
+    </message>
+    <message>
+        <source>Peak FWHM in keV, or &quot;auto&quot; for the resolution from the crystal&apos;s Fano factor and the noise</source>
+        <translation>ピークの半値幅 (keV)。&quot;auto&quot; で結晶のファノ因子とノイズから分解能を計算</translation>
+    </message>
+    <message>
+        <source>Scatter</source>
+        <translation>散乱</translation>
+    </message>
+    <message>
+        <source>Escape</source>
+        <translation>エスケープ</translation>
+    </message>
 </context>
 </TS>

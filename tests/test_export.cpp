@@ -377,8 +377,11 @@ void TestExport::dataCsv()
     const QList<QByteArray> names = l[settings].split(',');
     QCOMPARE(names.mid(0, 4), (QList<QByteArray>{"Energy [keV]", "mu t", "Table 1 [counts/channel/s]",
                                                  "Table 2 total [counts/channel/s]"}));
-    // One column per element of Table 2: Fe and O here.
+    // One column per element of Table 2: Fe and O here; then scatter and escape.
     QVERIFY(names.contains("Table 2 Fe [counts/channel/s]"));
+    QCOMPARE(names.mid(names.size() - 2), (QList<QByteArray>{"Table 2 scatter [counts/channel/s]",
+                                                            "Table 2 escape [counts/channel/s]"}));
+    QVERIFY(l.mid(0, settings).contains("# Detector             : Si, 0.45 [mm], Be window 12.5 [um]"));
     for (int i = settings + 1; i < l.size(); ++i)
         QCOMPARE(l[i].split(',').size(), names.size());
     QCOMPARE(l[settings + 1].split(',').value(0), QByteArray("5"));

@@ -131,7 +131,7 @@ PaintRecorder *TestFluoLabels::drawTable2Of(const Lines &lines, double m)
     mapPlot(map);
     QPainter p(rec.get());
     const Table2Pens pens{QPen(QColor(0, 190, 250), 1), QPen(QColor(0, 190, 250), 2), QPen(QColor(190, 250, 0), 2)};
-    drawTable2(&p, map, view(), pens, t2, zeros, grid, {});
+    drawTable2(&p, map, view(), pens, t2, zeros, grid, Table2Shown{});
     return rec.get();
 }
 

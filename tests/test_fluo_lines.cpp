@@ -18,10 +18,20 @@ const QStringList kLineNames{"Ka2", "Ka1", "Kb", "La2", "La1", "Lb1", "Lb2"};
 // Iron's transitions in our data, by shell: K, L1, L2, L3.
 const QStringList kIronLines{"Ka2", "Ka1", "Kb3", "Kb1", "Lb4", "Lb3", "Ln", "Lb1", "LI", "La2", "La1"};
 
+// The lines of elements, without Table 2's scatter and escape peaks.
+std::vector<FluoLine> elementLines(const std::vector<FluoLine> &lines)
+{
+    std::vector<FluoLine> out;
+    for (const FluoLine &l : lines)
+        if (l.kind == PeakKind::Line)
+            out.push_back(l);
+    return out;
+}
+
 QStringList namesOf(const std::vector<FluoLine> &lines)
 {
     QStringList out;
-    for (const FluoLine &l : lines)
+    for (const FluoLine &l : elementLines(lines))
         out << l.symbol + QLatin1Char(' ') + l.name;
     return out;
 }
@@ -235,26 +245,29 @@ void TestFluoLines::elementInTargetAndBinder()
     Spectrum s2;
     Table2Lines t2;
     computeTable2(setup, grid, s2, t2);
+    const std::vector<FluoLine> lines2 = elementLines(t2.lines);
     const int fe = kIronLines.size();
-    QVERIFY(int(t2.lines.size()) > 2 * fe);
-    const int binderStart = int(t2.lines.size()) - fe;
+    QVERIFY(int(lines2.size()) > 2 * fe);
+    const int binderStart = int(lines2.size()) - fe;
     for (int j = 0; j < fe; ++j) {
-        const FluoLine &a = t2.lines[j];
-        const FluoLine &b = t2.lines[binderStart + j];
+        const FluoLine &a = lines2[j];
+        const FluoLine &b = lines2[binderStart + j];
         QCOMPARE(b.name, a.name);
         QCOMPARE(b.element, 0);
         QCOMPARE(a.element, 0);
         QVERIFY(qAbs(b.intensity / a.intensity - 3.0 / 2) < 1e-12);
     }
     for (int j = fe; j < binderStart; ++j)
-        QCOMPARE(t2.lines[j].symbol, QStringLiteral("O"));
+        QCOMPARE(lines2[j].symbol, QStringLiteral("O"));
     // One spectrum and one check box per element, in order of first appearance.
     QCOMPARE(t2.elementZ, std::vector<int>({26, 8}));
     QCOMPARE(t2.elementSymbol, std::vector<QString>({QStringLiteral("Fe"), QStringLiteral("O")}));
     QCOMPARE(int(t2.elementSpectra.size()), 2);
     double ironSum = 0;
     for (int i = 0; i < kFluoGridPoints; ++i) {
-        const double parts = t2.elementSpectra[0][i] + t2.elementSpectra[1][i];
+        // The total is the elements' spectra with the scatter and escape peaks.
+        const double parts = t2.elementSpectra[0][i] + t2.elementSpectra[1][i] + t2.scatterSpectrum[i]
+                             + t2.escapeSpectrum[i];
         QVERIFY(qAbs(parts - s2[i]) <= 1e-12 * s2[i]);
         ironSum += t2.elementSpectra[0][i];
     }
@@ -301,7 +314,7 @@ void TestFluoLines::shellWithoutYield()
     Table2Lines t2;
     computeTable2(setupFor(target, binder, 20), linearGrid(1, 20), spectrum, t2);
     QCOMPARE(namesOf(t2.lines), names);
-    for (const FluoLine &l : t2.lines)
+    for (const FluoLine &l : elementLines(t2.lines))
         QVERIFY(l.intensity > 0);
     QCOMPARE(t2.elementZ.size(), size_t(names.isEmpty() ? 0 : 1));
     for (double v : spectrum)

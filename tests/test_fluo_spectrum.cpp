@@ -381,7 +381,7 @@ void TestFluoSpectrum::uncheckedElementLosesOnlyItsCurve()
         QPainter p(rec.get());
         const FluoView view{layout, font, 0.2 * (layout.bottom - layout.top), 7.8 / (layout.right - layout.left),
                             0};
-        drawTable2(&p, map, view, kTable2Pens, t2, spectrum, grid, shown);
+        drawTable2(&p, map, view, kTable2Pens, t2, spectrum, grid, Table2Shown{&shown});
         p.end();
         return rec;
     };
@@ -448,7 +448,8 @@ void TestFluoSpectrum::nothingToShow()
         const FluoView view{layout, font, 0.2 * (layout.bottom - layout.top),
                             (20 - start) / (layout.right - layout.left), int(map.toScreenX(start + 1))};
         drawTable1(&p, map, view, kTable1Pen, t1, s1, grid);
-        drawTable2(&p, map, view, kTable2Pens, t2, s2, grid, std::vector<bool>(t2.elementZ.size(), true));
+        const std::vector<bool> all(t2.elementZ.size(), true);
+        drawTable2(&p, map, view, kTable2Pens, t2, s2, grid, Table2Shown{&all});
     }
     QCOMPARE(rec.nonFinite, 0);
     // No curve, no stick, no label: only the two read-outs, both of 0.

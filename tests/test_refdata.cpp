@@ -50,7 +50,7 @@ void TestRefData::initTestCase()
 void TestRefData::generatorReproducesCommittedFiles_data()
 {
     QTest::addColumn<QString>("file");
-    for (const char *f : {"XrayDataBase2.txt", "FYields/y-K.txt", "FYields/y-L.txt", "Dens0.dat"})
+    for (const char *f : {"XrayDataBase2.txt", "FYields/y-K.txt", "FYields/y-L.txt", "Dens0.dat", "Scattering.txt"})
         QTest::newRow(f) << QString::fromLatin1(f);
 }
 

@@ -44,6 +44,8 @@ private slots:
     void solveRefusedAsTheWindowRefuses();
     void fxafsAsTheWindowShows_data();
     void fxafsAsTheWindowShows();
+    void scatterAndEscapeListed_data();
+    void scatterAndEscapeListed();
     void secondaryFluorescenceSwitch_data();
     void secondaryFluorescenceSwitch();
 
@@ -109,6 +111,7 @@ void TestSampleFile::parseErrors_data()
     QTest::newRow("unknown unit") << QByteArray("{\"thickness_unit\": \"inch\"}") << "thickness_unit: unknown unit";
     QTest::newRow("unknown edge") << QByteArray("{\"edge\": \"Q\"}") << "edge: unknown edge";
     QTest::newRow("format as text") << QByteArray("{\"format\": \"one\"}") << "format: expected a number";
+    QTest::newRow("unknown crystal") << QByteArray("{\"detector\": \"CdTe\"}") << "detector: \"Si\" or \"Ge\"";
 }
 
 void TestSampleFile::parseErrors()
@@ -215,6 +218,14 @@ void TestSampleFile::roundTrip()
     enter(a, "Filter2Composition", QStringLiteral("Cr"));
     enter(a, "Filter2Thickness", QStringLiteral("0.005"));
     enter(a, "SetIncAngle", QStringLiteral("30.5"));
+    enter(a, "DetResolution", QStringLiteral("0.2"));
+    enter(a, "DetResolution", QStringLiteral("auto"));
+    enter(a, "SetScatterAngle", QStringLiteral("135"));
+    enter(a, "SetPolarisation", QStringLiteral("0"));
+    enter(a, "SetCrystalThickness", QStringLiteral("1"));
+    enter(a, "SetBeWindow", QStringLiteral("8"));
+    enter(a, "SetNoiseFwhm", QStringLiteral("0.1"));
+    a.findChild<QComboBox *>("DetectorMaterial")->setCurrentIndex(1);
     a.findChild<QComboBox *>("ThickUnit")->setCurrentIndex(2);
     a.findChild<QCheckBox *>("SecondaryFluorescence")->click();
     const QString first = dir.filePath(QStringLiteral("first.norvex"));
@@ -240,12 +251,18 @@ void TestSampleFile::roundTrip()
                              "SampleThickness", "SetTgtBndMolR", "SetTgtBndWtR", "SetTgtDens", "SetBndDens",
                              "SetCalcPointE", "SetMuT", "SetDMuT", "ExtEnergy", "Filter2Composition",
                              "Filter2Thickness", "Filter1Composition", "I0Flux", "StartE0", "EndE0",
-                             "SetIncAngle", "SetExitAngle",
+                             "SetIncAngle", "SetExitAngle", "DetResolution", "SetScatterAngle", "SetPolarisation",
+                             "SetCrystalThickness", "SetBeWindow", "SetNoiseFwhm",
                              "ExtendedTgtMolecularForm", "ExtendedBndMolecularForm"})
         QCOMPARE(text(b, name), text(a, name));
     QCOMPARE(b.findChild<QComboBox *>("ThickUnit")->currentIndex(), 2);
     QVERIFY(!b.findChild<QCheckBox *>("SecondaryFluorescence")->isChecked());
     QVERIFY(f1.seek(0) && f1.readAll().contains("\"secondary_fluorescence\": false"));
+    QCOMPARE(b.findChild<QComboBox *>("DetectorMaterial")->currentText(), QStringLiteral("Ge"));
+    // "auto" keeps the last number as the fixed width.
+    QVERIFY(f1.seek(0));
+    const QByteArray saved = f1.readAll();
+    QVERIFY(saved.contains("\"fwhm_auto\": true") && saved.contains("\"fwhm_kev\": 0.2"));
     QCOMPARE(b.filterComposition(2).valid, true);
 
     // Opened twice, the form does not change.
@@ -272,7 +289,9 @@ void TestSampleFile::scanMatchesSaveSpectrum()
     const QString sample = write(QStringLiteral("scan.norvex"),
                                  "{\"target\": \"CuO\", \"binder\": \"BN\", \"mol_percent\": 5,"
                                  " \"thickness_unit\": \"um\", \"thickness\": 500, \"start_kev\": 8,"
-                                 " \"end_kev\": 9.5, \"excitation_kev\": 9.2}");
+                                 " \"end_kev\": 9.5, \"excitation_kev\": 9.2, \"detector\": \"Ge\","
+                                 " \"crystal_mm\": 1, \"be_window_um\": 25, \"fwhm_auto\": true,"
+                                 " \"noise_fwhm_kev\": 0.1, \"scatter_angle_deg\": 120, \"polarisation\": 0.8}");
     const QString fromCalc = dir.filePath(QStringLiteral("calc.dat"));
     const QString fromWindow = dir.filePath(QStringLiteral("window.dat"));
     QCOMPARE(calc({sample, option, fromCalc}).status, 0);
@@ -323,6 +342,8 @@ void TestSampleFile::badInputExitStatus_data()
     QTest::newRow("invalid formula") << QStringList{"--target", "Xq"} << "target: invalid formula";
     QTest::newRow("bad edge") << QStringList{good, "--edge", "Fe"} << "--edge";
     QTest::newRow("bad filter") << QStringList{good, "--filter1", "Al:0.1"} << "--filter1";
+    QTest::newRow("bad crystal") << QStringList{good, "--detector", "Xx"} << "detector: \"Si\" or \"Ge\"";
+    QTest::newRow("bad FWHM") << QStringList{good, "--fwhm", "narrow"} << "fwhm_kev: not a number";
 }
 
 void TestSampleFile::badInputExitStatus()
@@ -365,6 +386,45 @@ void TestSampleFile::batchAndOverrides()
     QCOMPARE(table.status, 0);
     QVERIFY(table.out.contains("Edge step"));
     QVERIFY(table.out.contains("Ka1"));
+}
+
+void TestSampleFile::scatterAndEscapeListed_data()
+{
+    QTest::addColumn<QString>("crystal");
+    QTest::addColumn<QString>("escaping");  // element of a line that escapes, or the scatter peak
+    QTest::addColumn<QString>("line");      // its escape line
+    QTest::addColumn<double>("shift");      // keV below the parent
+    QTest::newRow("Si: Fe Ka1") << "Si" << "Fe" << "Ka1 esc" << 1.7398;
+    // Fe K lines lie below the Ge K edge: only the scatter peaks escape.
+    QTest::newRow("Ge: elastic") << "Ge" << "Elastic" << "esc" << 9.8767;
+}
+
+void TestSampleFile::scatterAndEscapeListed()
+{
+    QFETCH(QString, crystal);
+    QFETCH(QString, escaping);
+    QFETCH(QString, line);
+    QFETCH(double, shift);
+    const Run run = calc({QStringLiteral("--json"), QStringLiteral("--lines"), QStringLiteral("--target"),
+                          QStringLiteral("Fe2O3"), QStringLiteral("--excitation"), QStringLiteral("12"),
+                          QStringLiteral("--detector"), crystal, QStringLiteral("--fwhm"), QStringLiteral("auto")});
+    QCOMPARE(run.status, 0);
+    QMap<QString, QJsonObject> byName;
+    for (const QJsonValue &v : QJsonDocument::fromJson(run.out).array()[0].toObject().value("lines").toArray()) {
+        const QJsonObject l = v.toObject();
+        if (l.value("table").toInt() == 2)
+            byName[l.value("element").toString() + ' ' + l.value("line").toString()] = l;
+    }
+    QCOMPARE(byName.value("Elastic ").value("energy_kev").toDouble(), 12.0);
+    QVERIFY(std::fabs(byName.value("Compton ").value("energy_kev").toDouble() - 12 / (1 + 12 / 510.99895)) < 1e-9);
+    QVERIFY(byName.value("Compton ").value("intensity").toDouble() > 0);
+    const QString parent = escaping + ' ' + (escaping == QLatin1String("Fe") ? QStringLiteral("Ka1") : QString());
+    const QJsonObject escape = byName.value(escaping + ' ' + line);
+    QVERIFY2(!escape.isEmpty(), qPrintable(QStringList(byName.keys()).join(", ")));
+    QVERIFY(std::fabs(byName.value(parent).value("energy_kev").toDouble() - shift
+                      - escape.value("energy_kev").toDouble()) < 2e-3);
+    QVERIFY(escape.value("intensity").toDouble() > 0);
+    QVERIFY(escape.value("intensity").toDouble() < byName.value(parent).value("intensity").toDouble());
 }
 
 void TestSampleFile::secondaryFluorescenceSwitch_data()

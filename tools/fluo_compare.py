@@ -5,9 +5,12 @@ Runs ten samples through `norvex-calc --lines --json` and through PyMca's
 fundamental-parameter primary fluorescence (PyMca5, Debian python3-pymca5)
 and fisx with secondary excitation (python3-fisx), in the geometry of the
 program: beam in and detector out along the sample normal, the air path and
-filters as attenuators, no detector efficiency. Prints the ratio
-norvex / reference for every Table 2 line above 1 % of the sample's strongest
-line, and Table 1 against Table 2 for each principal line.
+filters as attenuators. The references know nothing of our detector: they are
+multiplied by its efficiency and the share left after escape, worked out here
+from xraylib for the default detector (0.45 mm Si, 12.5 um Be). Prints the
+ratio norvex / reference for every Table 2 line above 1 % of the sample's
+strongest line, and Table 1 against Table 2 for each principal line. Scatter
+and escape peaks are not compared here.
 
     fluo_compare.py NORVEX_CALC [--check]
 
@@ -210,6 +213,28 @@ def reference_of(rates, element, name):
     return shell, (sum(found) if found else None)
 
 
+# The default detector: Si crystal and Be window thicknesses (cm).
+CRYSTAL_CM = 0.045
+WINDOW_CM = 12.5e-4
+
+
+def detector_factor(e):
+    """Efficiency exp(-mu_Be rho t) (1 - exp(-tau_Si rho t)) times 1 - the Si
+    K escape fraction of Reed and Ware, from xraylib; 1 without it."""
+    if XRL is None:
+        return 1.0
+    eff = math.exp(-XRL.CS_Total(4, e, None) * XRL.ElementDensity(4, None) * WINDOW_CM)
+    eff *= -math.expm1(-XRL.CS_Photo(14, e, None) * XRL.ElementDensity(14, None) * CRYSTAL_CM)
+    ka = [(XRL.LineEnergy(14, l, None), XRL.RadRate(14, l, None)) for l in (-1, -2, -3)]
+    e_ka = sum(en * r for en, r in ka) / sum(r for _, r in ka)
+    if e <= XRL.EdgeEnergy(14, 0, None):
+        return eff
+    tau, tau_k = XRL.CS_Photo(14, e, None), XRL.CS_Photo_Partial(14, 0, e, None)
+    ratio = XRL.CS_Photo(14, e_ka, None) / tau
+    escape = 0.5 * XRL.FluorYield(14, 0, None) * tau_k / tau * (1 - ratio * math.log1p(1 / ratio))
+    return eff * (1 - escape)
+
+
 def compare(lines, rates, film):
     """Rows (element, line, shell, norvex, reference, ratio) of Table 2 lines
     above 1 % of the strongest."""
@@ -220,7 +245,8 @@ def compare(lines, rates, film):
         if l["intensity"] < 0.01 * strongest:
             continue
         shell, ref = reference_of(rates, l["element"], l["line"])
-        ratio = l["intensity"] / (ref * I0 * OMEGA) if ref else float("nan")
+        det = detector_factor(l["energy_kev"])
+        ratio = l["intensity"] / (ref * I0 * OMEGA * det) if ref else float("nan")
         rows.append((l["element"], l["line"], shell, l["intensity"], ref, ratio))
     return rows
 
@@ -253,7 +279,7 @@ def main():
         layers = layers_of(sample)
         att = attenuators_of(filters, air_mm)
         primary_lines = run_norvex(calc, name, sample, e0, filters, air_mm, False)
-        elements = sorted({l["element"] for l in primary_lines})
+        elements = sorted({l["element"] for l in primary_lines if l["line"] in LINES or l["table"] == 1})
         passes = [("primary vs PyMca", primary_lines, pymca_primary(layers, e0, att))]
         scattered = {}
         if not film:
@@ -317,9 +343,16 @@ def open_xraylib():
         lib = ctypes.CDLL(ctypes.util.find_library("xrl") or "libxrl.so.11")
     except OSError:
         return None
-    for f in (lib.FluorYield, lib.CosKronTransProb):
+    for f in (lib.FluorYield, lib.CosKronTransProb, lib.LineEnergy, lib.RadRate, lib.EdgeEnergy):
         f.restype = ctypes.c_double
         f.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.c_void_p]
+    for f in (lib.CS_Total, lib.CS_Photo):
+        f.restype = ctypes.c_double
+        f.argtypes = [ctypes.c_int, ctypes.c_double, ctypes.c_void_p]
+    lib.CS_Photo_Partial.restype = ctypes.c_double
+    lib.CS_Photo_Partial.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.c_double, ctypes.c_void_p]
+    lib.ElementDensity.restype = ctypes.c_double
+    lib.ElementDensity.argtypes = [ctypes.c_int, ctypes.c_void_p]
     return lib
 
 

@@ -66,6 +66,7 @@
 #include "tools/refgen.h"
 
 #include "tools/densgen.h"
+#include "tools/scattergen.h"
 
 #include <xraylib.h>
 
@@ -913,7 +914,8 @@ bool writeReferenceData(const std::string &outDir)
                      yieldText(K_SHELL, "K-shell fluorescence yield, fitted to xraylib"))
         && writeFile(dir / "FYields" / "y-L.txt",
                      yieldText(L3_SHELL, "L3-shell fluorescence yield, fitted to xraylib"))
-        && writeFile(dir / "Dens0.dat", densityTableText());
+        && writeFile(dir / "Dens0.dat", densityTableText())
+        && writeFile(dir / "Scattering.txt", scatteringText());
 }
 
 } // namespace refgen

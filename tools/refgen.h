@@ -6,7 +6,7 @@
 
 namespace refgen {
 
-// Writes XrayDataBase2.txt, FYields/y-K.txt, FYields/y-L.txt and Dens0.dat
+// Writes XrayDataBase2.txt, FYields/y-K.txt, FYields/y-L.txt, Dens0.dat and Scattering.txt
 // into outDir (created if needed). Returns false if a file cannot be written.
 bool writeReferenceData(const std::string &outDir);
 

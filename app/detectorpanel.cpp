@@ -1,0 +1,173 @@
+#include "app/detectorpanel.h"
+
+#include "absorption/samplefile.h"
+#include "app/fieldguard.h"
+#include "app/mainwindow.h"
+#include "app/numberinput.h"
+#include "refdata/numbers.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+
+namespace {
+QString text(const char *source)
+{
+    return QCoreApplication::translate("MainWindow", source);
+}
+
+const QString kBoxName = QStringLiteral("DetectorBox");
+} // namespace
+
+bool isAutoFwhm(const QString &t)
+{
+    return t.trimmed().compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0;
+}
+
+DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard &guard, QStatusBar *statusBar,
+                             QWidget *plot)
+    : QObject(after), fwhm(fwhmField), status(statusBar),
+      fixedFwhm(numberinput::parsedOr(fwhmField, numberinput::units::keV, 0))
+{
+    QWidget *holder = after->parentWidget();
+    group = new QGroupBox(text("Detector and scattering"), holder);
+    group->setObjectName(kBoxName);
+    setParent(group); // found through the box
+    auto *grid = new QGridLayout(group);
+    grid->setContentsMargins(4, 4, 4, 4);
+    angle = addField(grid, 0, 0, "SetScatterAngle", QT_TRANSLATE_NOOP("MainWindow", "Scatt. angle[deg]"), 90);
+    polarisation = addField(grid, 0, 2, "SetPolarisation", QT_TRANSLATE_NOOP("MainWindow", "Polarisation"), 0.95);
+    angle->setToolTip(text("Detector against the beam, in the plane of the beam's polarisation"));
+    polarisation->setToolTip(text("Degree of linear polarisation in the orbit plane: 0.95 at a synchrotron, "
+                                  "0 for an X-ray tube"));
+
+    grid->addWidget(new QLabel(text("Crystal"), group), 0, 4);
+    material = new QComboBox(group);
+    material->setObjectName(QStringLiteral("DetectorMaterial"));
+    material->addItems({QStringLiteral("Si"), QStringLiteral("Ge")});
+    grid->addWidget(material, 0, 5);
+    crystal = addField(grid, 0, 6, "SetCrystalThickness", QT_TRANSLATE_NOOP("MainWindow", "Thick.[mm]"), 0.45);
+    window = addField(grid, 1, 0, "SetBeWindow", QT_TRANSLATE_NOOP("MainWindow", "Be window[um]"), 12.5);
+    noise = addField(grid, 1, 2, "SetNoiseFwhm", QT_TRANSLATE_NOOP("MainWindow", "Noise FWHM[keV]"), 0.08);
+    noise->setToolTip(text("Electronic noise; used when Det. Res. is \"auto\""));
+    fwhm->setToolTip(text("Peak FWHM in keV, or \"auto\" for the resolution from the crystal's Fano "
+                          "factor and the noise"));
+
+    // Like the elements' boxes: they show or hide a curve, the total stays.
+    auto *curves = new QHBoxLayout;
+    scatter = new QCheckBox(text("Scatter"), group);
+    scatter->setObjectName(QStringLiteral("ShowScatter"));
+    escape = new QCheckBox(text("Escape"), group);
+    escape->setObjectName(QStringLiteral("ShowEscape"));
+    for (QCheckBox *b : {scatter, escape}) {
+        b->setChecked(true);
+        curves->addWidget(b);
+        connect(b, &QCheckBox::toggled, this, &DetectorPanel::changed);
+    }
+    curves->addStretch();
+    grid->addLayout(curves, 1, 4, 1, 4);
+    grid->setColumnStretch(8, 1); // the fields keep their width in a wide window
+    connect(material, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &DetectorPanel::changed);
+    // Thicknesses and noise below 0 mean nothing; an angle is any angle.
+    for (QLineEdit *f : {polarisation, crystal, window, noise})
+        numberinput::setRange(f, numberinput::Range::ZeroOrMore);
+    numberinput::setUnits(crystal, numberinput::units::mm);
+    numberinput::setUnits(noise, numberinput::units::keV);
+    for (QLineEdit *f : {angle, polarisation, crystal, window, noise, fwhm})
+        guard.watch(f, [this, f] { typed(f); });
+    if (plot)
+        connect(this, &DetectorPanel::changed, plot, QOverload<>::of(&QWidget::update));
+    // Folded away with the other fluorescence boxes.
+    if (auto *fluorescence = qobject_cast<QGroupBox *>(holder))
+        connect(fluorescence, &QGroupBox::toggled, group, &QWidget::setVisible);
+
+    // The row below the fluorescence conditions, across the panel.
+    QLayout *layout = holder ? holder->layout() : nullptr;
+    if (auto *g = qobject_cast<QGridLayout *>(layout)) {
+        int row = 0, column = 0, rows = 1, columns = 1;
+        g->getItemPosition(g->indexOf(after), &row, &column, &rows, &columns);
+        g->addWidget(group, row + rows, 0, 1, g->columnCount());
+    } else if (auto *box = qobject_cast<QBoxLayout *>(layout)) {
+        box->insertWidget(box->indexOf(after) + 1, group);
+    } else if (layout) {
+        layout->addWidget(group);
+    }
+}
+
+QLineEdit *DetectorPanel::addField(QGridLayout *grid, int row, int column, const char *name, const char *caption,
+                                   double value)
+{
+    auto *label = new QLabel(text(caption), group);
+    auto *field = new QLineEdit(formatTyped(value), group);
+    field->setObjectName(QLatin1String(name));
+    field->setStyleSheet(inputStyle);
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field->setMinimumWidth(40);
+    field->setMaximumWidth(80);
+    grid->addWidget(label, row, column);
+    grid->addWidget(field, row, column + 1);
+    return field;
+}
+
+void DetectorPanel::read(FluoFields &f) const
+{
+    using numberinput::parsedOr;
+    f.scatterAngleDeg = parsedOr(angle, {}, f.scatterAngleDeg);
+    f.polarisation = parsedOr(polarisation, {}, f.polarisation);
+    f.detector.material = material->currentIndex() == 1 ? DetectorMaterial::Ge : DetectorMaterial::Si;
+    f.detector.crystalMm = parsedOr(crystal, numberinput::units::mm, f.detector.crystalMm);
+    f.detector.windowUm = parsedOr(window, {}, f.detector.windowUm);
+    f.detector.noiseFwhmKeV = parsedOr(noise, numberinput::units::keV, f.detector.noiseFwhmKeV);
+    f.detector.fwhmAuto = isAutoFwhm(fwhm->text());
+    if (f.detector.fwhmAuto)
+        f.detResolution = fixedFwhm;
+}
+
+void DetectorPanel::write(const SampleInputs &in)
+{
+    angle->setText(formatTyped(in.scatterAngleDeg));
+    polarisation->setText(formatTyped(in.polarisation));
+    {
+        const QSignalBlocker b(material);
+        material->setCurrentIndex(in.detector == QLatin1String("Ge") ? 1 : 0);
+    }
+    crystal->setText(formatTyped(in.crystalMm));
+    window->setText(formatTyped(in.windowUm));
+    noise->setText(formatTyped(in.noiseFwhmKeV));
+    fixedFwhm = in.fwhmKeV;
+    if (in.fwhmAuto)
+        fwhm->setText(QStringLiteral("auto"));
+}
+
+bool DetectorPanel::scatterShown() const
+{
+    return scatter->isChecked();
+}
+
+bool DetectorPanel::escapeShown() const
+{
+    return escape->isChecked();
+}
+
+void DetectorPanel::typed(QLineEdit *field)
+{
+    double v = 0;
+    if (field == fwhm && isAutoFwhm(field->text()))
+        status->clearMessage();
+    else if (!numberinput::take(field, field == fwhm ? fixedFwhm : v, status))
+        return;
+    field->setStyleSheet(field == fwhm ? QString() : inputStyle);
+    emit changed();
+}
+
+DetectorPanel *detectorPanel(const QWidget *window)
+{
+    const auto *box = window ? window->findChild<QGroupBox *>(kBoxName) : nullptr;
+    return box ? box->findChild<DetectorPanel *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
