@@ -3,6 +3,7 @@
 #include "plot/chcoord.h"
 #include "plot/plottext.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -68,12 +69,36 @@ TickList axisTicks(double lo, double hi, double step)
     return ticks;
 }
 
+namespace {
+// Qt's raster engine sets a thin line pixel by pixel, about 40 times the cost
+// of a fill; a thin level or upright line covers the same pixels as a
+// one-pixel-wide rectangle. Vector output (SVG, PDF) keeps its lines.
+bool thinSolidOnRaster(const QPainter *p)
+{
+    const QPen &pen = p->pen();
+    const QPaintEngine *engine = p->paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster && (pen.widthF() == 0 || pen.widthF() == 1)
+           && pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern
+           && p->transform().type() <= QTransform::TxTranslate && !p->testRenderHint(QPainter::Antialiasing);
+}
+} // namespace
+
 void drawPixelLine(QPainter *p, double x1, double y1, double x2, double y2)
 {
     if (!(std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2)))
         return;
     // Whole pixels as doubles: no int conversion that a huge value could overflow.
-    p->drawLine(QLineF(std::trunc(x1), std::trunc(y1), std::trunc(x2), std::trunc(y2)));
+    x1 = std::trunc(x1);
+    y1 = std::trunc(y1);
+    x2 = std::trunc(x2);
+    y2 = std::trunc(y2);
+    if ((x1 == x2 || y1 == y2) && thinSolidOnRaster(p)) {
+        p->fillRect(QRectF(QPointF(std::min(x1, x2), std::min(y1, y2)),
+                           QPointF(std::max(x1, x2) + 1, std::max(y1, y2) + 1)),
+                    p->pen().color());
+        return;
+    }
+    p->drawLine(QLineF(x1, y1, x2, y2));
 }
 
 void drawPixelCurve(QPainter *p, const ChCoord &map, const double *x, const double *y, int n)

@@ -57,6 +57,8 @@ private slots:
     void nothingNonFiniteReachesPainter_data();
     void nothingNonFiniteReachesPainter();
     void axisPixels();
+    void pixelLineAsQtDrawsIt_data();
+    void pixelLineAsQtDrawsIt();
     void fittedPointSize_data();
     void fittedPointSize();
     void tickDecimals_data();
@@ -348,6 +350,52 @@ void TestAxes::axisPixels()
         for (int x = yLabels.left(); x <= yLabels.right(); ++x)
             labelColour = labelColour || img.pixel(x, y) == kLabelColour.rgb();
     QVERIFY(labelColour);
+}
+
+void TestAxes::pixelLineAsQtDrawsIt_data()
+{
+    QTest::addColumn<QLineF>("line");
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QPointF>("shift");
+    QTest::newRow("upright down") << QLineF(40, 10, 40, 90) << qreal(1) << QColor(Qt::black) << QPointF();
+    QTest::newRow("upright up, cosmetic") << QLineF(40, 90, 40, 10) << qreal(0) << QColor(Qt::black) << QPointF();
+    QTest::newRow("level right") << QLineF(5, 50, 95, 50) << qreal(1) << QColor(0, 230, 0) << QPointF();
+    QTest::newRow("level left, moved") << QLineF(95, 50, 5, 50) << qreal(1) << QColor(0, 230, 0) << QPointF(3, 7);
+    QTest::newRow("fractional ends") << QLineF(40.7, 10.2, 40.3, 89.9) << qreal(1) << QColor(Qt::red) << QPointF();
+    QTest::newRow("one point") << QLineF(30, 30, 30, 30) << qreal(1) << QColor(Qt::blue) << QPointF();
+    QTest::newRow("translucent") << QLineF(40, 10, 40, 90) << qreal(1) << QColor(255, 0, 0, 100) << QPointF();
+    QTest::newRow("slanted") << QLineF(10, 10, 90, 60) << qreal(1) << QColor(Qt::black) << QPointF();
+    QTest::newRow("wide") << QLineF(40, 10, 40, 90) << qreal(2) << QColor(Qt::black) << QPointF();
+}
+
+// Thin level and upright lines take a faster way onto an image than Qt's own
+// line drawing; the pixels must be the ones Qt sets.
+void TestAxes::pixelLineAsQtDrawsIt()
+{
+    QFETCH(QLineF, line);
+    QFETCH(qreal, width);
+    QFETCH(QColor, colour);
+    QFETCH(QPointF, shift);
+    QImage ours(100, 100, QImage::Format_ARGB32_Premultiplied);
+    ours.fill(Qt::white);
+    const QImage blank = ours;
+    QImage qts = ours;
+    const QPen pen(colour, width);
+    {
+        QPainter p(&ours);
+        p.translate(shift);
+        p.setPen(pen);
+        drawPixelLine(&p, line.x1(), line.y1(), line.x2(), line.y2());
+    }
+    {
+        QPainter p(&qts);
+        p.translate(shift);
+        p.setPen(pen);
+        p.drawLine(QLineF(std::trunc(line.x1()), std::trunc(line.y1()), std::trunc(line.x2()), std::trunc(line.y2())));
+    }
+    QVERIFY(ours != blank);
+    QCOMPARE(ours, qts);
 }
 
 void TestAxes::fittedPointSize_data()
