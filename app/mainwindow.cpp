@@ -28,10 +28,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
-#include <QGridLayout>
 #include <QPainter>
 #include <QStatusBar>
-#include <QTextStream>
 
 #include <cmath>
 

@@ -30,6 +30,8 @@ QString outOfRange(numberinput::Range range, double v)
         return tr("Must be 0 or more: %1");
     if (range == Range::Percent && !(v > 0 && v <= 100))
         return tr("Must be above 0 and at most 100: %1");
+    if (range == Range::Fraction && !(v >= 0 && v <= 1))
+        return tr("Must be from 0 to 1: %1");
     return QString();
 }
 const char *kShownText = "norvexShownText";

@@ -30,7 +30,7 @@ void setUnits(QLineEdit *field, const QStringList &units, bool emptyIsZero = fal
 
 // Values a field takes: a diameter of 0 or 101 mol % is a number, but no
 // tablet; it would put inf or nan into the sample.
-enum class Range { Any, AboveZero, ZeroOrMore, Percent };
+enum class Range { Any, AboveZero, ZeroOrMore, Percent, Fraction };
 void setRange(QLineEdit *field, Range range);
 
 // Writes `text` for `v` and remembers `v`: reading the field while it still

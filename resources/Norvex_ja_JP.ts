@@ -424,6 +424,10 @@
         <translation>0 以上にしてください: %1</translation>
     </message>
     <message>
+        <source>Must be from 0 to 1: %1</source>
+        <translation>0 から 1 の間にしてください: %1</translation>
+    </message>
+    <message>
         <source>Must be above 0 and at most 100: %1</source>
         <translation>0 より大きく 100 以下にしてください: %1</translation>
     </message>

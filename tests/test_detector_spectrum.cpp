@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <cmath>
@@ -340,6 +341,12 @@ void TestDetectorSpectrum::fwhmFieldTakesAuto()
     QCOMPARE(w.findChild<QLineEdit *>("SetCrystalThickness")->styleSheet(), errorStyle);
     enter(w, "SetCrystalThickness", QStringLiteral("0.5 mm"));
     QVERIFY(w.findChild<QLineEdit *>("SetCrystalThickness")->styleSheet() != errorStyle);
+    auto *polarisation = w.findChild<QLineEdit *>("SetPolarisation");
+    enter(w, "SetPolarisation", QStringLiteral("1.2"));
+    QCOMPARE(polarisation->styleSheet(), errorStyle);
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Must be from 0 to 1: 1.2"));
+    enter(w, "SetPolarisation", QStringLiteral("1"));
+    QVERIFY(polarisation->styleSheet() != errorStyle);
     // The box folds away with the other fluorescence boxes.
     auto *box = w.findChild<QGroupBox *>("DetectorBox");
     QVERIFY(box && box->isVisibleTo(&w));
