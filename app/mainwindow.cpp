@@ -319,7 +319,7 @@ void MainWindow::typedDensity(QLineEdit *formula, QLineEdit *field, double &valu
         endSuggestion(field);
     typedForWeights(value, v);
     if (guard.typed() && !densTable->append(formula->text(), QString::number(v, 'g', 10)))
-        statusBar()->showMessage(tr("Cannot add the density to %1").arg(QStringLiteral("Dens.dat")));
+        statusBar()->showMessage(tr("Cannot add the density to %1: %2").arg(QStringLiteral("Dens.dat"), densTable->appendFailure()));
 }
 
 void MainWindow::InCylThick()

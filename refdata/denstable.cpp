@@ -1,15 +1,20 @@
 #include "refdata/denstable.h"
 
 #include "refdata/numbers.h"
+#include "refdata/savefile.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QMultiHash>
 #include <QTextCodec>
 
+#include <cerrno>
+
 #ifdef Q_OS_UNIX
 #include <sys/file.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -114,8 +119,14 @@ bool DensTable::append(const QString &name, const QString &density)
     // Nothing goes into a FIFO or a device, where a write may wait forever.
     const QFileInfo info(kUserTable);
     QFile file(kUserTable);
-    if ((info.exists() && !info.isFile())
-        || !file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
+    if (info.exists() && !info.isFile()) {
+        reportCannotOpen(kUserTable);
+        failure = QCoreApplication::translate("MainWindow", "not a regular file");
+        return false;
+    }
+    errno = 0;
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
+        failure = fileErrorText(errno, file.errorString());
         reportCannotOpen(kUserTable);
         return false;
     }
@@ -137,8 +148,27 @@ bool DensTable::append(const QString &name, const QString &density)
     const qint64 size = file.size();
     if (size > 0 && file.seek(size - 1) && file.getChar(&last) && last != '\n')
         line.prepend(lineEnd);
-    if (file.write(line) != line.size())
+#ifdef Q_OS_UNIX
+    // write(2) itself: QFile loses errno after a short write, and with it
+    // the cause (a full disk) the user is told. The rest of a cut line is
+    // tried once more, which fails and says why.
+    for (qint64 done = 0; done < line.size();) {
+        const ssize_t n = ::write(file.handle(), line.constData() + done, size_t(line.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : EIO;
+            failure = fileErrorText(err, qt_error_string(err));
+            return false;
+        }
+        done += n;
+    }
+#else
+    if (file.write(line) != line.size()) {
+        failure = file.errorString();
         return false;
+    }
+#endif
     appended.append({name, density});
     return true;
 }

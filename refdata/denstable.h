@@ -12,8 +12,10 @@ public:
     DensTable(); // loads ":Dens0.dat", then "Dens.dat"
 
     void load(const QString &path);
-    // False when the line could not be written.
+    // False when the line could not be written; appendFailure() says why.
     bool append(const QString &name, const QString &density);
+    // Why the last append failed, in the user's language.
+    QString appendFailure() const { return failure; }
 
     // The density last recorded for a material: this run's entries, then
     // "Dens.dat", then the shipped table, which also holds every element's
@@ -25,4 +27,5 @@ public:
 private:
     int shippedRows = 0;
     QVector<QStringList> appended; // this run's entries, also in "Dens.dat"
+    QString failure;
 };

@@ -404,8 +404,12 @@
         <translation>希釈物質はここで吸収しません: この μt になる希釈物質重量はありません</translation>
     </message>
     <message>
-        <source>Cannot add the density to %1</source>
-        <translation>%1 に密度を追加できません</translation>
+        <source>Cannot add the density to %1: %2</source>
+        <translation>%1 に密度を追加できません: %2</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>通常のファイルではありません</translation>
     </message>
     <message>
         <source>Density of the element, from xraylib</source>

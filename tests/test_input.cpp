@@ -613,7 +613,7 @@ void TestInput::failedAppendIsReported()
     QVERIFY(QDir().mkdir(QStringLiteral("Dens.dat")));
     enter("SetTgtCmp", "Fe2O3");
     type("SetTgtDens", "5.24");
-    QCOMPARE(status(), QStringLiteral("Cannot add the density to Dens.dat"));
+    QCOMPARE(status(), QStringLiteral("Cannot add the density to Dens.dat: not a regular file"));
     QCOMPARE(w->sampleState().tgtDens, 5.24);
     QVERIFY(QDir().rmdir(QStringLiteral("Dens.dat")));
 
@@ -626,7 +626,8 @@ void TestInput::failedAppendIsReported()
         QVERIFY(full.ok);
         type("SetTgtDens", "5.24");
     }
-    QCOMPARE(status(), QStringLiteral("Cannot add the density to Dens.dat"));
+    // A file grown past the process's limit, as the system says it.
+    QCOMPARE(status(), QStringLiteral("Cannot add the density to Dens.dat: ") + qt_error_string(EFBIG));
     QCOMPARE(w->sampleState().tgtDens, 5.24);
 #endif
 }
