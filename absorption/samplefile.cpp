@@ -148,6 +148,25 @@ bool setText(SampleInputs &in, const KeyDef &d, const QString &v, QString &error
 
 } // namespace
 
+QString typedRangeProblem(const QString &key, double v)
+{
+    static const QStringList aboveZero{QStringLiteral("diameter_mm"), QStringLiteral("target_density"),
+                                       QStringLiteral("binder_density"), QStringLiteral("thickness"),
+                                       QStringLiteral("target_mg")};
+    static const QStringList zeroOrMore{QStringLiteral("binder_mg"), QStringLiteral("crystal_mm"),
+                                        QStringLiteral("be_window_um"), QStringLiteral("noise_fwhm_kev")};
+    const QString number = QString::number(v, 'g', 10);
+    if (aboveZero.contains(key) && !(v > 0))
+        return QStringLiteral("%1: must be above 0: %2").arg(key, number);
+    if (zeroOrMore.contains(key) && !(v >= 0))
+        return QStringLiteral("%1: must be 0 or more: %2").arg(key, number);
+    if ((key == QLatin1String("mol_percent") || key == QLatin1String("wt_percent")) && !(v > 0 && v <= 100))
+        return QStringLiteral("%1: must be above 0 and at most 100: %2").arg(key, number);
+    if (key == QLatin1String("polarisation") && !(v >= 0 && v <= 1))
+        return QStringLiteral("%1: must be from 0 to 1: %2").arg(key, number);
+    return QString();
+}
+
 const QStringList &sampleKeys()
 {
     static const QStringList keys = [] {

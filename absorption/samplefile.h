@@ -100,6 +100,11 @@ void typeSampleKey(SampleCalculator &calc, const SampleInputs &in, const QString
 // Problems with the sample itself (invalid formulas, an element not in the
 // target, an edge the element lacks), for a report.
 QStringList sampleProblems(const SampleCalculator &calc, const SampleInputs &in);
+// Why a number typed for `key` is one the window's field refuses (a mass,
+// density or thickness not above 0, a share outside 0-100 %...), or empty.
+// Saved files are not held to it: their computed shares may pass 100 by a
+// rounding step.
+QString typedRangeProblem(const QString &key, double v);
 
 #include <QString>
 

@@ -182,6 +182,12 @@ bool typeInput(SampleCalculator &calc, FluoCalculator &fluo, SampleInputs &in, c
         errors << error;
         return false;
     }
+    // Refused as the window's field refuses it.
+    const QString refused = typedRangeProblem(t.key, t.value.trimmed().toDouble());
+    if (!refused.isEmpty()) {
+        errors << refused;
+        return false;
+    }
     typeSampleKey(calc, in, t.key);
     if (t.key == QLatin1String("filter1"))
         fluo.setFilter(1, in.filter1);

@@ -344,6 +344,10 @@ void TestSampleFile::badInputExitStatus_data()
     QTest::newRow("bad filter") << QStringList{good, "--filter1", "Al:0.1"} << "--filter1";
     QTest::newRow("bad crystal") << QStringList{good, "--detector", "Xx"} << "detector: \"Si\" or \"Ge\"";
     QTest::newRow("bad FWHM") << QStringList{good, "--fwhm", "narrow"} << "fwhm_kev: not a number";
+    QTest::newRow("negative thickness") << QStringList{"--target", "Fe2O3", "--thickness", "-1"} << "thickness: must be above 0: -1";
+    QTest::newRow("negative crystal") << QStringList{good, "--crystal-mm", "-0.1"} << "crystal_mm: must be 0 or more: -0.1";
+    QTest::newRow("share above 100") << QStringList{good, "--wt-percent", "100.5"} << "wt_percent: must be above 0 and at most 100: 100.5";
+    QTest::newRow("polarisation above 1") << QStringList{good, "--polarisation", "1.2"} << "polarisation: must be from 0 to 1: 1.2";
 }
 
 void TestSampleFile::badInputExitStatus()
