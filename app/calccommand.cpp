@@ -3,7 +3,7 @@
 #include "absorption/samplecalculator.h"
 #include "absorption/samplefile.h"
 #include "absorption/scan.h"
-#include "absorption/spectrumexport.h"
+#include "absorption/scanfile.h"
 #include "fluorescence/dataexport.h"
 #include "fluorescence/fluocalculator.h"
 #include "fluorescence/fxafscheck.h"

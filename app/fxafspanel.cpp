@@ -1,7 +1,7 @@
 #include "app/fxafspanel.h"
 
 #include "absorption/samplefile.h"
-#include "absorption/spectrumexport.h"
+#include "absorption/scanfile.h"
 #include "app/mainwindow.h"
 #include "refdata/numbers.h"
 

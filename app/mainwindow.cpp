@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "absorption/samplefile.h"
-#include "absorption/spectrumexport.h"
+#include "absorption/scanfile.h"
 #include "app/densitysuggest.h"
 #include "app/detectorpanel.h"
 #include "app/fxafspanel.h"

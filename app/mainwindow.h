@@ -4,7 +4,7 @@
 #include "absorption/sample.h"
 #include "absorption/samplecalculator.h"
 #include "absorption/scan.h"
-#include "absorption/spectrumexport.h"
+#include "absorption/scanfile.h"
 #include "app/fieldguard.h"
 #include "fluorescence/fluocalculator.h"
 #include "fluorescence/fluolines.h"

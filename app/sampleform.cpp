@@ -3,7 +3,7 @@
 #include "app/detectorpanel.h"
 
 #include "absorption/samplecalculator.h"
-#include "absorption/spectrumexport.h"
+#include "absorption/scanfile.h"
 #include "app/numberinput.h"
 #include "fluorescence/fluocalculator.h"
 #include "refdata/numbers.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "absorption/samplefile.h"
-#include "absorption/spectrumexport.h"
+#include "absorption/scanfile.h"
 #include "fluorescence/detectionpath.h"
 
 class DetectorPanel;

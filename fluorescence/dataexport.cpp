@@ -1,6 +1,6 @@
 #include "fluorescence/dataexport.h"
 
-#include "absorption/spectrumexport.h"
+#include "absorption/scanfile.h"
 #include "fluorescence/fluocalculator.h"
 #include "refdata/savefile.h"
 

@@ -3,7 +3,7 @@
 // user meets it in both languages.
 #include "absorption/samplecalculator.h"
 #include "absorption/samplefile.h"
-#include "absorption/spectrumexport.h"
+#include "absorption/scanfile.h"
 #include "app/mainwindow.h"
 #include "app/resources.h"
 #include "fluorescence/fxafscheck.h"

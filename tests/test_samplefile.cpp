@@ -2,7 +2,7 @@
 // files that round-trip, and bad input that says what is wrong.
 #include "absorption/samplecalculator.h"
 #include "absorption/samplefile.h"
-#include "absorption/spectrumexport.h"
+#include "absorption/scanfile.h"
 #include "app/mainwindow.h"
 #include "app/resources.h"
 #include "fluorescence/fxafscheck.h"

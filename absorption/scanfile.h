@@ -40,9 +40,9 @@ QString formatEnergy(double v);
 // Field texts for a sample applied without a window (norvex-calc).
 SampleTexts sampleTexts(const SampleCalculator &calc, const SampleInputs &in);
 
-// Spectrum file: a "#" comment header, then one tab-separated line per point
-// (energy, mu t, fluorescence). Written through QSaveFile so a failed write
-// keeps any earlier file; false with the reason in `error`.
+// The saved scan: a "#" comment header, then one tab-separated line per
+// point (energy, mu t, fluorescence). Written through SaveFile so a failed
+// write keeps any earlier file; false with the reason in `error`.
 void writeSpectrumHeader(QTextStream &out, const SampleTexts &t);
 bool saveSpectrum(const QString &path, const SampleTexts &t, const double *energies,
                   const double *muT, const double *fluorescence, int points, QString &error);

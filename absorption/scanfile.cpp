@@ -1,4 +1,4 @@
-#include "absorption/spectrumexport.h"
+#include "absorption/scanfile.h"
 
 #include "absorption/samplecalculator.h"
 #include "absorption/samplefile.h"
