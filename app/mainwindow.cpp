@@ -41,15 +41,18 @@ QString fixed(double v, int decimals)
 {
     return QString::number(v, 'f', decimals);
 }
+
+// Everything else is computed from the X-ray data, the fluorescence calculator's
+// air and filters too: it comes first, and a missing table ends the process here.
+const XrayDatabase &loaded(XrayDatabase &db)
+{
+    db.load();
+    return db;
+}
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), fluo(loaded(xrayDb))
 {
-    // Everything else is computed from the X-ray data: it comes first, and a
-    // missing table ends the process here.
-    xrayDb.load();
-    fluo = FluoCalculator(xrayDb); // air and filters need the elements just loaded
-
     ui.setupUi(this);
     // The plot keeps its height; the form scrolls or folds away above it.
     ui.mainSplitter->setCollapsible(1, false);

@@ -145,7 +145,7 @@ private:
     // window built and dropped (tests) takes them along.
     std::unique_ptr<DensTable> densTable;
     SampleCalculator calc{xrayDb}; // target, binder, the tablet and the calculation point
-    FluoCalculator fluo{xrayDb};   // air, filters, yields
+    FluoCalculator fluo;           // air, filters, yields
     double airPerArea = 0;
     double filter1PerArea = 0;
     double filter2PerArea = 0;
