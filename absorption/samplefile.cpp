@@ -20,15 +20,16 @@ struct KeyDef {
     QString SampleInputs::*text = nullptr;
     double SampleInputs::*number = nullptr;
     bool SampleInputs::*flag = nullptr;
+    ValueRange range = ValueRange::Any;
 };
 
 KeyDef text(const char *k, QString SampleInputs::*m, Kind kind = Kind::Text)
 {
     return {k, kind, m, nullptr, nullptr};
 }
-KeyDef number(const char *k, double SampleInputs::*m)
+KeyDef number(const char *k, double SampleInputs::*m, ValueRange range = ValueRange::Any)
 {
-    return {k, Kind::Number, nullptr, m, nullptr};
+    return {k, Kind::Number, nullptr, m, nullptr, range};
 }
 KeyDef flag(const char *k, bool SampleInputs::*m, Kind kind = Kind::Flag)
 {
@@ -42,15 +43,15 @@ const std::array<KeyDef, 45> &keyDefs()
         text("binder", &SampleInputs::binder),
         text("target", &SampleInputs::target),
         flag("film_on_base", &SampleInputs::filmOnBase),
-        number("diameter_mm", &SampleInputs::diameterMm),
-        number("target_density", &SampleInputs::targetDensity),
-        number("binder_density", &SampleInputs::binderDensity),
+        number("diameter_mm", &SampleInputs::diameterMm, ValueRange::AboveZero),
+        number("target_density", &SampleInputs::targetDensity, ValueRange::AboveZero),
+        number("binder_density", &SampleInputs::binderDensity, ValueRange::AboveZero),
         text("thickness_unit", &SampleInputs::thicknessUnit, Kind::Unit),
-        number("thickness", &SampleInputs::thickness),
-        number("mol_percent", &SampleInputs::molPercent),
-        number("wt_percent", &SampleInputs::wtPercent),
-        number("target_mg", &SampleInputs::targetMg),
-        number("binder_mg", &SampleInputs::binderMg),
+        number("thickness", &SampleInputs::thickness, ValueRange::AboveZero),
+        number("mol_percent", &SampleInputs::molPercent, ValueRange::Percent),
+        number("wt_percent", &SampleInputs::wtPercent, ValueRange::Percent),
+        number("target_mg", &SampleInputs::targetMg, ValueRange::AboveZero),
+        number("binder_mg", &SampleInputs::binderMg, ValueRange::ZeroOrMore),
         text("element", &SampleInputs::element),
         text("edge", &SampleInputs::edge, Kind::Edge),
         number("calc_point_kev", &SampleInputs::calcPointKeV),
@@ -78,12 +79,12 @@ const std::array<KeyDef, 45> &keyDefs()
         flag("table2", &SampleInputs::table2),
         flag("secondary_fluorescence", &SampleInputs::secondary),
         number("scatter_angle_deg", &SampleInputs::scatterAngleDeg),
-        number("polarisation", &SampleInputs::polarisation),
+        number("polarisation", &SampleInputs::polarisation, ValueRange::Fraction),
         text("detector", &SampleInputs::detector, Kind::Detector),
-        number("crystal_mm", &SampleInputs::crystalMm),
-        number("be_window_um", &SampleInputs::windowUm),
+        number("crystal_mm", &SampleInputs::crystalMm, ValueRange::ZeroOrMore),
+        number("be_window_um", &SampleInputs::windowUm, ValueRange::ZeroOrMore),
         flag("fwhm_auto", &SampleInputs::fwhmAuto),
-        number("noise_fwhm_kev", &SampleInputs::noiseFwhmKeV),
+        number("noise_fwhm_kev", &SampleInputs::noiseFwhmKeV, ValueRange::ZeroOrMore),
     }};
     return defs;
 }
@@ -148,23 +149,38 @@ bool setText(SampleInputs &in, const KeyDef &d, const QString &v, QString &error
 
 } // namespace
 
+ValueRange keyRange(const QString &key)
+{
+    const KeyDef *d = findKey(key);
+    return d ? d->range : ValueRange::Any;
+}
+
+bool inRange(ValueRange range, double v)
+{
+    switch (range) {
+    case ValueRange::AboveZero:
+        return v > 0;
+    case ValueRange::ZeroOrMore:
+        return v >= 0;
+    case ValueRange::Percent:
+        return v > 0 && v <= 100;
+    case ValueRange::Fraction:
+        return v >= 0 && v <= 1;
+    default:
+        return true;
+    }
+}
+
 QString typedRangeProblem(const QString &key, double v)
 {
-    static const QStringList aboveZero{QStringLiteral("diameter_mm"), QStringLiteral("target_density"),
-                                       QStringLiteral("binder_density"), QStringLiteral("thickness"),
-                                       QStringLiteral("target_mg")};
-    static const QStringList zeroOrMore{QStringLiteral("binder_mg"), QStringLiteral("crystal_mm"),
-                                        QStringLiteral("be_window_um"), QStringLiteral("noise_fwhm_kev")};
-    const QString number = QString::number(v, 'g', 10);
-    if (aboveZero.contains(key) && !(v > 0))
-        return QStringLiteral("%1: must be above 0: %2").arg(key, number);
-    if (zeroOrMore.contains(key) && !(v >= 0))
-        return QStringLiteral("%1: must be 0 or more: %2").arg(key, number);
-    if ((key == QLatin1String("mol_percent") || key == QLatin1String("wt_percent")) && !(v > 0 && v <= 100))
-        return QStringLiteral("%1: must be above 0 and at most 100: %2").arg(key, number);
-    if (key == QLatin1String("polarisation") && !(v >= 0 && v <= 1))
-        return QStringLiteral("%1: must be from 0 to 1: %2").arg(key, number);
-    return QString();
+    const ValueRange range = keyRange(key);
+    if (inRange(range, v))
+        return QString();
+    const char *why = range == ValueRange::AboveZero    ? "must be above 0"
+                      : range == ValueRange::ZeroOrMore ? "must be 0 or more"
+                      : range == ValueRange::Percent    ? "must be above 0 and at most 100"
+                                                        : "must be from 0 to 1";
+    return QStringLiteral("%1: %2: %3").arg(key, QLatin1String(why), QString::number(v, 'g', 10));
 }
 
 const QStringList &sampleKeys()

@@ -100,6 +100,13 @@ void typeSampleKey(SampleCalculator &calc, const SampleInputs &in, const QString
 // Problems with the sample itself (invalid formulas, an element not in the
 // target, an edge the element lacks), for a report.
 QStringList sampleProblems(const SampleCalculator &calc, const SampleInputs &in);
+// Values a typed number may take: a diameter of 0 or 101 mol % is a number,
+// but no tablet; it would put inf or nan into the sample.
+enum class ValueRange { Any, AboveZero, ZeroOrMore, Percent, Fraction };
+// The range of a key's number: the window's field and norvex-calc both hold
+// typed numbers to it. Any for a key without one.
+ValueRange keyRange(const QString &key);
+bool inRange(ValueRange range, double v);
 // Why a number typed for `key` is one the window's field refuses (a mass,
 // density or thickness not above 0, a share outside 0-100 %...), or empty.
 // Saved files are not held to it: their computed shares may pass 100 by a

@@ -74,11 +74,12 @@ DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard 
     grid->addLayout(curves, 1, 4, 1, 4);
     grid->setColumnStretch(8, 1); // the fields keep their width in a wide window
     connect(material, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &DetectorPanel::changed);
-    // Thicknesses and noise below 0 mean nothing, a degree of polarisation is
-    // a fraction; an angle is any angle.
-    for (QLineEdit *f : {crystal, window, noise})
-        numberinput::setRange(f, numberinput::Range::ZeroOrMore);
-    numberinput::setRange(polarisation, numberinput::Range::Fraction);
+    // Each takes what its sample key takes, as norvex-calc does; an angle is
+    // any angle.
+    const std::pair<QLineEdit *, const char *> keys[] = {
+        {crystal, "crystal_mm"}, {window, "be_window_um"}, {noise, "noise_fwhm_kev"}, {polarisation, "polarisation"}};
+    for (const auto &[field, key] : keys)
+        numberinput::setRange(field, keyRange(QLatin1String(key)));
     numberinput::setUnits(crystal, numberinput::units::mm);
     numberinput::setUnits(noise, numberinput::units::keV);
     for (QLineEdit *f : {angle, polarisation, crystal, window, noise, fwhm})

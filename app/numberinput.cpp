@@ -24,15 +24,15 @@ QString tr(const char *text)
 QString outOfRange(numberinput::Range range, double v)
 {
     using numberinput::Range;
-    if (range == Range::AboveZero && !(v > 0))
+    if (inRange(range, v))
+        return QString();
+    if (range == Range::AboveZero)
         return tr("Must be above 0: %1");
-    if (range == Range::ZeroOrMore && !(v >= 0))
+    if (range == Range::ZeroOrMore)
         return tr("Must be 0 or more: %1");
-    if (range == Range::Percent && !(v > 0 && v <= 100))
+    if (range == Range::Percent)
         return tr("Must be above 0 and at most 100: %1");
-    if (range == Range::Fraction && !(v >= 0 && v <= 1))
-        return tr("Must be from 0 to 1: %1");
-    return QString();
+    return tr("Must be from 0 to 1: %1");
 }
 const char *kShownText = "norvexShownText";
 const char *kShownValue = "norvexShownValue";

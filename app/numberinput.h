@@ -1,5 +1,7 @@
 #pragma once
 
+#include "absorption/samplefile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,9 +30,8 @@ std::optional<double> parse(const QString &text, const QStringList &units = {});
 // means 0 (optional absorbers) rather than a refused text.
 void setUnits(QLineEdit *field, const QStringList &units, bool emptyIsZero = false);
 
-// Values a field takes: a diameter of 0 or 101 mol % is a number, but no
-// tablet; it would put inf or nan into the sample.
-enum class Range { Any, AboveZero, ZeroOrMore, Percent, Fraction };
+// Values a field takes, as the sample key it stands for takes them.
+using Range = ValueRange;
 void setRange(QLineEdit *field, Range range);
 
 // Writes `text` for `v` and remembers `v`: reading the field while it still

@@ -234,12 +234,14 @@ void setFormUnits(Ui::MainWindow &ui)
     for (QLineEdit *f : {ui.Filter1Density, ui.Filter2Density})
         setUnits(f, units::density, true);
     setThicknessUnits(ui);
-    for (QLineEdit *f : {ui.SetTgtWeight, ui.SetCylDiam, ui.SetTgtDens, ui.SetBndDens,
-                         ui.SampleThickness})
-        setRange(f, Range::AboveZero);
-    setRange(ui.SetBndWeight, Range::ZeroOrMore);
-    for (QLineEdit *f : {ui.SetTgtBndMolR, ui.SetTgtBndWtR})
-        setRange(f, Range::Percent);
+    // Each takes what its sample key takes, as norvex-calc does.
+    const std::pair<QLineEdit *, const char *> keys[] = {
+        {ui.SetTgtWeight, "target_mg"},         {ui.SetBndWeight, "binder_mg"},
+        {ui.SetCylDiam, "diameter_mm"},         {ui.SetTgtDens, "target_density"},
+        {ui.SetBndDens, "binder_density"},      {ui.SampleThickness, "thickness"},
+        {ui.SetTgtBndMolR, "mol_percent"},      {ui.SetTgtBndWtR, "wt_percent"}};
+    for (const auto &[field, key] : keys)
+        setRange(field, keyRange(QLatin1String(key)));
 }
 
 void setThicknessUnits(Ui::MainWindow &ui)
