@@ -1,5 +1,6 @@
 #include "app/densitysuggest.h"
 
+#include "absorption/scanfile.h"
 #include "app/numberinput.h"
 #include "refdata/denstable.h"
 
@@ -30,7 +31,7 @@ bool suggestDensity(const DensTable &table, const QString &formula, QLineEdit *f
     const bool element = source.startsWith(QLatin1Char(':')) && symbol.match(formula.trimmed()).hasMatch();
     field->setToolTip(element ? tr("Density of the element, from xraylib")
                               : tr("Density last recorded for %1 in %2").arg(formula.trimmed(), source));
-    numberinput::show(field, v, QString::number(v, 'g', 6));
+    numberinput::show(field, v, formatTyped(v));
     field->setStyleSheet(suggestionStyle);
     field->setProperty(kSuggested, true);
     density = v;
