@@ -81,11 +81,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), fluo(loaded(xrayD
     recomputeWeights();
 
     // Filled before any connection exists, so this selection runs no slot.
-    ui.ThickUnit->addItem(tr("[cm]"), 10.0);
-    ui.ThickUnit->addItem(tr("[mm]"), 1.0);
-    ui.ThickUnit->addItem(tr("[um]"), 0.001);
-    ui.ThickUnit->addItem(tr("[nm]"), 1e-6);
-    ui.ThickUnit->setCurrentIndex(1);
+    addThicknessUnits(ui);
 
     // Only typing followed by leaving the field, or Enter, runs an action.
     setFormUnits(ui);

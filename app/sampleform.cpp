@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QSignalBlocker>
 
+#include <iterator>
+
 namespace {
 double number(const QLineEdit *field)
 {
@@ -242,6 +244,19 @@ void setFormUnits(Ui::MainWindow &ui)
         {ui.SetTgtBndMolR, "mol_percent"},      {ui.SetTgtBndWtR, "wt_percent"}};
     for (const auto &[field, key] : keys)
         setRange(field, keyRange(QLatin1String(key)));
+}
+
+void addThicknessUnits(Ui::MainWindow &ui)
+{
+    // In the order of unitNames().
+    static const char *const labels[] = {QT_TRANSLATE_NOOP("MainWindow", "[cm]"),
+                                         QT_TRANSLATE_NOOP("MainWindow", "[mm]"),
+                                         QT_TRANSLATE_NOOP("MainWindow", "[um]"),
+                                         QT_TRANSLATE_NOOP("MainWindow", "[nm]")};
+    for (int i = 0; i < int(std::size(labels)); ++i)
+        ui.ThickUnit->addItem(QCoreApplication::translate("MainWindow", labels[i]),
+                              thicknessUnitMm(unitNames().value(i)));
+    ui.ThickUnit->setCurrentIndex(unitNames().indexOf(QStringLiteral("mm")));
 }
 
 void setThicknessUnits(Ui::MainWindow &ui)

@@ -38,6 +38,9 @@ void readFormState(const Ui::MainWindow &ui, SampleCalculator &calc);
 // takes the unit its selector shows.
 void setFormUnits(Ui::MainWindow &ui);
 void setThicknessUnits(Ui::MainWindow &ui);
+// The thickness unit selector's entries, each with its millimetres as data;
+// mm selected.
+void addThicknessUnits(Ui::MainWindow &ui);
 
 // The "Secondary fluorescence" switch, checked, beside the table choice of
 // the fluorescence panel, repainting the plot when toggled; and the one
