@@ -227,6 +227,12 @@ double thicknessCm(double thickness, const QString &unit)
     return thickness * thicknessUnitMm(unit) / 10;
 }
 
+double thicknessInUnit(double cm, const QString &unit)
+{
+    const double unitMm = thicknessUnitMm(unit);
+    return cm * 10 / (unitMm > 0 ? unitMm : 1);
+}
+
 bool setSampleValue(SampleInputs &in, const QString &key, const QString &value, QString &error)
 {
     const KeyDef *d = findKey(key);

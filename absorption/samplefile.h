@@ -82,6 +82,9 @@ QByteArray sampleToJson(const SampleInputs &in);
 double thicknessUnitMm(const QString &unit);
 // Thickness in cm of a value in the named unit, as the window converts it.
 double thicknessCm(double thickness, const QString &unit);
+// The reverse: a thickness in cm as a value in the named unit; an unknown
+// name counts as mm.
+double thicknessInUnit(double cm, const QString &unit);
 
 // The shortest decimal x with toState(x) == stored to the last bit, so that a
 // saved value opens as exactly the number that was saved (7 mm, not

@@ -38,8 +38,7 @@ SampleTexts sampleTexts(const SampleCalculator &calc, const SampleInputs &in)
     t.volume = formatResult(calc.volumeCm3() * 1000);
     t.targetDensity = formatTyped(s.tgtDens);
     t.binderDensity = formatTyped(s.bndDens);
-    const double unitMm = thicknessUnitMm(in.thicknessUnit);
-    t.thickness = formatResult(s.cylThick * 10 / (unitMm > 0 ? unitMm : 1));
+    t.thickness = formatResult(thicknessInUnit(s.cylThick, in.thicknessUnit));
     t.thicknessUnit = in.thicknessUnit;
     t.molPercent = formatResult(s.tgtBndMolR);
     t.wtPercent = formatResult(s.tgtBndWtR);

@@ -283,8 +283,7 @@ Result compute(const Job &job, const std::vector<Typed> &common, const XrayDatab
     r.binderMg = s.bndWeight * 1000;
     r.totalMg = calc.totalWeight() * 1000;
     r.volumeMm3 = calc.volumeCm3() * 1000;
-    const double unitMm = thicknessUnitMm(r.in.thicknessUnit);
-    r.thickness = s.cylThick * 10 / unitMm;
+    r.thickness = thicknessInUnit(s.cylThick, r.in.thicknessUnit);
     r.molPercent = s.tgtBndMolR;
     r.wtPercent = s.tgtBndWtR;
     r.calcPoint = calc.calcPointE;

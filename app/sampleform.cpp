@@ -50,7 +50,7 @@ SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &ca
     in.binderMg = scaled(s.bndWeight, 0.001);
     in.diameterMm = scaled(s.cylDiam, 0.1);
     in.thicknessUnit = unitNames().value(ui.ThickUnit->currentIndex(), QStringLiteral("mm"));
-    in.thickness = shortestInverse(s.cylThick, s.cylThick * 10 / thicknessUnitMm(in.thicknessUnit),
+    in.thickness = shortestInverse(s.cylThick, thicknessInUnit(s.cylThick, in.thicknessUnit),
                                    [&in](double v) { return thicknessCm(v, in.thicknessUnit); });
     in.filmOnBase = ui.FilmOnBase->isChecked();
     in.targetDensity = s.tgtDens;
@@ -89,8 +89,7 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCal
     numberinput::show(ui.SetCylDiam, st.cylDiam * 10, t.diameter);
     numberinput::show(ui.SetTgtDens, st.tgtDens, t.targetDensity);
     numberinput::show(ui.SetBndDens, st.bndDens, t.binderDensity);
-    const double unitMm = thicknessUnitMm(in.thicknessUnit);
-    numberinput::show(ui.SampleThickness, st.cylThick * 10 / (unitMm > 0 ? unitMm : 1), t.thickness);
+    numberinput::show(ui.SampleThickness, thicknessInUnit(st.cylThick, in.thicknessUnit), t.thickness);
     numberinput::show(ui.SetTgtBndMolR, st.tgtBndMolR, t.molPercent);
     numberinput::show(ui.SetTgtBndWtR, st.tgtBndWtR, t.wtPercent);
     numberinput::show(ui.SetCalcPointE, calc.calcPointE, t.calcPoint);
