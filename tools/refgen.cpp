@@ -171,12 +171,16 @@ Line combinedLine(int z, const std::vector<int> &transitions)
     return l;
 }
 
-std::string num(double v, int digits = 6)
+} // namespace
+
+std::string num(double v, int digits)
 {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*g", digits, v);
     return buf;
 }
+
+namespace {
 
 std::string numOrAbsent(double v, int digits = 6)
 {
