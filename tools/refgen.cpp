@@ -236,8 +236,6 @@ void solve(const std::vector<Sample> &s, double dOverC, double &c, double &d)
 
 } // namespace
 
-std::vector<double> allEdges(int z);
-
 double totalAtEdge(int z, double e, int dir)
 {
     const std::function<double(double)> f = [z](double x) { return total(z, x); };
@@ -509,13 +507,6 @@ double extrapolateToEdge(const std::function<double(double)> &f, double e, doubl
 
 namespace {
 
-// The target's value at edge e seen from one side, from beyond xraylib's own
-// jump there (10 and 20 eV, closer in a region narrower than 40 eV).
-double sideValue(const FitTarget &t, double e, double jump, int dir, double room)
-{
-    return extrapolateToEdge(t.f, e, jump, dir, room);
-}
-
 double dataJump(const FitTarget &t, const std::vector<double> &bounds, size_t i)
 {
     return jumpNearEdge(t.f, bounds[i], i > 0 ? bounds[i - 1] : 0,
@@ -637,8 +628,10 @@ Curve fitCurve(const FitTarget &target, const std::vector<double> &bounds, bool 
     for (size_t i = 0; i + 1 < bounds.size(); ++i) {
         const double lo = bounds[i], hi = bounds[i + 1];
         const double from = std::max(lo, jump[i]), to = std::min(hi, jump[i + 1]);
-        const double loValue = (i > 0 || firstIsEdge) ? sideValue(t, lo, jump[i], +1, hi - lo) : 0;
-        const double hiValue = i + 2 < bounds.size() ? sideValue(t, hi, jump[i + 1], -1, hi - lo) : 0;
+        const double loValue
+            = (i > 0 || firstIsEdge) ? extrapolateToEdge(t.f, lo, jump[i], +1, hi - lo) : 0;
+        const double hiValue
+            = i + 2 < bounds.size() ? extrapolateToEdge(t.f, hi, jump[i + 1], -1, hi - lo) : 0;
         fitSpan(t, lo, hi, to > from ? from : lo, to > from ? to : hi, loValue, hiValue, 0, c);
     }
     c.top = bounds.back();
