@@ -102,8 +102,14 @@ const char *const kSymbols[kLastZ + 1] = {
     "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac",
     "Th", "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf"};
 
-const int kEdgeShells[5] = {K_SHELL, L1_SHELL, L2_SHELL, L3_SHELL, M1_SHELL};
-const char *const kEdgeNames[5] = {"K", "LI", "LII", "LIII", "MI"};
+} // namespace
+
+const int kEdgeShells[kEdgeShellCount] = {K_SHELL,  L1_SHELL, L2_SHELL, L3_SHELL, M1_SHELL,
+                                          M2_SHELL, M3_SHELL, M4_SHELL, M5_SHELL};
+const char *const kEdgeNames[kEdgeShellCount] = {"K",  "LI",  "LII", "LIII", "MI",
+                                                  "MII", "MIII", "MIV", "MV"};
+
+namespace {
 
 struct LineDef {
     const char *name;
@@ -430,10 +436,6 @@ constexpr int kFitSamples = 48;
 constexpr int kCheckSamples = 200;
 constexpr int kMaxSplitDepth = 24;
 
-const int kPreciseShells[9] = {K_SHELL,  L1_SHELL, L2_SHELL, L3_SHELL, M1_SHELL,
-                               M2_SHELL, M3_SHELL, M4_SHELL, M5_SHELL};
-const char *const kPreciseEdgeNames[9] = {"K", "LI", "LII", "LIII", "MI", "MII", "MIII", "MIV", "MV"};
-
 struct Piece {
     double lo;
     std::array<double, 4> a;
@@ -670,7 +672,7 @@ void appendCurve(std::vector<std::string> &row, const char *name, const Curve &c
 // The precise columns of one element row.
 void appendPrecise(std::vector<std::string> &row, int z)
 {
-    for (int shell : kPreciseShells)
+    for (int shell : kEdgeShells)
         row.push_back(numOrAbsent(EdgeEnergy(z, shell, nullptr), 7));
     for (int trans : {FL12_TRANS, FL13_TRANS, FL23_TRANS}) {
         xrl_error *error = nullptr;
@@ -691,7 +693,7 @@ void appendPrecise(std::vector<std::string> &row, int z)
 
     const char *const shellNames[4] = {"K", "L1", "L2", "L3"};
     for (int s = 0; s < 4; ++s) {
-        const int shell = kPreciseShells[s];
+        const int shell = kEdgeShells[s];
         const double edge = EdgeEnergy(z, shell, nullptr);
         const FitTarget partial{[z, shell](double e) { return CS_Photo_Partial(z, shell, e, nullptr); },
                                 edges, {}};
@@ -750,7 +752,7 @@ std::string databaseText()
         header.push_back(label + " rate");
     }
 
-    for (const char *n : kPreciseEdgeNames)
+    for (const char *n : kEdgeNames)
         header.push_back(std::string(n) + " edge (keV)");
     header.insert(header.end(), {"Coster-Kronig f12", "Coster-Kronig f13", "Coster-Kronig f23",
                                  "Curves from here: name (photo; scatter; K; L1; L2; L3 shell "

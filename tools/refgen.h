@@ -14,6 +14,11 @@ bool writeReferenceData(const std::string &outDir);
 constexpr double kDataMinKeV = 0.1;
 constexpr double kDataMaxKeV = 999.0;
 
+// The edges K, LI, LII, LIII, MI..MV: xraylib's shells and their names.
+constexpr int kEdgeShellCount = 9;
+extern const int kEdgeShells[kEdgeShellCount];
+extern const char *const kEdgeNames[kEdgeShellCount];
+
 // v with `digits` significant digits (printf's %g), as the generated files
 // write their numbers.
 std::string num(double v, int digits = 6);
