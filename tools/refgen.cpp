@@ -255,17 +255,17 @@ double totalAtEdge(int z, double e, int dir)
 
 namespace {
 
-// Where xraylib's own jump for an edge at e lies: the largest rise of its
-// cross section within [from, to]; e when there is no clear jump there.
-double jumpNear(int z, double e, double from, double to)
+// The middle of the step of [from, to] (in 400) over which f rises by the
+// largest ratio above `least`; e when none rises by more.
+double largestRise(const std::function<double(double)> &f, double e, double from, double to, double least)
 {
     constexpr int kSteps = 400;
     const double h = (to - from) / kSteps;
-    double best = 1.05, at = e;
-    double prev = total(z, from);
+    double best = least, at = e;
+    double prev = f(from);
     for (int i = 1; i <= kSteps; ++i) {
         const double x = from + i * h;
-        const double cur = total(z, x);
+        const double cur = f(x);
         if (prev > 0 && cur / prev > best) {
             best = cur / prev;
             at = x - h / 2;
@@ -275,16 +275,18 @@ double jumpNear(int z, double e, double from, double to)
     return at;
 }
 
+// Where xraylib's own jump for an edge at e lies: the largest rise of its
+// cross section within [from, to]; e when there is no clear jump there.
+double jumpNear(int z, double e, double from, double to)
+{
+    return largestRise([z](double x) { return total(z, x); }, e, from, to, 1.05);
+}
+
 // xraylib's value at edge e seen from one side (dir +1 above, -1 below),
-// extrapolated linearly from beyond its jump.
+// extrapolated linearly from beyond its jump (steps of span / 8 at most).
 double sideOfEdge(int z, double e, int dir, double jump, double span)
 {
-    const double start = dir > 0 ? std::max(e, jump) : std::min(e, jump);
-    const double step = std::min(0.010, span / 8);
-    const double near = total(z, start + dir * step);
-    const double far = total(z, start + 2 * dir * step);
-    const double v = near + (near - far) * (start + dir * step - e) / (dir * step);
-    return v > 0 ? v : near;
+    return extrapolateToEdge([z](double x) { return total(z, x); }, e, jump, dir, span / 2);
 }
 
 } // namespace
@@ -478,21 +480,9 @@ double asWritten(double v)
 
 double jumpNearEdge(const std::function<double(double)> &f, double e, double below, double above)
 {
-    constexpr int kSteps = 400;
     const double from = std::max(e * 0.97, below > 0 ? e - 0.45 * (e - below) : e * 0.97);
     const double to = std::min(e * 1.05, above > 0 ? e + 0.45 * (above - e) : e * 1.05);
-    const double h = (to - from) / kSteps;
-    double best = 1.02, at = e;
-    double prev = f(from);
-    for (int k = 1; k <= kSteps; ++k) {
-        const double x = from + k * h;
-        const double cur = f(x);
-        if (prev > 0 && cur / prev > best) {
-            best = cur / prev;
-            at = x - h / 2;
-        }
-        prev = cur;
-    }
+    const double at = largestRise(f, e, from, to, 1.02);
     return std::fabs(at / e - 1) > 0.001 ? at : e;
 }
 
