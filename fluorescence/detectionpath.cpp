@@ -3,6 +3,8 @@
 #include "absorption/composition.h"
 #include "absorption/scan.h"
 
+#include <QtMath>
+
 #include <cmath>
 
 double solidAngleFraction(double radius, double distance)
@@ -83,8 +85,7 @@ FluoSetup makeFluoSetup(const FluoFields &f, const FluoSample &sample, const Det
     s.fwhm = f.detector.fwhmAuto ? s.detector.fwhm(5.9) : f.detResolution;
     s.peakWidth = peakWidthParameter(s.fwhm);
     s.integratedFactor = integratedFactor(f.mcaResolution, s.fwhm);
-    constexpr double kDegree = 3.14159265358979323846 / 180;
-    s.scatter.angle = f.scatterAngleDeg * kDegree;
+    s.scatter.angle = qDegreesToRadians(f.scatterAngleDeg);
     s.scatter.polarisation = f.polarisation;
     s.scatter.halfAngle = f.distance > 0 ? std::atan(f.detRadius / f.distance) : 0.0;
     s.integrated = f.integrated;

@@ -6,13 +6,14 @@
 #include "absorption/samplefile.h"
 #include "refdata/xraydatabase.h"
 
+#include <QtMath>
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
 
 namespace {
 
-constexpr double kDegree = 3.14159265358979323846 / 180;
 // Bisection steps: far below the 3 digits shown.
 constexpr int kBisections = 60;
 // Doublings of the target weight before any amount counts as keeping it.
@@ -200,8 +201,8 @@ FxafsCheck checkFxafs(const SampleCalculator &calc, int chosenTerm, const FxafsG
     c.line = line->name;
     c.fluoEnergy = line->energy;
 
-    const double sinIn = std::sin(geometry.incidenceDeg * kDegree);
-    const double sinOut = std::sin(geometry.exitDeg * kDegree);
+    const double sinIn = std::sin(qDegreesToRadians(geometry.incidenceDeg));
+    const double sinOut = std::sin(qDegreesToRadians(geometry.exitDeg));
     if (!(geometry.incidenceDeg > 0 && geometry.incidenceDeg < 180 && geometry.exitDeg > 0
           && geometry.exitDeg < 180 && sinIn > 0 && sinOut > 0))
         return c;

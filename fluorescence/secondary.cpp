@@ -78,10 +78,3 @@ double slabSecondaryIntegral(double a, double b, double m, double t)
     sum += 2 * fab / kEnd;
     return std::isfinite(sum) && sum > 0 ? sum : 0.0;
 }
-
-double thickSecondaryIntegral(double a, double b, double m)
-{
-    // ln(1 + x) / x, 1 at x = 0.
-    auto term = [m](double x) { return x == 0 ? 1 / m : std::log1p(x / m) / x; };
-    return (term(a) + term(b)) / (a + b);
-}

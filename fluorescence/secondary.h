@@ -9,7 +9,3 @@
 // absorbed at z' and whose fluorescence leaves towards the detector.
 // Finite and >= 0 for a, b >= 0, m > 0, t > 0; 0 otherwise.
 double slabSecondaryIntegral(double a, double b, double m, double t);
-
-// The same for an infinitely thick sample, in closed form:
-//   (ln(1 + a/m) / a + ln(1 + b/m) / b) / (a + b).
-double thickSecondaryIntegral(double a, double b, double m);

@@ -102,10 +102,10 @@ void addLineColumn(std::vector<LineColumns> &defs, const QString &shell, const Q
     defs.push_back(d);
 }
 
-void readSchema(const QStringList &fields, Schema &schema)
+void readSchema(const QVector<QStringRef> &fields, Schema &schema)
 {
     for (int j = 2; j < fields.size(); ++j) {
-        const QStringList parts = fields[j].simplified().split(QLatin1Char('-'));
+        const QStringList parts = fields[j].toString().simplified().split(QLatin1Char('-'));
         const QString &kind = parts[0];
         if (parts.size() == 2 && kind == QLatin1String("AE"))
             addShellColumn(schema.edges, parts[1], j, "Duplicate AE-def");
@@ -196,10 +196,7 @@ bool XrayDatabase::loadFrom(const QString &path)
             elementsBySymbol[rec.symbol] = rec;
             elementsByZ[z] = std::move(rec);
         } else if (fields[0] == hash && fields[1] == QLatin1String("IDLINE")) {
-            QStringList schemaFields;
-            for (const QStringRef &f : fields)
-                schemaFields << f.toString();
-            readSchema(schemaFields, schema);
+            readSchema(fields, schema);
         }
     }
     return true;

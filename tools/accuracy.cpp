@@ -13,9 +13,6 @@ namespace refgen {
 
 namespace {
 
-const char *const kEdgeNames[9] = {"K", "LI", "LII", "LIII", "MI", "MII", "MIII", "MIV", "MV"};
-constexpr int kEdgeShells[9] = {K_SHELL,  L1_SHELL, L2_SHELL, L3_SHELL, M1_SHELL,
-                                M2_SHELL, M3_SHELL, M4_SHELL, M5_SHELL};
 constexpr double kEdgeClearance = 0.005; // samples stay 0.5 % away from edges
 constexpr int kPoints = 2000;            // per element, 1 to 60 keV
 

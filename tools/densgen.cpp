@@ -1,9 +1,8 @@
 #include "tools/densgen.h"
 
-#include <xraylib.h>
+#include "tools/refgen.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <xraylib.h>
 
 namespace refgen {
 
@@ -43,9 +42,7 @@ const struct {
 
 std::string line(const char *name, double density)
 {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%s\t%.6g\tg/cm-3\n", name, density);
-    return buf;
+    return std::string(name) + "\t" + num(density) + "\tg/cm-3\n";
 }
 } // namespace
 

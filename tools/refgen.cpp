@@ -102,8 +102,14 @@ const char *const kSymbols[kLastZ + 1] = {
     "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac",
     "Th", "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf"};
 
-const int kEdgeShells[5] = {K_SHELL, L1_SHELL, L2_SHELL, L3_SHELL, M1_SHELL};
-const char *const kEdgeNames[5] = {"K", "LI", "LII", "LIII", "MI"};
+} // namespace
+
+const int kEdgeShells[kEdgeShellCount] = {K_SHELL,  L1_SHELL, L2_SHELL, L3_SHELL, M1_SHELL,
+                                          M2_SHELL, M3_SHELL, M4_SHELL, M5_SHELL};
+const char *const kEdgeNames[kEdgeShellCount] = {"K",  "LI",  "LII", "LIII", "MI",
+                                                  "MII", "MIII", "MIV", "MV"};
+
+namespace {
 
 struct LineDef {
     const char *name;
@@ -171,12 +177,16 @@ Line combinedLine(int z, const std::vector<int> &transitions)
     return l;
 }
 
-std::string num(double v, int digits = 6)
+} // namespace
+
+std::string num(double v, int digits)
 {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*g", digits, v);
     return buf;
 }
+
+namespace {
 
 std::string numOrAbsent(double v, int digits = 6)
 {
@@ -232,8 +242,6 @@ void solve(const std::vector<Sample> &s, double dOverC, double &c, double &d)
 
 } // namespace
 
-std::vector<double> allEdges(int z);
-
 double totalAtEdge(int z, double e, int dir)
 {
     const std::function<double(double)> f = [z](double x) { return total(z, x); };
@@ -247,17 +255,17 @@ double totalAtEdge(int z, double e, int dir)
 
 namespace {
 
-// Where xraylib's own jump for an edge at e lies: the largest rise of its
-// cross section within [from, to]; e when there is no clear jump there.
-double jumpNear(int z, double e, double from, double to)
+// The middle of the step of [from, to] (in 400) over which f rises by the
+// largest ratio above `least`; e when none rises by more.
+double largestRise(const std::function<double(double)> &f, double e, double from, double to, double least)
 {
     constexpr int kSteps = 400;
     const double h = (to - from) / kSteps;
-    double best = 1.05, at = e;
-    double prev = total(z, from);
+    double best = least, at = e;
+    double prev = f(from);
     for (int i = 1; i <= kSteps; ++i) {
         const double x = from + i * h;
-        const double cur = total(z, x);
+        const double cur = f(x);
         if (prev > 0 && cur / prev > best) {
             best = cur / prev;
             at = x - h / 2;
@@ -267,16 +275,18 @@ double jumpNear(int z, double e, double from, double to)
     return at;
 }
 
+// Where xraylib's own jump for an edge at e lies: the largest rise of its
+// cross section within [from, to]; e when there is no clear jump there.
+double jumpNear(int z, double e, double from, double to)
+{
+    return largestRise([z](double x) { return total(z, x); }, e, from, to, 1.05);
+}
+
 // xraylib's value at edge e seen from one side (dir +1 above, -1 below),
-// extrapolated linearly from beyond its jump.
+// extrapolated linearly from beyond its jump (steps of span / 8 at most).
 double sideOfEdge(int z, double e, int dir, double jump, double span)
 {
-    const double start = dir > 0 ? std::max(e, jump) : std::min(e, jump);
-    const double step = std::min(0.010, span / 8);
-    const double near = total(z, start + dir * step);
-    const double far = total(z, start + 2 * dir * step);
-    const double v = near + (near - far) * (start + dir * step - e) / (dir * step);
-    return v > 0 ? v : near;
+    return extrapolateToEdge([z](double x) { return total(z, x); }, e, jump, dir, span / 2);
 }
 
 } // namespace
@@ -428,10 +438,6 @@ constexpr int kFitSamples = 48;
 constexpr int kCheckSamples = 200;
 constexpr int kMaxSplitDepth = 24;
 
-const int kPreciseShells[9] = {K_SHELL,  L1_SHELL, L2_SHELL, L3_SHELL, M1_SHELL,
-                               M2_SHELL, M3_SHELL, M4_SHELL, M5_SHELL};
-const char *const kPreciseEdgeNames[9] = {"K", "LI", "LII", "LIII", "MI", "MII", "MIII", "MIV", "MV"};
-
 struct Piece {
     double lo;
     std::array<double, 4> a;
@@ -474,21 +480,9 @@ double asWritten(double v)
 
 double jumpNearEdge(const std::function<double(double)> &f, double e, double below, double above)
 {
-    constexpr int kSteps = 400;
     const double from = std::max(e * 0.97, below > 0 ? e - 0.45 * (e - below) : e * 0.97);
     const double to = std::min(e * 1.05, above > 0 ? e + 0.45 * (above - e) : e * 1.05);
-    const double h = (to - from) / kSteps;
-    double best = 1.02, at = e;
-    double prev = f(from);
-    for (int k = 1; k <= kSteps; ++k) {
-        const double x = from + k * h;
-        const double cur = f(x);
-        if (prev > 0 && cur / prev > best) {
-            best = cur / prev;
-            at = x - h / 2;
-        }
-        prev = cur;
-    }
+    const double at = largestRise(f, e, from, to, 1.02);
     return std::fabs(at / e - 1) > 0.001 ? at : e;
 }
 
@@ -504,13 +498,6 @@ double extrapolateToEdge(const std::function<double(double)> &f, double e, doubl
 }
 
 namespace {
-
-// The target's value at edge e seen from one side, from beyond xraylib's own
-// jump there (10 and 20 eV, closer in a region narrower than 40 eV).
-double sideValue(const FitTarget &t, double e, double jump, int dir, double room)
-{
-    return extrapolateToEdge(t.f, e, jump, dir, room);
-}
 
 double dataJump(const FitTarget &t, const std::vector<double> &bounds, size_t i)
 {
@@ -633,8 +620,10 @@ Curve fitCurve(const FitTarget &target, const std::vector<double> &bounds, bool 
     for (size_t i = 0; i + 1 < bounds.size(); ++i) {
         const double lo = bounds[i], hi = bounds[i + 1];
         const double from = std::max(lo, jump[i]), to = std::min(hi, jump[i + 1]);
-        const double loValue = (i > 0 || firstIsEdge) ? sideValue(t, lo, jump[i], +1, hi - lo) : 0;
-        const double hiValue = i + 2 < bounds.size() ? sideValue(t, hi, jump[i + 1], -1, hi - lo) : 0;
+        const double loValue
+            = (i > 0 || firstIsEdge) ? extrapolateToEdge(t.f, lo, jump[i], +1, hi - lo) : 0;
+        const double hiValue
+            = i + 2 < bounds.size() ? extrapolateToEdge(t.f, hi, jump[i + 1], -1, hi - lo) : 0;
         fitSpan(t, lo, hi, to > from ? from : lo, to > from ? to : hi, loValue, hiValue, 0, c);
     }
     c.top = bounds.back();
@@ -673,7 +662,7 @@ void appendCurve(std::vector<std::string> &row, const char *name, const Curve &c
 // The precise columns of one element row.
 void appendPrecise(std::vector<std::string> &row, int z)
 {
-    for (int shell : kPreciseShells)
+    for (int shell : kEdgeShells)
         row.push_back(numOrAbsent(EdgeEnergy(z, shell, nullptr), 7));
     for (int trans : {FL12_TRANS, FL13_TRANS, FL23_TRANS}) {
         xrl_error *error = nullptr;
@@ -694,7 +683,7 @@ void appendPrecise(std::vector<std::string> &row, int z)
 
     const char *const shellNames[4] = {"K", "L1", "L2", "L3"};
     for (int s = 0; s < 4; ++s) {
-        const int shell = kPreciseShells[s];
+        const int shell = kEdgeShells[s];
         const double edge = EdgeEnergy(z, shell, nullptr);
         const FitTarget partial{[z, shell](double e) { return CS_Photo_Partial(z, shell, e, nullptr); },
                                 edges, {}};
@@ -753,7 +742,7 @@ std::string databaseText()
         header.push_back(label + " rate");
     }
 
-    for (const char *n : kPreciseEdgeNames)
+    for (const char *n : kEdgeNames)
         header.push_back(std::string(n) + " edge (keV)");
     header.insert(header.end(), {"Coster-Kronig f12", "Coster-Kronig f13", "Coster-Kronig f23",
                                  "Curves from here: name (photo; scatter; K; L1; L2; L3 shell "

@@ -14,6 +14,15 @@ bool writeReferenceData(const std::string &outDir);
 constexpr double kDataMinKeV = 0.1;
 constexpr double kDataMaxKeV = 999.0;
 
+// The edges K, LI, LII, LIII, MI..MV: xraylib's shells and their names.
+constexpr int kEdgeShellCount = 9;
+extern const int kEdgeShells[kEdgeShellCount];
+extern const char *const kEdgeNames[kEdgeShellCount];
+
+// v with `digits` significant digits (printf's %g), as the generated files
+// write their numbers.
+std::string num(double v, int digits = 6);
+
 // xraylib's total attenuation (cm2/g) at edge e seen from the side dir (+1
 // above, -1 below): extrapolated linearly to e from 10 and 20 eV beyond its
 // own jump there, which for some elements sits up to 2 % off its edge

@@ -1,10 +1,11 @@
 #include "tools/scattergen.h"
 
+#include "tools/refgen.h"
+
 #include <xraylib.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,6 @@ constexpr int kLastZ = 98;
 constexpr double kLowX = 0.005;
 constexpr double kHighX = 30;
 constexpr int kPerDecade = 32;
-
-std::string num(double v, int digits = 6)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-    return buf;
-}
 
 std::vector<double> grid()
 {
