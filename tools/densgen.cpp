@@ -4,63 +4,111 @@
 
 #include <xraylib.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
 namespace refgen {
 
 namespace {
-// Formula as typed -> xraylib's name. Cellulose, BN, boric acid and graphite
-// (as a compound) are not in its list; graphite is C among the elements.
+// The program's own first rows; the compounds must not repeat them.
 const struct {
-    const char *formula;
-    const char *nistName;
-} kCompounds[] = {
-    {"C2H4", "Polyethylene"},
-    {"CH2", "Polyethylene"},
-    {"C22H10N2O5", "Kapton Polyimide Film"},
-    {"C10H8O4", "Polyethylene Terephthalate (Mylar)"},
-    {"C8H8", "Polystyrene"},
-    {"C2F4", "Polytetrafluoroethylene (Teflon)"},
-    {"C12H22O11", "Sucrose"},
-    {"B4C", "Boron Carbide"},
-    {"B2O3", "Boron Oxide"},
-    {"LiF", "Lithium Fluoride"},
-    {"Li2CO3", "Lithium Carbonate"},
-    {"CaCO3", "Calcium Carbonate"},
-    {"H2O", "Water, Liquid"},
-    {"Li2O", "Lithium Oxide"},
-    {"BeO", "Beryllium oxide"},
-    {"Na2O", "Sodium Monoxide"},
-    {"MgO", "Magnesium Oxide"},
-    {"Al2O3", "Aluminum Oxide"},
-    {"SiO2", "Silicon Dioxide"},
-    {"K2O", "Potassium Oxide"},
-    {"CaO", "Calcium Oxide"},
-    {"TiO2", "Titanium Dioxide"},
-    {"FeO", "Ferrous Oxide"},
-    {"Fe2O3", "Ferric Oxide"},
-    {"PbO", "Lead Oxide"},
-};
+    const char *name;
+    const char *density;
+} kFirstRows[] = {{"Air", "0.0013"}, {"BN", "2.2"}, {"Al", "2.7"}, {"Be", "1.85"}};
 
-std::string line(const char *name, double density)
+std::string line(const std::string &name, const std::string &density)
 {
-    return std::string(name) + "\t" + num(density) + "\tg/cm-3\n";
+    return name + "\t" + density + "\tg/cm-3\n";
+}
+
+// A table quietly missing rows would pass for a good one: every fault in
+// the data file stops the generator.
+[[noreturn]] void fail(int lineNo, const std::string &why)
+{
+    throw std::runtime_error(std::string(NORVEX_DENSITIES_TSV) + ":" + std::to_string(lineNo) + ": " + why);
+}
+
+std::vector<std::string> fields(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::string::size_type start = 0;
+    for (;;) {
+        const auto tab = text.find('\t', start);
+        out.push_back(text.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos)
+            return out;
+        start = tab + 1;
+    }
+}
+
+double nistDensity(const std::string &name, int lineNo)
+{
+    compoundDataNIST *data = GetCompoundDataNISTByName(name.c_str(), nullptr);
+    if (!data)
+        fail(lineNo, "not in xraylib's NIST compound list: " + name);
+    const double density = data->density;
+    FreeCompoundDataNIST(data);
+    return density;
+}
+
+double numberDensity(const std::string &text, int lineNo)
+{
+    char *end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(v > 0))
+        fail(lineNo, "not a density: " + text);
+    return v;
+}
+
+std::string compoundRows()
+{
+    std::ifstream in(NORVEX_DENSITIES_TSV, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(std::string("cannot read ") + NORVEX_DENSITIES_TSV);
+    std::set<std::string> seen;
+    for (const auto &r : kFirstRows)
+        seen.insert(r.name);
+    const std::string nistTag = "nist:";
+    std::string text, row;
+    int lineNo = 0;
+    while (std::getline(in, row)) {
+        ++lineNo;
+        if (row.empty() || row[0] == '#')
+            continue;
+        const std::vector<std::string> f = fields(row);
+        if (f.size() != 3 || f[0].empty() || f[2].empty())
+            fail(lineNo, "want formula, density and source, tab-separated");
+        const std::string &formula = f[0];
+        // The table's reader splits names at blanks.
+        if (formula.find_first_of(" \t\r\n") != std::string::npos)
+            fail(lineNo, "blank inside the formula");
+        // The lookup takes a name's last row: a repeat, or an element the
+        // rows after these would hold, hides one of the two.
+        if (!seen.insert(formula).second || SymbolToAtomicNumber(formula.c_str(), nullptr) > 0)
+            fail(lineNo, "formula already in the table: " + formula);
+        const double density = f[1].compare(0, nistTag.size(), nistTag) == 0
+            ? nistDensity(f[1].substr(nistTag.size()), lineNo)
+            : numberDensity(f[1], lineNo);
+        text += line(formula, num(density));
+    }
+    return text;
 }
 } // namespace
 
 std::string densityTableText()
 {
-    std::string text = "Air\t0.0013\tg/cm-3\nBN\t2.2\tg/cm-3\nAl\t2.7\tg/cm-3\nBe\t1.85\tg/cm-3\n";
-    for (const auto &c : kCompounds) {
-        compoundDataNIST *data = GetCompoundDataNISTByName(c.nistName, nullptr);
-        if (!data)
-            continue;
-        text += line(c.formula, data->density);
-        FreeCompoundDataNIST(data);
-    }
+    std::string text;
+    for (const auto &r : kFirstRows)
+        text += line(r.name, r.density);
+    text += compoundRows();
     for (int z = 1; z <= 98; ++z) {
         const double density = ElementDensity(z, nullptr);
         char *symbol = AtomicNumberToSymbol(z, nullptr);
         if (symbol && density > 0)
-            text += line(symbol, density);
+            text += line(symbol, num(density));
         xrlFree(symbol);
     }
     return text;
