@@ -1,7 +1,7 @@
 #include "absorption/samplecalculator.h"
 
 #include "absorption/scan.h"
-#include "absorption/scanfile.h"
+#include "absorption/numberformat.h"
 #include "refdata/xraydatabase.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,5 @@
 #include "absorption/samplefile.h"
 
-#include "absorption/samplecalculator.h"
 #include "refdata/xraydatabase.h"
 
 #include <QFile>
@@ -12,7 +11,7 @@
 
 namespace {
 
-enum class Kind { Text, Number, Flag, Unit, Edge, Intensity, Detector };
+enum class Kind { Text, Number, Flag, Unit, Edge, Intensity, Detector, DensitySource };
 
 struct KeyDef {
     const char *key;
@@ -37,15 +36,17 @@ KeyDef flag(const char *k, bool SampleInputs::*m, Kind kind = Kind::Flag)
 }
 
 // In the order a user fills the form.
-const std::array<KeyDef, 45> &keyDefs()
+const std::array<KeyDef, 47> &keyDefs()
 {
-    static const std::array<KeyDef, 45> defs{{
+    static const std::array<KeyDef, 47> defs{{
         text("binder", &SampleInputs::binder),
         text("target", &SampleInputs::target),
         flag("film_on_base", &SampleInputs::filmOnBase),
         number("diameter_mm", &SampleInputs::diameterMm, ValueRange::AboveZero),
         number("target_density", &SampleInputs::targetDensity, ValueRange::AboveZero),
         number("binder_density", &SampleInputs::binderDensity, ValueRange::AboveZero),
+        text("target_density_source", &SampleInputs::targetDensitySource, Kind::DensitySource),
+        text("binder_density_source", &SampleInputs::binderDensitySource, Kind::DensitySource),
         text("thickness_unit", &SampleInputs::thicknessUnit, Kind::Unit),
         number("thickness", &SampleInputs::thickness, ValueRange::AboveZero),
         number("mol_percent", &SampleInputs::molPercent, ValueRange::Percent),
@@ -125,6 +126,15 @@ bool setText(SampleInputs &in, const KeyDef &d, const QString &v, QString &error
             return false;
         }
         break;
+    case Kind::DensitySource: {
+        static const QStringList names{QStringLiteral("typed"), QStringLiteral("Dens.dat"), QStringLiteral("shipped"),
+                                       QStringLiteral("element"), QStringLiteral("none")};
+        if (!names.contains(v)) {
+            error = QStringLiteral("%1: one of %2, not \"%3\"").arg(key, names.join(QStringLiteral(", ")), v);
+            return false;
+        }
+        break;
+    }
     case Kind::Detector:
         if (v != QLatin1String("Si") && v != QLatin1String("Ge")) {
             error = QStringLiteral("%1: \"Si\" or \"Ge\", not \"%2\"").arg(key, v);
@@ -376,104 +386,4 @@ QByteArray sampleToJson(const SampleInputs &in)
         }
     }
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
-}
-
-void applySample(SampleCalculator &calc, const SampleInputs &in)
-{
-    calc = SampleCalculator(calc.database());
-    SampleState &s = calc.sample;
-    s.tgtWeight = in.targetMg * 0.001;
-    s.bndWeight = in.binderMg * 0.001;
-    s.cylDiam = in.diameterMm * 0.1;
-    s.tgtBndMolR = in.molPercent;
-    s.tgtBndWtR = in.wtPercent;
-    s.tgtDens = in.targetDensity;
-    s.bndDens = in.binderDensity;
-    s.cylThick = thicknessCm(in.thickness, in.thicknessUnit);
-    calc.calcPointE = in.calcPointKeV;
-    // The form always holds a binder formula, typed or not.
-    typeSampleKey(calc, in, QStringLiteral("binder"));
-    for (const QString &key : sampleKeys())
-        if (key != QLatin1String("binder") && in.given.contains(key))
-            typeSampleKey(calc, in, key);
-    // A saved sample is consistent: what the steps recompute differs from the
-    // saved numbers only by rounding. Keeping the saved ones makes a sample
-    // that is saved again identical to its file.
-    auto keep = [&in](const char *key, double &value, double saved) {
-        if (in.given.contains(QLatin1String(key)) && std::fabs(value - saved) <= 1e-9 * std::fabs(saved))
-            value = saved;
-    };
-    keep("thickness", s.cylThick, thicknessCm(in.thickness, in.thicknessUnit));
-    keep("mol_percent", s.tgtBndMolR, in.molPercent);
-    keep("wt_percent", s.tgtBndWtR, in.wtPercent);
-}
-
-namespace {
-int termIndex(const Composition &c, const QString &symbol)
-{
-    if (symbol.isEmpty())
-        return 0;
-    for (size_t i = 0; i < c.terms.size(); ++i)
-        if (c.terms[i].symbol == symbol)
-            return int(i);
-    return -1;
-}
-} // namespace
-
-void typeSampleKey(SampleCalculator &calc, const SampleInputs &in, const QString &key)
-{
-    SampleState &s = calc.sample;
-    if (key == QLatin1String("binder")) {
-        calc.setBinderFormula(in.binder, s.tgtBndMolR);
-    } else if (key == QLatin1String("target")) {
-        // A new formula puts the calculation point on its first element.
-        if (calc.setTargetFormula(in.target, s.tgtBndMolR))
-            calc.selectEdge(0, edgeIndex(in.edge));
-    } else if (key == QLatin1String("diameter_mm")) {
-        s.cylDiam = in.diameterMm * 0.1;
-        calc.recomputeFromWeights();
-    } else if (key == QLatin1String("target_density")) {
-        s.tgtDens = in.targetDensity;
-        calc.recomputeWeights();
-    } else if (key == QLatin1String("binder_density")) {
-        s.bndDens = in.binderDensity;
-        calc.recomputeWeights();
-    } else if (key == QLatin1String("thickness") || key == QLatin1String("thickness_unit")) {
-        s.cylThick = thicknessCm(in.thickness, in.thicknessUnit);
-        calc.recomputeWeights();
-    } else if (key == QLatin1String("mol_percent")) {
-        if (calc.molToWeightPercent(in.molPercent))
-            calc.recomputeWeights();
-    } else if (key == QLatin1String("wt_percent")) {
-        if (calc.weightToMolPercent(in.wtPercent))
-            calc.recomputeWeights();
-    } else if (key == QLatin1String("target_mg")) {
-        s.tgtWeight = in.targetMg * 0.001;
-        calc.recomputeFromWeights();
-    } else if (key == QLatin1String("binder_mg")) {
-        s.bndWeight = in.binderMg * 0.001;
-        calc.recomputeFromWeights();
-    } else if (key == QLatin1String("element") || key == QLatin1String("edge")) {
-        calc.selectEdge(termIndex(calc.target, in.element), edgeIndex(in.edge));
-    } else if (key == QLatin1String("calc_point_kev")) {
-        calc.calcPointE = in.calcPointKeV;
-    }
-}
-
-QStringList sampleProblems(const SampleCalculator &calc, const SampleInputs &in)
-{
-    QStringList problems;
-    if (!calc.target.valid && !in.target.isEmpty())
-        problems << QStringLiteral("target: invalid formula \"%1\"%2")
-                        .arg(in.target, calc.targetDisplay.isEmpty()
-                                            ? QString()
-                                            : QStringLiteral(" (%1)").arg(calc.targetDisplay.trimmed()));
-    if (!calc.binder.valid && !in.binder.isEmpty())
-        problems << QStringLiteral("binder: invalid formula \"%1\"%2")
-                        .arg(in.binder, calc.binderDisplay.isEmpty()
-                                            ? QString()
-                                            : QStringLiteral(" (%1)").arg(calc.binderDisplay.trimmed()));
-    if (calc.target.valid && !in.element.isEmpty() && termIndex(calc.target, in.element) < 0)
-        problems << QStringLiteral("element: %1 is not in the target").arg(in.element);
-    return problems;
 }

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-class SampleCalculator;
-
 // Every input of the form, as a sample file (JSON, ".norvex") holds it. The
 // defaults are the form's; `given` names the keys a file or the command line
 // set, which are then applied as if typed.
@@ -18,8 +16,12 @@ struct SampleInputs {
     double thickness = 1;
     QString thicknessUnit = QStringLiteral("mm"); // cm, mm, um or nm
     bool filmOnBase = false;
-    double targetDensity = 1;   // g/cm3
+    double targetDensity = 0;   // g/cm3; 0 while none is known
     double binderDensity = 2.34;
+    // Where each density came from: typed, Dens.dat, shipped, element, none.
+    // The form's binder comes with its density.
+    QString targetDensitySource = QStringLiteral("none");
+    QString binderDensitySource = QStringLiteral("typed");
     double molPercent = 100;
     double wtPercent = 100;
     double calcPointKeV = 0;
@@ -95,14 +97,6 @@ double shortestInverse(double stored, double approx, F toState);
 int edgeIndex(const QString &name);
 const QStringList &edgeNameList();
 
-// A fresh calculator takes the inputs' numbers, then every given key is typed
-// in the form's order, each step keeping the others consistent as the window
-// does. `typeSampleKey` types one key (command-line overrides).
-void applySample(SampleCalculator &calc, const SampleInputs &in);
-void typeSampleKey(SampleCalculator &calc, const SampleInputs &in, const QString &key);
-// Problems with the sample itself (invalid formulas, an element not in the
-// target, an edge the element lacks), for a report.
-QStringList sampleProblems(const SampleCalculator &calc, const SampleInputs &in);
 // Values a typed number may take: a diameter of 0 or 101 mol % is a number,
 // but no tablet; it would put inf or nan into the sample.
 enum class ValueRange { Any, AboveZero, ZeroOrMore, Percent, Fraction };

@@ -1,54 +1,10 @@
 #include "absorption/scanfile.h"
 
-#include "absorption/samplecalculator.h"
-#include "absorption/samplefile.h"
 #include "refdata/savefile.h"
 
 #include <QTextStream>
 
 #include <cmath>
-
-QString formatResult(double v)
-{
-    return QString::number(v, 'g', 3);
-}
-
-QString formatTyped(double v)
-{
-    return QString::number(v, 'g', 6);
-}
-
-QString formatEnergy(double v)
-{
-    return QString::number(v, 'f', 4);
-}
-
-SampleTexts sampleTexts(const SampleCalculator &calc, const SampleInputs &in)
-{
-    const SampleState &s = calc.sample;
-    SampleTexts t;
-    t.diameter = formatTyped(s.cylDiam * 10);
-    t.target = in.target;
-    t.extendedTarget = calc.targetDisplay;
-    t.targetWeight = formatResult(s.tgtWeight * 1000);
-    t.binder = in.binder;
-    t.extendedBinder = calc.binderDisplay;
-    t.binderWeight = formatResult(s.bndWeight * 1000);
-    t.totalWeight = formatResult(calc.totalWeight() * 1000);
-    t.volume = formatResult(calc.volumeCm3() * 1000);
-    t.targetDensity = formatTyped(s.tgtDens);
-    t.binderDensity = formatTyped(s.bndDens);
-    t.thickness = formatResult(thicknessInUnit(s.cylThick, in.thicknessUnit));
-    t.thicknessUnit = in.thicknessUnit;
-    t.molPercent = formatResult(s.tgtBndMolR);
-    t.wtPercent = formatResult(s.tgtBndWtR);
-    t.calcPoint = formatEnergy(calc.calcPointE);
-    const double muPlus = calc.muTAbove();
-    t.edgeStep = formatResult(calc.edgeStep());
-    t.muT = formatResult(muPlus);
-    t.transmission = formatResult(std::exp(-muPlus));
-    return t;
-}
 
 void writeSpectrumHeader(QTextStream &out, const SampleTexts &t)
 {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "absorption/numberformat.h"
+
 #include <QString>
 
 class QTextStream;
-class SampleCalculator;
-struct SampleInputs;
 
 // A sample's field texts, copied verbatim into a saved spectrum's header so
 // the file records exactly what the user saw.
@@ -29,16 +29,6 @@ struct SampleTexts {
     QString muT;
     QString transmission;
 };
-
-// Number formats shared by the window, norvex-calc and the files: computed
-// results get 3 significant digits, typed values and file columns 6, the
-// calculation point 4 decimals.
-QString formatResult(double v);
-QString formatTyped(double v);
-QString formatEnergy(double v);
-
-// Field texts for a sample applied without a window (norvex-calc).
-SampleTexts sampleTexts(const SampleCalculator &calc, const SampleInputs &in);
 
 // The saved scan: a "#" comment header, then one tab-separated line per
 // point (energy, mu t, fluorescence). Written through SaveFile so a failed

@@ -1,5 +1,5 @@
 #include "app/calccommand.h"
-#include "app/resources.h"
+#include "refdata/resources.h"
 #include "refdata/xraydatabase.h"
 
 #include <QCoreApplication>

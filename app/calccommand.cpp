@@ -1,12 +1,10 @@
 #include "app/calccommand.h"
 
-#include "absorption/samplecalculator.h"
 #include "absorption/samplefile.h"
-#include "absorption/scan.h"
 #include "absorption/scanfile.h"
+#include "document/sampledocument.h"
 #include "fluorescence/dataexport.h"
-#include "fluorescence/fluocalculator.h"
-#include "fluorescence/fxafscheck.h"
+#include "refdata/denstable.h"
 #include "refdata/xraydatabase.h"
 
 #include <QFileInfo>
@@ -16,7 +14,6 @@
 #include <QTextStream>
 
 #include <cmath>
-#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -84,14 +81,17 @@ struct LineRow {
     double intensity = 0;
 };
 
+// One sample as it is reported: filled from the document once computed.
 struct Result {
     QString source;
     SampleInputs in;
     bool computed = false;
-    QString element;
-    QString edge;
     double targetMg = 0, binderMg = 0, totalMg = 0, volumeMm3 = 0, thickness = 0;
     double molPercent = 0, wtPercent = 0, calcPoint = 0, edgeStep = 0, muT = 0, transmission = 0;
+    QString element;
+    QString edge;
+    DensityUsed targetDensity;
+    DensityUsed binderDensity;
     FxafsCheck fxafs;
     std::vector<LineRow> lines;
     QStringList errors;
@@ -153,8 +153,7 @@ bool typedFromOption(const QString &option, const QString &value, std::vector<Ty
 }
 
 // Applies one typed input to the sample as the window would.
-bool typeInput(SampleCalculator &calc, FluoCalculator &fluo, SampleInputs &in, const Typed &t,
-               QStringList &errors)
+bool typeInput(SampleDocument &doc, const Typed &t, QStringList &errors)
 {
     if (t.key == kSolveEdgeStep || t.key == kSolveMuT) {
         bool ok = false;
@@ -164,80 +163,25 @@ bool typeInput(SampleCalculator &calc, FluoCalculator &fluo, SampleInputs &in, c
             return false;
         }
         // The window's own checks, so both refuse the same wanted values.
-        if (t.key == kSolveEdgeStep) {
-            in.wantedEdgeStep = v;
-            const QString why = calc.wantedEdgeStepProblem(v);
-            if (!calc.applyWantedEdgeStep(v))
-                errors << QStringLiteral("solve_edge_step: %1").arg(why);
-        } else {
-            in.wantedMuT = v;
-            const QString why = calc.wantedMuTProblem(v);
-            if (!calc.applyWantedMuT(v))
-                errors << QStringLiteral("solve_mu_t: %1").arg(why);
-        }
+        const QString why = t.key == kSolveEdgeStep ? doc.solveEdgeStep(v) : doc.solveMuT(v);
+        if (!why.isEmpty())
+            errors << QStringLiteral("%1: %2").arg(t.key, why);
         return true; // a wanted value that cannot be met is a result, not bad input
     }
     QString error;
-    if (!setSampleValue(in, t.key, t.value, error)) {
+    if (!doc.set(t.key, t.value, &error)) {
         errors << error;
         return false;
     }
-    // Refused as the window's field refuses it.
-    const QString refused = typedRangeProblem(t.key, t.value.trimmed().toDouble());
-    if (!refused.isEmpty()) {
-        errors << refused;
-        return false;
-    }
-    typeSampleKey(calc, in, t.key);
-    if (t.key == QLatin1String("filter1"))
-        fluo.setFilter(1, in.filter1);
-    else if (t.key == QLatin1String("filter2"))
-        fluo.setFilter(2, in.filter2);
     return true;
-}
-
-// A sample's scan, made once for its lines and its files.
-struct SampleScan {
-    std::unique_ptr<EnergyGrid> grid = std::make_unique<EnergyGrid>();
-    std::unique_ptr<Spectrum> muT = std::make_unique<Spectrum>();
-    bool usable = false;
-};
-
-void scanFor(const SampleCalculator &calc, const SampleInputs &in, SampleScan &scan)
-{
-    const ScanRange range = scanRange(in.startKeV, in.endKeV);
-    scan.usable = range.usable;
-    if (!range.usable)
-        return;
-    double lo = 0, hi = 0;
-    scanSample(range, calc.target, calc.binder, calc.sample.tgtPerArea, calc.sample.bndPerTgt,
-               scan.grid->data(), scan.muT->data(), lo, hi);
-}
-
-void computeLines(const SampleCalculator &calc, const FluoCalculator &fluo, const SampleInputs &in,
-                  const SampleScan &scan, Result &r)
-{
-    if (!scan.usable)
-        return;
-    auto spectrum = std::make_unique<Spectrum>();
-    const FluoSetup setup = fluo.setup(fluoFields(in), calc);
-    Table1Lines t1;
-    Table2Lines t2;
-    // Only the lines are listed: both tables may fill the same spectrum.
-    computeTables(setup, fluo.lineNames, fluo.kYield, fluo.lYield, *scan.grid, *spectrum, t1, *spectrum, t2);
-    for (const FluoLine &l : t1.lines)
-        r.lines.push_back({1, l.symbol, l.name, l.energy, l.intensity});
-    for (const FluoLine &l : t2.lines)
-        r.lines.push_back({2, l.symbol, l.name, l.energy, l.intensity});
 }
 
 // Writes one file of the sample's scan through `write`; false, and why, when
 // the range is empty or the file cannot be written.
 template <typename Write>
-bool writeScanFile(const SampleScan &scan, const char *option, const QString &path, QStringList &errors,
-                   Write write)
+bool writeScanFile(const Results &r, const char *option, const QString &path, QStringList &errors, Write write)
 {
-    if (!scan.usable) {
+    if (!r.scanUsable) {
         errors << QStringLiteral("%1 %2: nothing saved, the energy range is empty").arg(QLatin1String(option), path);
         return false;
     }
@@ -249,84 +193,66 @@ bool writeScanFile(const SampleScan &scan, const char *option, const QString &pa
     return true;
 }
 
-Result compute(const Job &job, const std::vector<Typed> &common, const XrayDatabase &db,
-               const FluoCalculator &fluoBase, bool lines, bool &bad)
+Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument &doc, bool lines, bool &bad)
 {
     Result r;
     r.source = job.file;
+    SampleInputs in;
     if (!job.file.isEmpty()) {
         QString error;
-        if (!readSampleFile(job.file, r.in, error)) {
+        if (!readSampleFile(job.file, in, error)) {
+            r.in = in;
             r.errors << error;
             bad = true;
             return r;
         }
     }
-    SampleCalculator calc(db);
-    FluoCalculator fluo = fluoBase; // the yield curves are read once per run
-    applySample(calc, r.in);
-    fluo.setFilter(1, r.in.filter1);
-    fluo.setFilter(2, r.in.filter2);
+    doc.load(in);
     std::vector<Typed> typed = common;
     typed.insert(typed.end(), job.typed.begin(), job.typed.end());
     for (const Typed &t : typed)
-        if (!typeInput(calc, fluo, r.in, t, r.errors))
+        if (!typeInput(doc, t, r.errors))
             bad = true;
 
-    const QStringList problems = sampleProblems(calc, r.in);
-    if (!problems.isEmpty())
+    const Results &res = doc.results();
+    if (!res.problems.isEmpty())
         bad = true;
-    r.errors << problems;
+    r.errors << res.problems;
+    r.in = doc.inputs();
     r.computed = true;
-    const SampleState &s = calc.sample;
+    const SampleState &s = res.sample;
     r.targetMg = s.tgtWeight * 1000;
     r.binderMg = s.bndWeight * 1000;
-    r.totalMg = calc.totalWeight() * 1000;
-    r.volumeMm3 = calc.volumeCm3() * 1000;
-    r.thickness = thicknessInUnit(s.cylThick, r.in.thicknessUnit);
+    r.totalMg = res.totalMg;
+    r.volumeMm3 = res.volumeMm3;
+    r.thickness = res.thickness;
     r.molPercent = s.tgtBndMolR;
     r.wtPercent = s.tgtBndWtR;
-    r.calcPoint = calc.calcPointE;
-    r.muT = calc.muTAbove();
-    r.edgeStep = calc.edgeStep();
-    r.transmission = std::exp(-r.muT);
-    // The element and edge whose edge is the calculation point, if any.
-    for (const CompositionTerm &t : calc.target.terms) {
-        for (int k = 0; k < kPreciseEdgeCount; ++k) {
-            const double e = edgeEnergyAt(*t.element, k);
-            if (e > 0 && e == calc.calcPointE) {
-                r.element = t.symbol;
-                r.edge = edgeNameList().value(k);
-            }
-        }
-        if (!r.element.isEmpty())
-            break;
+    r.calcPoint = res.calcPointKeV;
+    r.muT = res.muT;
+    r.edgeStep = res.edgeStep;
+    r.transmission = res.transmission;
+    r.element = res.edgeElement;
+    r.edge = res.edgeName;
+    r.targetDensity = res.targetDensity;
+    r.binderDensity = res.binderDensity;
+    r.fxafs = res.fxafs;
+    if (lines && res.scanUsable) {
+        for (const FluoLine &l : res.lines1.lines)
+            r.lines.push_back({1, l.symbol, l.name, l.energy, l.intensity});
+        for (const FluoLine &l : res.lines2.lines)
+            r.lines.push_back({2, l.symbol, l.name, l.energy, l.intensity});
     }
-    // The window's chosen element: the named one, else the first.
-    int chosen = 0;
-    for (size_t i = 0; i < calc.target.terms.size(); ++i)
-        if (calc.target.terms[i].symbol == r.in.element)
-            chosen = int(i);
-    r.fxafs = checkFxafs(calc, chosen, fxafsGeometry(r.in), scanRange(r.in.startKeV, r.in.endKeV));
-    if (!lines && job.scanPath.isEmpty() && job.dataPath.isEmpty())
-        return r;
-    SampleScan scan;
-    scanFor(calc, r.in, scan);
-    if (lines)
-        computeLines(calc, fluo, r.in, scan, r);
-    const SampleTexts texts = sampleTexts(calc, r.in);
-    if (!job.scanPath.isEmpty()
-        && !writeScanFile(scan, "--scan", job.scanPath, r.errors, [&](QString &error) {
-               return writeSpectrumFile(job.scanPath, texts, fluo.setup(fluoFields(r.in), calc), fluo, *scan.grid,
-                                        *scan.muT, error);
-           }))
+    const FluoCalculator &fluo = doc.fluorescence();
+    if (!job.scanPath.isEmpty() && !writeScanFile(res, "--scan", job.scanPath, r.errors, [&](QString &error) {
+            return writeSpectrumFile(job.scanPath, doc.texts(), res.fluo, fluo, res.energies, res.muTScan, error);
+        }))
         bad = true;
-    if (!job.dataPath.isEmpty()
-        && !writeScanFile(scan, "--data", job.dataPath, r.errors, [&](QString &error) {
-               const DataExportSettings settings{fluoFields(r.in), r.in.filter1, r.in.filter2};
-               return writeDataFile(job.dataPath, texts, settings, fluo.setup(settings.fluo, calc), fluo,
-                                    *scan.grid, *scan.muT, error);
-           }))
+    if (!job.dataPath.isEmpty() && !writeScanFile(res, "--data", job.dataPath, r.errors, [&](QString &error) {
+            const DataExportSettings settings{fluoFields(r.in), r.in.filter1, r.in.filter2};
+            return writeDataFile(job.dataPath, doc.texts(), settings, res.fluo, fluo, res.energies, res.muTScan,
+                                 error);
+        }))
         bad = true;
     return r;
 }
@@ -357,113 +283,133 @@ QString caseName(FxafsCase c)
     return QString();
 }
 
-QJsonObject toJson(const Result &r, bool lines)
-{
-    QJsonObject o;
-    o.insert(QStringLiteral("source"), r.source);
-    o.insert(QStringLiteral("target"), r.in.target);
-    o.insert(QStringLiteral("binder"), r.in.binder);
-    if (r.computed) {
-        o.insert(QStringLiteral("target_mg"), jsonNumber(r.targetMg));
-        o.insert(QStringLiteral("binder_mg"), jsonNumber(r.binderMg));
-        o.insert(QStringLiteral("total_mg"), jsonNumber(r.totalMg));
-        o.insert(QStringLiteral("diameter_mm"), jsonNumber(r.in.diameterMm));
-        o.insert(QStringLiteral("volume_mm3"), jsonNumber(r.volumeMm3));
-        o.insert(QStringLiteral("thickness"), jsonNumber(r.thickness));
-        o.insert(QStringLiteral("thickness_unit"), r.in.thicknessUnit);
-        o.insert(QStringLiteral("mol_percent"), jsonNumber(r.molPercent));
-        o.insert(QStringLiteral("wt_percent"), jsonNumber(r.wtPercent));
-        o.insert(QStringLiteral("calc_point_kev"), jsonNumber(r.calcPoint));
-        o.insert(QStringLiteral("element"), r.element);
-        o.insert(QStringLiteral("edge"), r.edge);
-        o.insert(QStringLiteral("edge_step"), jsonNumber(r.edgeStep));
-        o.insert(QStringLiteral("mu_t"), jsonNumber(r.muT));
-        o.insert(QStringLiteral("transmission"), jsonNumber(r.transmission));
-        // Not judged (no edge, no thickness): null rather than a number.
-        const FxafsCheck &f = r.fxafs;
-        o.insert(QStringLiteral("fxafs_thin_x"), f.valid ? jsonNumber(f.thinX) : QJsonValue());
-        o.insert(QStringLiteral("fxafs_thick_a"), f.valid ? jsonNumber(f.thickA) : QJsonValue());
-        o.insert(QStringLiteral("fxafs_amplitude"), f.valid ? jsonNumber(f.amplitude) : QJsonValue());
-        o.insert(QStringLiteral("fxafs_case"), caseName(f.kind));
-        o.insert(QStringLiteral("fxafs_advice_mol_percent"), jsonNumber(f.adviceMolPercent));
-        o.insert(QStringLiteral("fxafs_advice_target_mg"), jsonNumber(f.adviceTargetMg));
-        if (lines) {
-            QJsonArray a;
-            for (const LineRow &l : r.lines)
-                a.append(QJsonObject{{QStringLiteral("table"), l.table},
-                                     {QStringLiteral("element"), l.element},
-                                     {QStringLiteral("line"), l.line},
-                                     {QStringLiteral("energy_kev"), jsonNumber(l.energy)},
-                                     {QStringLiteral("intensity"), jsonNumber(l.intensity)}});
-            o.insert(QStringLiteral("lines"), a);
-        }
-    }
-    o.insert(QStringLiteral("errors"), QJsonArray::fromStringList(r.errors));
-    return o;
-}
-
-struct Column {
-    const char *title;
-    QString (*text)(const Result &);
-};
-
 QString num(double v)
 {
-    return QString::number(v, 'g', 6);
+    return std::isfinite(v) ? QString::number(v, 'g', 6) : QStringLiteral("-");
 }
 
-const Column kColumns[] = {
-    {"Sample", [](const Result &r) { return r.source.isEmpty() ? QStringLiteral("-") : r.source; }},
-    {"Target", [](const Result &r) { return r.in.target; }},
-    {"Binder", [](const Result &r) { return r.in.binder; }},
-    {"Target [mg]", [](const Result &r) { return num(r.targetMg); }},
-    {"Binder [mg]", [](const Result &r) { return num(r.binderMg); }},
-    {"Total [mg]", [](const Result &r) { return num(r.totalMg); }},
-    {"Diameter [mm]", [](const Result &r) { return num(r.in.diameterMm); }},
-    {"Volume [mm3]", [](const Result &r) { return num(r.volumeMm3); }},
-    {"Thickness", [](const Result &r) { return num(r.thickness) + QLatin1Char(' ') + r.in.thicknessUnit; }},
-    {"Mol %", [](const Result &r) { return num(r.molPercent); }},
-    {"Wt %", [](const Result &r) { return num(r.wtPercent); }},
-    {"Calc. point [keV]", [](const Result &r) { return num(r.calcPoint); }},
-    {"Edge", [](const Result &r) { return r.element.isEmpty() ? QStringLiteral("-") : r.element + QLatin1Char(' ') + r.edge; }},
-    {"Edge step", [](const Result &r) { return num(r.edgeStep); }},
-    {"mu(+)t", [](const Result &r) { return num(r.muT); }},
-    {"Transmission", [](const Result &r) { return num(r.transmission); }},
-    {"F-XAFS thin x", [](const Result &r) { return r.fxafs.valid ? num(r.fxafs.thinX) : QStringLiteral("-"); }},
-    {"F-XAFS thick a", [](const Result &r) { return r.fxafs.valid ? num(r.fxafs.thickA) : QStringLiteral("-"); }},
-    {"F-XAFS amplitude", [](const Result &r) { return r.fxafs.valid ? num(r.fxafs.amplitude) : QStringLiteral("-"); }},
-    {"F-XAFS case", [](const Result &r) { return r.fxafs.valid ? caseName(r.fxafs.kind) : QStringLiteral("-"); }},
-    {"Advice [mol %]", [](const Result &r) { return r.fxafs.adviceMolPercent ? num(*r.fxafs.adviceMolPercent) : QStringLiteral("-"); }},
-    {"Advice [mg]", [](const Result &r) {
+QJsonValue fxafsNumber(const Result &r, double v)
+{
+    // Not judged (no edge, no thickness): null rather than a number.
+    return r.fxafs.valid ? jsonNumber(v) : QJsonValue();
+}
+
+// Every reported quantity once: its JSON key (also the CSV column), its row
+// in the table (none: JSON and CSV only), its value, and its table text when
+// that is not the value's own.
+struct ResultField {
+    const char *key;
+    const char *title;
+    QJsonValue (*value)(const Result &);
+    QString (*text)(const Result &) = nullptr;
+    bool needsSample = true; // shown only for a sample that was computed
+};
+
+const ResultField kResultFields[] = {
+    {"source", "Sample", [](const Result &r) { return QJsonValue(r.source); },
+     [](const Result &r) { return r.source.isEmpty() ? QStringLiteral("-") : r.source; }, false},
+    {"target", "Target", [](const Result &r) { return QJsonValue(r.in.target); }, nullptr, false},
+    {"binder", "Binder", [](const Result &r) { return QJsonValue(r.in.binder); }, nullptr, false},
+    {"target_mg", "Target [mg]", [](const Result &r) { return jsonNumber(r.targetMg); }},
+    {"binder_mg", "Binder [mg]", [](const Result &r) { return jsonNumber(r.binderMg); }},
+    {"total_mg", "Total [mg]", [](const Result &r) { return jsonNumber(r.totalMg); }},
+    {"diameter_mm", "Diameter [mm]", [](const Result &r) { return jsonNumber(r.in.diameterMm); }},
+    {"volume_mm3", "Volume [mm3]", [](const Result &r) { return jsonNumber(r.volumeMm3); }},
+    {"thickness", "Thickness", [](const Result &r) { return jsonNumber(r.thickness); },
+     [](const Result &r) {
+         return std::isfinite(r.thickness) ? num(r.thickness) + QLatin1Char(' ') + r.in.thicknessUnit
+                                           : QStringLiteral("-");
+     }},
+    {"thickness_unit", nullptr, [](const Result &r) { return QJsonValue(r.in.thicknessUnit); }},
+    {"target_density", "Target density [g/cm3]", [](const Result &r) { return jsonNumber(r.targetDensity.value); }},
+    {"target_density_source", "Target density from",
+     [](const Result &r) { return QJsonValue(densitySourceName(r.targetDensity.source)); }},
+    {"binder_density", "Binder density [g/cm3]", [](const Result &r) { return jsonNumber(r.binderDensity.value); }},
+    {"binder_density_source", "Binder density from",
+     [](const Result &r) { return QJsonValue(densitySourceName(r.binderDensity.source)); }},
+    {"mol_percent", "Mol %", [](const Result &r) { return jsonNumber(r.molPercent); }},
+    {"wt_percent", "Wt %", [](const Result &r) { return jsonNumber(r.wtPercent); }},
+    {"calc_point_kev", "Calc. point [keV]", [](const Result &r) { return jsonNumber(r.calcPoint); }},
+    {"element", nullptr, [](const Result &r) { return QJsonValue(r.element); }},
+    {"edge", "Edge", [](const Result &r) { return QJsonValue(r.edge); },
+     [](const Result &r) {
+         return r.element.isEmpty() ? QStringLiteral("-") : r.element + QLatin1Char(' ') + r.edge;
+     }},
+    {"edge_step", "Edge step", [](const Result &r) { return jsonNumber(r.edgeStep); }},
+    {"mu_t", "mu(+)t", [](const Result &r) { return jsonNumber(r.muT); }},
+    {"transmission", "Transmission", [](const Result &r) { return jsonNumber(r.transmission); }},
+    {"fxafs_thin_x", "F-XAFS thin x", [](const Result &r) { return fxafsNumber(r, r.fxafs.thinX); }},
+    {"fxafs_thick_a", "F-XAFS thick a", [](const Result &r) { return fxafsNumber(r, r.fxafs.thickA); }},
+    {"fxafs_amplitude", "F-XAFS amplitude", [](const Result &r) { return fxafsNumber(r, r.fxafs.amplitude); }},
+    {"fxafs_case", "F-XAFS case", [](const Result &r) { return QJsonValue(caseName(r.fxafs.kind)); },
+     [](const Result &r) { return r.fxafs.valid ? caseName(r.fxafs.kind) : QStringLiteral("-"); }},
+    {"fxafs_advice_mol_percent", "Advice [mol %]",
+     [](const Result &r) { return jsonNumber(r.fxafs.adviceMolPercent); }},
+    {"fxafs_advice_target_mg", "Advice [mg]", [](const Result &r) { return jsonNumber(r.fxafs.adviceTargetMg); },
+     [](const Result &r) {
          if (r.fxafs.adviceUnlimited)
              return QStringLiteral("any");
          return r.fxafs.adviceTargetMg ? num(*r.fxafs.adviceTargetMg) : QStringLiteral("-");
      }},
-    {"Errors", [](const Result &r) { return r.errors.join(QStringLiteral("; ")); }},
+    {"errors", "Errors", [](const Result &r) { return QJsonValue(QJsonArray::fromStringList(r.errors)); },
+     [](const Result &r) { return r.errors.join(QStringLiteral("; ")); }, false},
 };
+
+// A field's text in the table: its own, or its value's.
+QString tableText(const ResultField &f, const Result &r)
+{
+    if (f.text)
+        return f.text(r);
+    const QJsonValue v = f.value(r);
+    if (v.isDouble())
+        return num(v.toDouble());
+    return v.isString() && !v.toString().isEmpty() ? v.toString() : QStringLiteral("-");
+}
+
+QJsonObject toJson(const Result &r, bool lines)
+{
+    QJsonObject o;
+    for (const ResultField &f : kResultFields)
+        if (r.computed || !f.needsSample)
+            o.insert(QLatin1String(f.key), f.value(r));
+    if (r.computed && lines) {
+        QJsonArray a;
+        for (const LineRow &l : r.lines)
+            a.append(QJsonObject{{QStringLiteral("table"), l.table},
+                                 {QStringLiteral("element"), l.element},
+                                 {QStringLiteral("line"), l.line},
+                                 {QStringLiteral("energy_kev"), jsonNumber(l.energy)},
+                                 {QStringLiteral("intensity"), jsonNumber(l.intensity)}});
+        o.insert(QStringLiteral("lines"), a);
+    }
+    return o;
+}
 
 void writeTable(QTextStream &out, const std::vector<Result> &results, bool lines)
 {
+    std::vector<const ResultField *> rows;
+    for (const ResultField &f : kResultFields)
+        if (f.title)
+            rows.push_back(&f);
     // One column per sample, one row per quantity.
     std::vector<std::vector<QString>> cells;
     int labelWidth = 0;
-    for (const Column &c : kColumns)
-        labelWidth = std::max(labelWidth, int(qstrlen(c.title)));
+    for (const ResultField *f : rows)
+        labelWidth = std::max(labelWidth, int(qstrlen(f->title)));
     std::vector<int> widths;
     for (const Result &r : results) {
         int w = 0;
         std::vector<QString> col;
-        for (size_t row = 0; row < std::size(kColumns); ++row) {
+        for (const ResultField *f : rows) {
             // An unread file shows its name and why.
-            const bool shown = r.computed || row == 0 || row + 1 == std::size(kColumns);
-            col.push_back(shown ? kColumns[row].text(r) : QString());
+            col.push_back(r.computed || !f->needsSample ? tableText(*f, r) : QString());
             w = std::max(w, int(col.back().size()));
         }
         cells.push_back(col);
         widths.push_back(w);
     }
-    for (size_t row = 0; row < std::size(kColumns); ++row) {
-        out << QString::fromLatin1(kColumns[row].title).leftJustified(labelWidth);
+    for (size_t row = 0; row < rows.size(); ++row) {
+        out << QString::fromLatin1(rows[row]->title).leftJustified(labelWidth);
         for (size_t s = 0; s < results.size(); ++s)
             out << "  " << cells[s][row].leftJustified(widths[s]);
         out << '\n';
@@ -495,22 +441,14 @@ QString csvField(const QString &s)
 
 void writeCsv(QTextStream &out, const std::vector<Result> &results, bool lines)
 {
-    const QStringList keys{QStringLiteral("source"), QStringLiteral("target"), QStringLiteral("binder"),
-                           QStringLiteral("target_mg"), QStringLiteral("binder_mg"), QStringLiteral("total_mg"),
-                           QStringLiteral("diameter_mm"), QStringLiteral("volume_mm3"), QStringLiteral("thickness"),
-                           QStringLiteral("thickness_unit"), QStringLiteral("mol_percent"),
-                           QStringLiteral("wt_percent"), QStringLiteral("calc_point_kev"), QStringLiteral("element"),
-                           QStringLiteral("edge"), QStringLiteral("edge_step"), QStringLiteral("mu_t"),
-                           QStringLiteral("transmission"), QStringLiteral("fxafs_thin_x"),
-                           QStringLiteral("fxafs_thick_a"), QStringLiteral("fxafs_amplitude"),
-                           QStringLiteral("fxafs_case"), QStringLiteral("fxafs_advice_mol_percent"),
-                           QStringLiteral("fxafs_advice_target_mg"), QStringLiteral("errors")};
+    QStringList keys;
+    for (const ResultField &f : kResultFields)
+        keys << QLatin1String(f.key);
     out << keys.join(QLatin1Char(',')) << '\n';
     for (const Result &r : results) {
-        const QJsonObject o = toJson(r, false);
         QStringList row;
-        for (const QString &k : keys) {
-            const QJsonValue v = o.value(k);
+        for (const ResultField &f : kResultFields) {
+            const QJsonValue v = r.computed || !f.needsSample ? f.value(r) : QJsonValue();
             if (v.isDouble())
                 row << QString::number(v.toDouble(), 'g', 17);
             else if (v.isArray())
@@ -555,6 +493,8 @@ QString calcUsage()
         "  --scan FILE           write the spectrum file as \"Save Spectrum\" does\n"
         "  --data FILE           write the CSV as \"Export Data (CSV)...\" does\n"
         "Output: an aligned table (default), --csv (one row per sample) or --json;\n"
+        "  each with the densities used and where each came from (typed, Dens.dat in the\n"
+        "  working directory, shipped, element, or none: then what needs it is empty);\n"
         "  each with the F-XAFS check: thin x, thick a, amplitude factor, case and the\n"
         "  largest target amount keeping the amplitude at 0.95 (mol %, mg).\n"
         "  --lines also lists the fluorescence lines of both tables, with Table 2's scatter\n"
@@ -634,10 +574,14 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
     }
 
     std::vector<Result> results;
-    const FluoCalculator fluo(db);
+    // The density tables as the window reads them: the working directory's
+    // Dens.dat over the shipped one.
+    const DensTable densities;
+    SampleDocument doc(db, &densities);
+    doc.setBothTables(lines);
     for (const Job &job : jobs) {
         bool jobBad = false;
-        results.push_back(compute(job, common, db, fluo, lines, jobBad));
+        results.push_back(compute(job, common, doc, lines, jobBad));
         if (jobBad) {
             const Result &r = results.back();
             const QString where = r.source.isEmpty() ? QString() : r.source + QStringLiteral(": ");

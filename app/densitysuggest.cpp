@@ -1,16 +1,17 @@
 #include "app/densitysuggest.h"
 
-#include "absorption/scanfile.h"
+#include "absorption/numberformat.h"
 #include "app/numberinput.h"
-#include "refdata/denstable.h"
+#include "app/styles.h"
+#include "document/results.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QRegularExpression>
 
 namespace {
-const char *kSuggested = "norvexSuggested";
+const char *kState = "norvexDensityState";
 const char *kOwnToolTip = "norvexOwnToolTip";
+enum State { Typed = 0, Suggested = 1, Unknown = 2 };
 
 QString tr(const char *text)
 {
@@ -18,35 +19,52 @@ QString tr(const char *text)
 }
 } // namespace
 
-bool suggestDensity(const DensTable &table, const QString &formula, QLineEdit *field,
-                    double &density)
+void showDensityField(QLineEdit *field, const QString &formula, const DensityUsed &d)
 {
-    double v = 0;
-    QString source;
-    if (!table.lookup(formula, v, source))
-        return false;
     if (!field->property(kOwnToolTip).isValid())
         field->setProperty(kOwnToolTip, field->toolTip());
-    static const QRegularExpression symbol(QStringLiteral("^[A-Z][a-z]?$"));
-    const bool element = source.startsWith(QLatin1Char(':')) && symbol.match(formula.trimmed()).hasMatch();
-    field->setToolTip(element ? tr("Density of the element, from xraylib")
-                              : tr("Density last recorded for %1 in %2").arg(formula.trimmed(), source));
-    numberinput::show(field, v, formatTyped(v));
-    field->setStyleSheet(suggestionStyle);
-    field->setProperty(kSuggested, true);
-    density = v;
-    return true;
+    const QString ownTip = field->property(kOwnToolTip).toString();
+    field->setPlaceholderText(QString());
+    State state = Typed;
+    QString tip = ownTip;
+    if (!d.known()) {
+        numberinput::show(field, 0, QString());
+        if (!formula.isEmpty()) {
+            state = Unknown;
+            tip = tr("No density known for %1: type one").arg(formula);
+            field->setPlaceholderText(tip);
+        }
+    } else {
+        numberinput::show(field, d.value, formatTyped(d.value));
+        switch (d.source) {
+        case DensitySource::Element:
+            state = Suggested;
+            tip = tr("Density of the element, from xraylib");
+            break;
+        case DensitySource::Shipped:
+        case DensitySource::UserTable:
+            state = Suggested;
+            tip = tr("Density last recorded for %1 in %2")
+                      .arg(formula, d.source == DensitySource::Shipped ? QStringLiteral(":Dens0.dat")
+                                                                       : QStringLiteral("Dens.dat"));
+            break;
+        default:
+            break;
+        }
+    }
+    field->setProperty(kState, int(state));
+    field->setToolTip(tip);
+    field->setStyleSheet(densityFieldStyle(field));
 }
 
-bool isSuggested(const QLineEdit *field)
+const QString &densityFieldStyle(const QLineEdit *field)
 {
-    return field->property(kSuggested).toBool();
-}
-
-void endSuggestion(QLineEdit *field)
-{
-    if (!isSuggested(field))
-        return;
-    field->setProperty(kSuggested, false);
-    field->setToolTip(field->property(kOwnToolTip).toString());
+    switch (field->property(kState).toInt()) {
+    case Suggested:
+        return suggestionStyle;
+    case Unknown:
+        return errorStyle;
+    default:
+        return inputStyle;
+    }
 }

@@ -1,15 +1,14 @@
 #pragma once
 
-class DensTable;
 class QLineEdit;
 class QString;
+struct DensityUsed;
 
-// Fills a density field the user has not typed in from the density table,
-// in the suggestion style with a tool tip naming the source. False (nothing
-// changed) when the table knows no density for the formula.
-bool suggestDensity(const DensTable &table, const QString &formula, QLineEdit *field,
-                    double &density);
+// Shows the density the sample uses for `formula` in its field: a typed one
+// in the input style, one from a table in the suggestion style with a tool
+// tip naming the table, none in the error style with "No density known for
+// <formula>: type one". An empty formula leaves the field empty.
+void showDensityField(QLineEdit *field, const QString &formula, const DensityUsed &density);
 
-// Whether the field shows a suggestion; typing in it ends that.
-bool isSuggested(const QLineEdit *field);
-void endSuggestion(QLineEdit *field);
+// The style a density field (or any input field) goes back to.
+const QString &densityFieldStyle(const QLineEdit *field);

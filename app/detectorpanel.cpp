@@ -2,7 +2,8 @@
 
 #include "absorption/samplefile.h"
 #include "app/fieldguard.h"
-#include "app/mainwindow.h"
+#include "absorption/numberformat.h"
+#include "app/styles.h"
 #include "app/numberinput.h"
 #include "refdata/numbers.h"
 

@@ -2,7 +2,7 @@
 
 #include "absorption/samplefile.h"
 #include "absorption/scanfile.h"
-#include "app/mainwindow.h"
+#include "app/styles.h"
 #include "refdata/numbers.h"
 
 #include <QCoreApplication>

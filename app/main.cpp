@@ -1,7 +1,7 @@
 #include "app/display.h"
 #include "app/language.h"
 #include "app/mainwindow.h"
-#include "app/resources.h"
+#include "refdata/resources.h"
 
 #include <QApplication>
 #include <QStyleFactory>

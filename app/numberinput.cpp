@@ -7,8 +7,6 @@
 
 #include <cmath>
 
-const QString errorStyle = QStringLiteral("background-color: rgb(255, 200, 200);");
-const QString suggestionStyle = QStringLiteral("background-color: rgb(220, 235, 255);");
 
 namespace {
 const char *kUnits = "norvexUnits";

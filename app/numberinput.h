@@ -1,6 +1,7 @@
 #pragma once
 
 #include "absorption/samplefile.h"
+#include "app/styles.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,10 +12,6 @@ class QLineEdit;
 class QStatusBar;
 class QWidget;
 
-// Pale red for a field whose text was refused, pale blue for a value the
-// program proposed in a field the user types in.
-extern const QString errorStyle;
-extern const QString suggestionStyle;
 
 // Shows a widget in the error style, or back in the style it had before.
 void markError(QWidget *widget, bool error);

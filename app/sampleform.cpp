@@ -3,6 +3,7 @@
 #include "app/detectorpanel.h"
 
 #include "absorption/samplecalculator.h"
+#include "document/sampledocument.h"
 #include "absorption/scanfile.h"
 #include "app/numberinput.h"
 #include "fluorescence/fluocalculator.h"
@@ -36,46 +37,16 @@ void setNumber(QLineEdit *field, double v)
 }
 } // namespace
 
-SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &calc,
-                            const FluoFields &fluoShown)
+QString thicknessUnitName(const Ui::MainWindow &ui)
 {
-    const SampleState &s = calc.sample;
-    SampleInputs in;
-    in.target = ui.SetTgtCmp->text();
-    in.binder = ui.SetBndCmp->text();
-    auto scaled = [](double stored, double factor) {
-        return shortestInverse(stored, stored / factor, [factor](double v) { return v * factor; });
-    };
-    in.targetMg = scaled(s.tgtWeight, 0.001);
-    in.binderMg = scaled(s.bndWeight, 0.001);
-    in.diameterMm = scaled(s.cylDiam, 0.1);
-    in.thicknessUnit = unitNames().value(ui.ThickUnit->currentIndex(), QStringLiteral("mm"));
-    in.thickness = shortestInverse(s.cylThick, thicknessInUnit(s.cylThick, in.thicknessUnit),
-                                   [&in](double v) { return thicknessCm(v, in.thicknessUnit); });
-    in.filmOnBase = ui.FilmOnBase->isChecked();
-    in.targetDensity = s.tgtDens;
-    in.binderDensity = s.bndDens;
-    in.molPercent = s.tgtBndMolR;
-    in.wtPercent = s.tgtBndWtR;
-    in.calcPointKeV = calc.calcPointE;
-    in.element = ui.SelectTE->currentText();
-    in.edge = ui.SelectAE->currentText();
-    // As the fields take them: "10 keV" and "1,5" are numbers too.
-    in.startKeV = numberinput::read(ui.StartE0).value_or(0);
-    in.endKeV = numberinput::read(ui.EndE0).value_or(0);
-    in.wantedEdgeStep = numberinput::read(ui.SetDMuT).value_or(0);
-    in.wantedMuT = numberinput::read(ui.SetMuT).value_or(0);
-    setFluoFields(in, readFluoFields(ui, fluoShown, secondaryFluorescenceBox(ui), detectorPanel(ui.FluoBox)));
-    in.filter1 = ui.Filter1Composition->text();
-    in.filter2 = ui.Filter2Composition->text();
-    in.table1 = ui.SelTable1->isChecked();
-    in.table2 = ui.SelTable2->isChecked();
-    return in;
+    return unitNames().value(ui.ThickUnit->currentIndex(), QStringLiteral("mm"));
 }
 
-void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCalculator &calc)
+void writeSampleForm(Ui::MainWindow &ui, const SampleDocument &doc)
 {
-    const SampleTexts t = sampleTexts(calc, in);
+    const SampleInputs &in = doc.inputs();
+    const SampleCalculator &calc = doc.calculator();
+    const SampleTexts t = doc.texts();
     ui.SetTgtCmp->setText(t.target);
     ui.ExtendedTgtMolecularForm->setText(t.extendedTarget);
     ui.SetBndCmp->setText(t.binder);
@@ -87,8 +58,6 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCal
     ui.CylWeight->setText(t.totalWeight);
     ui.CylVol->setText(t.volume);
     numberinput::show(ui.SetCylDiam, st.cylDiam * 10, t.diameter);
-    numberinput::show(ui.SetTgtDens, st.tgtDens, t.targetDensity);
-    numberinput::show(ui.SetBndDens, st.bndDens, t.binderDensity);
     numberinput::show(ui.SampleThickness, thicknessInUnit(st.cylThick, in.thicknessUnit), t.thickness);
     numberinput::show(ui.SetTgtBndMolR, st.tgtBndMolR, t.molPercent);
     numberinput::show(ui.SetTgtBndWtR, st.tgtBndWtR, t.wtPercent);
@@ -135,34 +104,6 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCal
         box->setChecked(in.secondary);
     if (DetectorPanel *d = detectorPanel(ui.FluoBox))
         d->write(in);
-}
-
-FluoFields readFluoFields(const Ui::MainWindow &ui, const FluoFields &previous, const QCheckBox *secondary,
-                          const DetectorPanel *detector)
-{
-    using numberinput::parsedOr;
-    namespace u = numberinput::units;
-    FluoFields f;
-    f.scatterAngleDeg = previous.scatterAngleDeg;
-    f.polarisation = previous.polarisation;
-    f.detector = previous.detector;
-    f.excitationEnergy = parsedOr(ui.ExtEnergy, u::keV, previous.excitationEnergy);
-    f.i0Flux = parsedOr(ui.I0Flux, {}, previous.i0Flux);
-    f.distance = parsedOr(ui.Distance, u::cm, previous.distance);
-    f.detRadius = parsedOr(ui.DetRadius, u::cm, previous.detRadius);
-    f.airThicknessMm = parsedOr(ui.AirThickness, u::mm, previous.airThicknessMm);
-    f.filter1ThicknessMm = parsedOr(ui.Filter1Thickness, u::mm, previous.filter1ThicknessMm, true);
-    f.filter1Density = parsedOr(ui.Filter1Density, u::density, previous.filter1Density, true);
-    f.filter2ThicknessMm = parsedOr(ui.Filter2Thickness, u::mm, previous.filter2ThicknessMm, true);
-    f.filter2Density = parsedOr(ui.Filter2Density, u::density, previous.filter2Density, true);
-    f.detResolution = parsedOr(ui.DetResolution, u::keV, previous.detResolution);
-    f.mcaResolution = parsedOr(ui.MCAResolution, u::keV, previous.mcaResolution);
-    f.integrated = ui.IntensityInt->isChecked();
-    f.secondary = secondary && secondary->isChecked();
-    f.filmOnBase = ui.FilmOnBase->isChecked();
-    if (detector)
-        detector->read(f);
-    return f;
 }
 
 namespace {
@@ -265,17 +206,4 @@ void setThicknessUnits(Ui::MainWindow &ui)
     if (unit == QLatin1String("um"))
         units << QStringLiteral("\u00b5m") << QStringLiteral("\u03bcm");
     numberinput::setUnits(ui.SampleThickness, unit.isEmpty() ? QStringList() : units);
-}
-
-void readFormState(const Ui::MainWindow &ui, SampleCalculator &calc)
-{
-    SampleState &s = calc.sample;
-    s.tgtWeight = number(ui.SetTgtWeight) * 0.001;
-    s.bndWeight = number(ui.SetBndWeight) * 0.001;
-    s.cylDiam = number(ui.SetCylDiam) * 0.1;
-    s.tgtBndMolR = number(ui.SetTgtBndMolR);
-    s.tgtBndWtR = number(ui.SetTgtBndWtR);
-    s.tgtDens = number(ui.SetTgtDens);
-    s.bndDens = number(ui.SetBndDens);
-    calc.calcPointE = number(ui.SetCalcPointE);
 }

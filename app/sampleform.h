@@ -7,32 +7,20 @@
 class DetectorPanel;
 class QCheckBox;
 class SampleCalculator;
+class SampleDocument;
 namespace Ui {
 class MainWindow;
 }
 
-// The form as a sample file: numbers the calculator holds are taken at full
-// precision, the rest from the fields' texts.
-// Fluorescence fields whose text is refused give their number in `fluoShown`.
-SampleInputs readSampleForm(const Ui::MainWindow &ui, const SampleCalculator &calc,
-                            const FluoFields &fluoShown = FluoFields());
+// Fills every field from a sample just opened, as the window shows it;
+// selectors are set without running their slots.
+void writeSampleForm(Ui::MainWindow &ui, const SampleDocument &doc);
 
-// Fills every field from a sample just applied to `calc`, as the window shows
-// it; selectors are set without running their slots.
-void writeSampleForm(Ui::MainWindow &ui, const SampleInputs &in, const SampleCalculator &calc);
+// The thickness unit the selector shows, as sample files name it.
+QString thicknessUnitName(const Ui::MainWindow &ui);
 
-// The fluorescence fields as numbers, and the texts a saved spectrum's header
-// records, exactly as the form shows them.
-// A field whose text is refused keeps its number from `previous`. `secondary`
-// is the switch made by addSecondaryFluorescenceBox and `detector` the
-// detector panel (its settings stay those of `previous` without it), passed
-// in so a repaint looks nothing up.
-FluoFields readFluoFields(const Ui::MainWindow &ui, const FluoFields &previous, const QCheckBox *secondary,
-                          const DetectorPanel *detector = nullptr);
+// The texts a saved spectrum's header records, exactly as the form shows them.
 SampleTexts readFormTexts(const Ui::MainWindow &ui);
-
-// The sample as the form's texts give it (weights in g, diameter in cm).
-void readFormState(const Ui::MainWindow &ui, SampleCalculator &calc);
 
 // The units each number field accepts after its number; the thickness field
 // takes the unit its selector shows.

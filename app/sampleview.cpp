@@ -1,8 +1,11 @@
 #include "app/sampleview.h"
 
 #include "absorption/samplecalculator.h"
-#include "app/mainwindow.h"
+#include "absorption/numberformat.h"
+#include "app/styles.h"
 #include "app/numberinput.h"
+#include "document/results.h"
+#include "ui_mainwindow.h"
 #include "plot/zoom.h"
 
 #include <cmath>
@@ -74,14 +77,12 @@ void showRatiosAndWeights(Ui::MainWindow &ui, const SampleCalculator &calc)
         showWeights(ui, calc);
 }
 
-void showResults(Ui::MainWindow &ui, const SampleCalculator &calc, double &dMuT, double &muT)
+void showResults(Ui::MainWindow &ui, const Results &r)
 {
-    const bool valid = calc.target.valid;
-    muT = valid ? calc.muTAbove() : 0;
-    dMuT = valid ? calc.edgeStep() : 0;
-    ui.dMut->setText(valid ? general3(dMuT) : QString());
-    ui.MuPt->setText(valid ? general3(muT) : QString());
-    ui.TransM->setText(valid ? general3(std::exp(-muT)) : QString());
+    const bool valid = r.targetValid;
+    ui.dMut->setText(valid ? general3(r.edgeStep) : QString());
+    ui.MuPt->setText(valid ? general3(r.muT) : QString());
+    ui.TransM->setText(valid ? general3(r.transmission) : QString());
     ui.dMut->setStyleSheet(resultStyle);
     ui.MuPt->setStyleSheet(resultStyle);
 }

@@ -3,6 +3,7 @@
 class QLabel;
 class QString;
 class SampleCalculator;
+struct Results;
 namespace Ui {
 class MainWindow;
 }
@@ -20,7 +21,7 @@ void showRatiosAndWeights(Ui::MainWindow &ui, const SampleCalculator &calc);
 // Edge step, mu t above the point and transmission at the calculation point,
 // whatever range the plot shows; an invalid target shows none rather than the
 // previous sample's. Values that are not finite show as nothing.
-void showResults(Ui::MainWindow &ui, const SampleCalculator &calc, double &dMuT, double &muT);
+void showResults(Ui::MainWindow &ui, const Results &r);
 
 // The energy range with enough decimals that its ends stay apart.
 void showRange(Ui::MainWindow &ui, double start, double end);

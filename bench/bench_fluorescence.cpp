@@ -2,9 +2,9 @@
 // C6H10O5 over 5 to 20 keV on a 1600 x 1000 plot: the line lists with their
 // spectra, their drawing from computed results, and both together.
 #include "app/mainwindow.h"
-#include "app/resources.h"
+#include "refdata/resources.h"
 #include "fluorescence/detectionpath.h"
-#include "fluorescence/fluodisplay.h"
+#include "plot/fluodisplay.h"
 #include "fluorescence/fluolines.h"
 #include "fluorescence/fxafscheck.h"
 #include "plot/axes.h"

@@ -2,7 +2,7 @@
 // picture drawn from the arrays of the last scan and fluorescence calculation
 // (drawing only). Both fluorescence tables are on.
 #include "app/mainwindow.h"
-#include "app/resources.h"
+#include "refdata/resources.h"
 
 #include <QAbstractButton>
 #include <QApplication>

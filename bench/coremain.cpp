@@ -1,6 +1,6 @@
 // The main of the benchmarks that need Qt's core and the compiled-in data but
 // no painting.
-#include "app/resources.h"
+#include "refdata/resources.h"
 
 #include <QCoreApplication>
 

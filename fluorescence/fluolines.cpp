@@ -5,7 +5,6 @@
 #include "fluorescence/scatter.h"
 #include "refdata/scattering.h"
 #include "fluorescence/secondary.h"
-#include "fluorescence/vectorstate.h"
 #include "refdata/xraydatabase.h"
 
 #include <algorithm>
@@ -349,7 +348,6 @@ bool LineIntensityCache::update(const FluoSetup &s, const QStringList &lineNames
 void fillTable1(const LineIntensities &all, const FluoSetup &setup, const EnergyGrid &grid, Spectrum &spectrum,
                 Table1Lines &out)
 {
-    clearUpperVectorState(); // runs between parts of the painting
     spectrum.fill(0);
     out.lines.clear();
     out.termCount = all.termCount;
@@ -369,7 +367,6 @@ void fillTable1(const LineIntensities &all, const FluoSetup &setup, const Energy
 void fillTable2(const LineIntensities &all, const FluoSetup &setup, const EnergyGrid &grid, Spectrum &spectrum,
                 Table2Lines &out)
 {
-    clearUpperVectorState(); // runs between parts of the painting
     spectrum.fill(0);
     out.lines.clear();
     out.elementZ.clear();

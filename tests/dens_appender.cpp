@@ -2,7 +2,7 @@
 // program does, so a test can run several of these against one file at once.
 // Usage: dens_appender DIR TAG COUNT PADDING; starts appending once DIR/go
 // exists, so that the writers overlap.
-#include "app/resources.h"
+#include "refdata/resources.h"
 #include "refdata/denstable.h"
 
 #include "densappender.h"

@@ -3,11 +3,11 @@
 // how the window draws and switches them.
 #include "app/mainwindow.h"
 #include "app/numberinput.h"
-#include "app/resources.h"
+#include "refdata/resources.h"
 #include "fluorescence/detector.h"
 #include "fluorescence/fluocalculator.h"
 #include "fluorescence/fluolines.h"
-#include "fluorescence/peaklabels.h"
+#include "plot/peaklabels.h"
 #include "fluorescence/scatter.h"
 #include "refdata/scattering.h"
 

@@ -2,7 +2,7 @@
 // and an earlier file kept safe when nothing can be written.
 #include "app/mainwindow.h"
 #include "app/plotmenu.h"
-#include "app/resources.h"
+#include "refdata/resources.h"
 #include "refdata/savefile.h"
 
 #include "filesizelimit.h"

@@ -1,8 +1,8 @@
 // Line labels: merging close lines of one element, ordering, row allocation,
 // and where the two displays put sticks, labels and leaders.
-#include "fluorescence/fluodisplay.h"
+#include "plot/fluodisplay.h"
 #include "fluorescence/fluolines.h"
-#include "fluorescence/peaklabels.h"
+#include "plot/peaklabels.h"
 #include "plot/axes.h"
 #include "plot/chcoord.h"
 

@@ -1,6 +1,6 @@
 // Which lines the two line models list, in which order and how strong, for
 // iron samples of the shipped data and for elements made up here.
-#include "app/resources.h"
+#include "refdata/resources.h"
 #include "fluorescence/detectionpath.h"
 #include "fluorescence/fluolines.h"
 #include "refdata/yieldcurve.h"

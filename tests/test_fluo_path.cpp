@@ -1,7 +1,7 @@
 // Detection path and line intensity with the shipped data: solid angle, the
 // column amounts of air and filters, the transmission, and the intensity of
 // one line compared with the model worked out term by term.
-#include "app/resources.h"
+#include "refdata/resources.h"
 #include "fluorescence/detectionpath.h"
 #include "fluorescence/fluolines.h"
 

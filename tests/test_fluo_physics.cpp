@@ -1,7 +1,7 @@
 // The physics behind the line intensities: shell vacancies with
 // Coster-Kronig transfer, the film as a layer on its base, secondary
 // fluorescence and its depth integral, and when intensities are worked out.
-#include "app/resources.h"
+#include "refdata/resources.h"
 #include "fluorescence/detectionpath.h"
 #include "fluorescence/excitation.h"
 #include "fluorescence/fluolines.h"

@@ -1,9 +1,9 @@
 // The detector spectrum: peak shape and height, counts per channel, the
 // peaks' reach, label flags, the read-out, and what the two displays hand
 // to the painter, including for samples that cannot fluoresce.
-#include "app/resources.h"
+#include "refdata/resources.h"
 #include "fluorescence/detectionpath.h"
-#include "fluorescence/fluodisplay.h"
+#include "plot/fluodisplay.h"
 #include "fluorescence/fluolines.h"
 #include "plot/axes.h"
 #include "plot/chcoord.h"

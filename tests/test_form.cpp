@@ -1,6 +1,6 @@
 // The form on its own: widget tree, defaults, layout and the Japanese
 // catalogue, on a bare main window.
-#include "app/resources.h"
+#include "refdata/resources.h"
 #include "ui_mainwindow.h"
 
 #include <QFontDatabase>

@@ -4,7 +4,7 @@
 #include "absorption/samplefile.h"
 #include "app/mainwindow.h"
 #include "app/numberinput.h"
-#include "app/resources.h"
+#include "refdata/resources.h"
 #include "filesizelimit.h"
 #include "plotmouse.h"
 

@@ -2,7 +2,7 @@
 // panel switches, Pop/Doc, and the sample calculator driven through its
 // fields by object name.
 #include "app/mainwindow.h"
-#include "app/resources.h"
+#include "refdata/resources.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -3,7 +3,7 @@
 // with a repaint after each action. It must end without a crash, without a
 // repaint that hangs, and with a window that still computes correctly.
 #include "app/mainwindow.h"
-#include "app/resources.h"
+#include "refdata/resources.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // mouse, on the real window, headless.
 #include "absorption/scan.h"
 #include "app/mainwindow.h"
-#include "app/resources.h"
+#include "refdata/resources.h"
 #include "plotmouse.h"
 #include "plot/chcoord.h"
 

@@ -1,7 +1,7 @@
 // The shipped reference data: reproducible from its generator, faithful to
 // xraylib where the program reads it, and loadable without complaint.
 #include "absorption/composition.h"
-#include "app/resources.h"
+#include "refdata/resources.h"
 #include "refdata/xraydatabase.h"
 #include "refdata/yieldcurve.h"
 #include "tools/accuracy.h"

@@ -4,7 +4,7 @@
 #include "absorption/samplefile.h"
 #include "absorption/scanfile.h"
 #include "app/mainwindow.h"
-#include "app/resources.h"
+#include "refdata/resources.h"
 #include "fluorescence/fxafscheck.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // efficiency and escape as they multiply a line.
 #include "absorption/samplecalculator.h"
 #include "absorption/samplefile.h"
-#include "app/resources.h"
+#include "refdata/resources.h"
 #include "fluorescence/fluocalculator.h"
 #include "refdata/scattering.h"
 #include "refdata/xraydatabase.h"

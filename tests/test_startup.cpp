@@ -2,7 +2,7 @@
 // with a damaged one; the real executable starts and keeps running on an
 // offscreen display, and without any display says so and ends.
 #include "app/mainwindow.h"
-#include "app/resources.h"
+#include "refdata/resources.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

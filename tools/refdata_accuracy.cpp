@@ -1,7 +1,7 @@
 // Prints how far the shipped reference data strays from xraylib: per element
 // and region, per reference tablet, and a summary.
 //   norvex_refdata_accuracy [data folder]   (default: the compiled-in data)
-#include "app/resources.h"
+#include "refdata/resources.h"
 #include "refdata/xraydatabase.h"
 #include "refdata/yieldcurve.h"
 #include "tools/accuracy.h"

@@ -1,7 +1,7 @@
 // The detector spectrum's scatter peaks, detector efficiency and escape
 // fractions against references from xraylib alone:
 //   norvex_scatter_check        (exit status 1 when a goal is missed)
-#include "app/resources.h"
+#include "refdata/resources.h"
 #include "refdata/xraydatabase.h"
 #include "tools/scattercheck.h"
 

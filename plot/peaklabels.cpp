@@ -1,4 +1,4 @@
-#include "fluorescence/peaklabels.h"
+#include "plot/peaklabels.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "fluorescence/fluodisplay.h"
+#include "plot/fluodisplay.h"
 
-#include "fluorescence/peaklabels.h"
-#include "fluorescence/vectorstate.h"
+#include "plot/peaklabels.h"
+#include "plot/vectorstate.h"
 #include "plot/axes.h"
 #include "plot/chcoord.h"
 #include "plot/plottext.h"

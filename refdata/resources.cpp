@@ -1,4 +1,4 @@
-#include "app/resources.h"
+#include "refdata/resources.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "fluorescence/vectorstate.h"
+#include "plot/vectorstate.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>

@@ -1,0 +1,276 @@
+#include "app/formbinding.h"
+
+#include "absorption/numberformat.h"
+#include "app/densitysuggest.h"
+#include "app/detectorpanel.h"
+#include "app/fieldguard.h"
+#include "app/fxafspanel.h"
+#include "app/numberinput.h"
+#include "app/sampleform.h"
+#include "app/sampleview.h"
+#include "app/styles.h"
+#include "document/samplemodel.h"
+#include "refdata/denstable.h"
+#include "ui_mainwindow.h"
+
+#include <QCheckBox>
+#include <QSignalBlocker>
+#include <QStatusBar>
+
+#include <cmath>
+
+namespace {
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+} // namespace
+
+FormBinding::FormBinding(Ui::MainWindow &form, SampleModel &m, FieldGuard &g, QStatusBar *s, DensTable &d,
+                         DetectorPanel *det, FxafsPanel *f, QCheckBox *sec, QObject *parent)
+    : QObject(parent), ui(form), model(m), guard(g), status(s), densities(d), detector(det), fxafs(f),
+      secondary(sec)
+{
+    connect(&model, &SampleModel::changed, this, &FormBinding::showDocument);
+    watchSampleFields();
+    watchFluorescence();
+}
+
+void FormBinding::watchSampleFields()
+{
+    guard.watch(ui.SetTgtCmp, [this] { typedFormula(true); });
+    guard.watch(ui.SetBndCmp, [this] { typedFormula(false); });
+    // Weights and the diameter set the tablet; ratios and thickness follow.
+    const std::pair<QLineEdit *, const char *> weights[] = {
+        {ui.SetTgtWeight, "target_mg"}, {ui.SetBndWeight, "binder_mg"}, {ui.SetCylDiam, "diameter_mm"}};
+    for (const auto &[field, key] : weights)
+        guard.watch(field, [this, field = field, key = key] {
+            if (typedNumber(field, key))
+                showFromWeights(ui, model.document().calculator());
+        });
+    // Ratios and the thickness set the tablet at its densities; the weights follow.
+    guard.watch(ui.SetTgtBndMolR, [this] {
+        const auto &calc = model.document().calculator();
+        if (typedNumber(ui.SetTgtBndMolR, "mol_percent") && calc.target.valid && calc.binder.valid) {
+            showWeightPercent(ui, calc);
+            showWeights(ui, calc);
+        }
+    });
+    guard.watch(ui.SetTgtBndWtR, [this] {
+        const auto &calc = model.document().calculator();
+        if (typedNumber(ui.SetTgtBndWtR, "wt_percent") && calc.target.valid && calc.binder.valid) {
+            showMolPercent(ui, calc);
+            showWeights(ui, calc);
+        }
+    });
+    guard.watch(ui.SetTgtDens, [this] { typedDensity(true); });
+    guard.watch(ui.SetBndDens, [this] { typedDensity(false); });
+    guard.watch(ui.SampleThickness, [this] {
+        setThicknessUnits(ui);
+        if (typedNumber(ui.SampleThickness, "thickness"))
+            showWeights(ui, model.document().calculator());
+    });
+    connect(ui.ThickUnit, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
+        setThicknessUnits(ui);
+        resetFieldStyles();
+        if (model.set(QStringLiteral("thickness_unit"), thicknessUnitName(ui)))
+            showWeights(ui, model.document().calculator());
+    });
+    guard.watch(ui.SetCalcPointE, [this] { typedNumber(ui.SetCalcPointE, "calc_point_kev"); });
+    guard.watch(ui.SetDMuT, [this] { typedWanted(true); });
+    guard.watch(ui.SetMuT, [this] { typedWanted(false); });
+    connect(ui.SelectTE, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &FormBinding::typedEdge);
+    connect(ui.SelectAE, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &FormBinding::typedEdge);
+}
+
+void FormBinding::watchFluorescence()
+{
+    const std::pair<QLineEdit *, const char *> numbers[] = {
+        {ui.StartE0, "start_kev"},          {ui.EndE0, "end_kev"},
+        {ui.Filter1Thickness, "filter1_mm"}, {ui.Filter2Thickness, "filter2_mm"},
+        {ui.Filter1Density, "filter1_density"}, {ui.Filter2Density, "filter2_density"},
+        {ui.I0Flux, "i0"},                  {ui.ExtEnergy, "excitation_kev"},
+        {ui.Distance, "distance_cm"},       {ui.AirThickness, "air_mm"},
+        {ui.DetRadius, "detector_radius_cm"}, {ui.MCAResolution, "mca_kev"}};
+    for (const auto &[field, key] : numbers)
+        guard.watch(field, [this, field = field, key = key] {
+            double v = 0;
+            if (!numberinput::take(field, v, status))
+                return;
+            QString error;
+            if (!model.setNumber(QLatin1String(key), v, &error)) {
+                field->setStyleSheet(errorStyle);
+                status->showMessage(error);
+                return;
+            }
+            field->setStyleSheet(QString());
+        });
+    guard.watch(ui.Filter1Composition, [this] { model.set(QStringLiteral("filter1"), ui.Filter1Composition->text()); });
+    guard.watch(ui.Filter2Composition, [this] { model.set(QStringLiteral("filter2"), ui.Filter2Composition->text()); });
+    connect(ui.SelTable1, &QRadioButton::toggled, this, [this](bool on) { model.setFlag(QStringLiteral("table1"), on); });
+    connect(ui.SelTable2, &QRadioButton::toggled, this, [this](bool on) { model.setFlag(QStringLiteral("table2"), on); });
+    connect(ui.IntensityInt, &QRadioButton::toggled, this,
+            [this](bool on) { model.setFlag(QStringLiteral("intensity"), on); });
+    if (secondary)
+        connect(secondary, &QCheckBox::toggled, this,
+                [this](bool on) { model.setFlag(QStringLiteral("secondary_fluorescence"), on); });
+    connect(ui.FilmOnBase, &QRadioButton::toggled, this,
+            [this](bool on) { model.setFlag(QStringLiteral("film_on_base"), on); });
+    if (detector)
+        connect(detector, &DetectorPanel::changed, this, [this] {
+            FluoFields f = fluoFields(model.inputs());
+            detector->read(f);
+            model.setFluorescence(f);
+        });
+    if (fxafs)
+        connect(fxafs, &FxafsPanel::geometryChanged, this, [this] {
+            const FxafsGeometry g = fxafs->geometry();
+            model.setNumber(QStringLiteral("incidence_deg"), g.incidenceDeg);
+            model.setNumber(QStringLiteral("exit_deg"), g.exitDeg);
+        });
+}
+
+void FormBinding::start()
+{
+    // The form's fluorescence settings are the document's defaults; only
+    // the thickness is shown from it, in the selected unit.
+    showThickness(ui, model.document().calculator().sample.cylThick * 10);
+    showDensity(true);
+    showDensity(false);
+    showDocument(~0u);
+}
+
+void FormBinding::resetFieldStyles()
+{
+    for (QLineEdit *f : {ui.SetTgtCmp, ui.SetBndCmp, ui.SetTgtWeight, ui.SetBndWeight, ui.SetCylDiam,
+                         ui.SetTgtBndMolR, ui.SetTgtBndWtR, ui.SetTgtDens, ui.SetBndDens, ui.SampleThickness,
+                         ui.SetCalcPointE, ui.SetDMuT, ui.SetMuT})
+        f->setStyleSheet(densityFieldStyle(f));
+    for (QLabel *l : {ui.dMut, ui.MuPt, ui.TransM, ui.CylVol, ui.CylWeight})
+        l->setStyleSheet(resultStyle);
+}
+
+bool FormBinding::typedNumber(QLineEdit *field, const char *key)
+{
+    double v = 0;
+    if (!numberinput::take(field, v, status))
+        return false;
+    resetFieldStyles();
+    QString error;
+    if (!model.setNumber(QLatin1String(key), v, &error)) {
+        field->setStyleSheet(errorStyle);
+        status->showMessage(error);
+        return false;
+    }
+    return true;
+}
+
+void FormBinding::typedFormula(bool target)
+{
+    resetFieldStyles();
+    QLineEdit *field = target ? ui.SetTgtCmp : ui.SetBndCmp;
+    field->setStyleSheet(inputStyle);
+    const SampleCalculator &calc = model.document().calculator();
+    const QString before = target ? calc.targetDisplay : calc.binderDisplay;
+    model.set(target ? QStringLiteral("target") : QStringLiteral("binder"), field->text());
+    if (target && calc.targetDisplay == before)
+        return; // the formula in place
+    showFormula(target ? ui.ExtendedTgtMolecularForm : ui.ExtendedBndMolecularForm,
+                target ? calc.targetDisplay : calc.binderDisplay, target ? calc.target.valid : calc.binder.valid);
+    showDensity(target);
+    if (target) {
+        const QSignalBlocker block(ui.SelectTE);
+        ui.SelectTE->clear();
+        for (const CompositionTerm &t : calc.target.terms)
+            ui.SelectTE->addItem(t.symbol);
+        ui.SelectTE->setCurrentIndex(calc.target.terms.empty() ? -1 : 0);
+        numberinput::show(ui.SetCalcPointE, calc.calcPointE, formatEnergy(calc.calcPointE));
+    }
+    showRatiosAndWeights(ui, calc);
+    if (calc.target.valid && !std::isfinite(calc.sample.cylThick))
+        showThickness(ui, calc.sample.cylThick * 10);
+}
+
+// Only a density the user typed goes into the user's table.
+void FormBinding::typedDensity(bool target)
+{
+    QLineEdit *field = target ? ui.SetTgtDens : ui.SetBndDens;
+    if (!typedNumber(field, target ? "target_density" : "binder_density"))
+        return;
+    showDensity(target);
+    showWeights(ui, model.document().calculator());
+    const QString formula = (target ? ui.SetTgtCmp : ui.SetBndCmp)->text();
+    const double v = target ? model.inputs().targetDensity : model.inputs().binderDensity;
+    if (guard.typed() && !densities.append(formula, QString::number(v, 'g', 10)))
+        status->showMessage(
+            tr("Cannot add the density to %1: %2").arg(QStringLiteral("Dens.dat"), densities.appendFailure()));
+}
+
+void FormBinding::typedEdge()
+{
+    const SampleCalculator &calc = model.document().calculator();
+    if (!calc.target.valid)
+        return;
+    resetFieldStyles();
+    const double before = calc.calcPointE;
+    model.set(QStringLiteral("element"), ui.SelectTE->currentText());
+    model.set(QStringLiteral("edge"), edgeNameList().value(ui.SelectAE->currentIndex()));
+    if (calc.calcPointE != before)
+        numberinput::show(ui.SetCalcPointE, calc.calcPointE, formatEnergy(calc.calcPointE));
+}
+
+void FormBinding::typedWanted(bool edgeStep)
+{
+    QLineEdit *field = edgeStep ? ui.SetDMuT : ui.SetMuT;
+    double v = 0;
+    if (!numberinput::take(field, v, status))
+        return;
+    resetFieldStyles();
+    const SampleCalculator &calc = model.document().calculator();
+    if (edgeStep) {
+        if (refused(model.solveEdgeStep(v)))
+            return;
+        showThickness(ui, calc.sample.cylThick * 10);
+        ui.SampleThickness->setStyleSheet(inputStyle);
+        showWeights(ui, calc);
+    } else {
+        if (refused(model.solveMuT(v)))
+            return;
+        const double mg = calc.sample.bndWeight * 1000;
+        numberinput::show(ui.SetBndWeight, mg, QString::number(mg, 'f', 3));
+        showFromWeights(ui, calc);
+    }
+}
+
+// Says why a wanted value cannot be met, if it cannot.
+bool FormBinding::refused(const QString &why)
+{
+    if (!why.isEmpty())
+        status->showMessage(why);
+    return !why.isEmpty();
+}
+
+void FormBinding::showDensity(bool target)
+{
+    const Results &r = model.results();
+    const QString formula = (target ? ui.SetTgtCmp : ui.SetBndCmp)->text().trimmed();
+    showDensityField(target ? ui.SetTgtDens : ui.SetBndDens, formula, target ? r.targetDensity : r.binderDensity);
+}
+
+void FormBinding::showDocument(unsigned)
+{
+    showResults(ui, model.results());
+    if (fxafs)
+        fxafs->show(model.results().fxafs);
+}
+
+void FormBinding::writeAll()
+{
+    writeSampleForm(ui, model.document());
+    if (fxafs)
+        fxafs->setGeometry(fxafsGeometry(model.inputs()));
+    showDensity(true);
+    showDensity(false);
+    resetFieldStyles();
+    showDocument(~0u);
+}

@@ -1,0 +1,109 @@
+#include "app/plotcontroller.h"
+
+#include "app/detectorpanel.h"
+#include "app/numberinput.h"
+#include "app/sampleview.h"
+#include "document/samplemodel.h"
+#include "plot/chcoord.h"
+#include "plot/mousec.h"
+#include "refdata/xraydatabase.h"
+#include "ui_mainwindow.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+PlotController::PlotController(Ui::MainWindow &form, SampleModel &m, DetectorPanel *det, QObject *parent)
+    : QObject(parent), ui(form), model(m), detector(det)
+{
+    // Translated once: a paint looks nothing up.
+    const auto tr = [](const char *text) { return QCoreApplication::translate("MainWindow", text); };
+    titles = {tr("Calc. Point"), tr("Energy [keV]"), QStringLiteral("μt"), tr("Intensity [photons/s]"),
+              tr("Counts/channel/s")};
+    connect(&model, &SampleModel::changed, this, &PlotController::documentChanged);
+}
+
+bool PlotController::paint(QPainter *p, const QSize &size)
+{
+    elementShown.assign(size_t(elementBoxes.size()), false);
+    for (int i = 0; i < elementBoxes.size(); ++i)
+        elementShown[size_t(i)] = elementBoxes[i]->isChecked();
+    SamplePlotView view;
+    view.elementShown = &elementShown;
+    view.scatterShown = !detector || detector->scatterShown();
+    view.escapeShown = !detector || detector->escapeShown();
+    view.mouseX = mouseC().moveX;
+    plotDrawn = drawSamplePlot(p, size, model.results(), view, titles, plotText, chCoord());
+    return plotDrawn;
+}
+
+void PlotController::documentChanged(unsigned)
+{
+    // One box per element of Table 2, all shown, made when its elements change.
+    const Results &r = model.results();
+    if (r.table2 && r.lines2.elementZ != boxElements) {
+        qDeleteAll(elementBoxes);
+        elementBoxes.clear();
+        boxElements = r.lines2.elementZ;
+        for (size_t i = 0; i < r.lines2.elementSymbol.size(); ++i) {
+            auto *box = new QCheckBox(r.lines2.elementSymbol[i]);
+            ui.ElementSelectBase->addWidget(box, 0, elementBoxes.size());
+            connect(box, &QCheckBox::clicked, ui.GView1, QOverload<>::of(&QWidget::update));
+            box->setChecked(true);
+            elementBoxes.append(box);
+        }
+    }
+    ui.GView1->update();
+}
+
+void PlotController::setRange(double start, double end)
+{
+    showRange(ui, start, end);
+    model.setRange(start, end);
+}
+
+void PlotController::mouseMoved(QMouseEvent *e)
+{
+    MouseC &mouse = mouseC();
+    mouse.recordMove(e);
+    const ChCoord &map = chCoord();
+    if (!plotDrawn) {
+        // Nothing drawn yet: no scale to pan or point on.
+    } else if (mouse.pressed) {
+        if (!(mouse.pressModifiers & Qt::ShiftModifier)) {
+            const SampleInputs &in = model.inputs();
+            const EnergyRange r = pannedRange(map, in.startKeV, in.endKeV, mouse.pressX, mouse.moveX);
+            mouse.pressX = mouse.moveX;
+            setRange(r.start, r.end);
+            return;
+        }
+    } else if (e->modifiers() & Qt::ShiftModifier) {
+        const QString text = QString::number(map.toDataX(qRound(e->localPos().x())), 'g', 6);
+        const double v = text.toDouble();
+        numberinput::show(ui.ExtEnergy, v, text);
+        model.setNumber(QStringLiteral("excitation_kev"), v);
+        return;
+    }
+    ui.GView1->update(); // the read-outs follow the mouse
+}
+
+void PlotController::mousePressed(QMouseEvent *e)
+{
+    mouseC().recordPress(e);
+    ui.GView1->update();
+}
+
+void PlotController::mouseReleased(QMouseEvent *e)
+{
+    mouseC().recordRelease(e);
+    ui.GView1->update();
+}
+
+void PlotController::wheelMoved(QWheelEvent *e)
+{
+    if (!plotDrawn)
+        return;
+    const EnergyRange r = zoomedRange(chCoord(), e->position().x(), e->angleDelta().y() * 0.125 / 15);
+    setRange(r.start, r.end);
+}

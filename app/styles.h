@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// The form's backgrounds: white for what the user types, cream for what the
+// program computes, pale red for a refused text, pale blue for a value the
+// program proposed in a field the user types in.
+extern const QString inputStyle;
+extern const QString resultStyle;
+extern const QString errorStyle;
+extern const QString suggestionStyle;

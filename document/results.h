@@ -1,0 +1,80 @@
+#pragma once
+
+#include "absorption/sample.h"
+#include "fluorescence/detectionpath.h"
+#include "fluorescence/fluolines.h"
+#include "fluorescence/fxafscheck.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <limits>
+#include <vector>
+
+// Where a density the sample uses came from.
+enum class DensitySource { None, Typed, UserTable, Shipped, Element };
+// "typed", "Dens.dat", "shipped", "element", "none": the words of files and
+// norvex-calc's output.
+QString densitySourceName(DensitySource s);
+// The reverse; false for a word that names no source.
+bool densitySourceFromName(const QString &name, DensitySource &s);
+
+struct DensityUsed {
+    double value = std::numeric_limits<double>::quiet_NaN(); // g/cm3; NaN when none is known
+    DensitySource source = DensitySource::None;
+    bool known() const { return source != DensitySource::None; }
+};
+
+// An absorption edge of a sample element inside the scanned range, for the
+// plot's markers.
+struct EdgeMarker {
+    double energy = 0; // keV
+    QString label;     // "Fe K"
+};
+
+// Everything one sample's inputs give, computed when an input changes; a
+// paint, a file and norvex-calc read it and compute nothing. Quantities that
+// cannot be known (no density for a thickness) are NaN, never left over from
+// an earlier sample.
+struct Results {
+    bool targetValid = false;
+    bool binderValid = false;
+    QString targetDisplay; // the parser's text, or why the formula is not one
+    QString binderDisplay;
+    SampleState sample;
+    DensityUsed targetDensity;
+    DensityUsed binderDensity;
+    double totalMg = 0;
+    double volumeMm3 = 0;
+    double thickness = 0; // in the sample's thickness unit
+    double calcPointKeV = 0;
+    QString edgeElement; // whose edge the calculation point is; empty: none
+    QString edgeName;
+    double edgeStep = 0;
+    double muT = 0; // just above the calculation point
+    double transmission = 0;
+    QStringList problems; // invalid formulas, an element not in the target
+
+    // The mu t scan over the plotted range; when the range is unusable the
+    // arrays keep the last usable scan and `scanUsable` is false.
+    bool scanUsable = false;
+    EnergyGrid energies{};
+    Spectrum muTScan{};
+    double muTMin = 0;
+    double muTMax = 0;
+    std::vector<EdgeMarker> edges;
+
+    // The fluorescence tables that are on (both for norvex-calc --lines).
+    FluoSetup fluo;
+    bool table1 = false;
+    bool table2 = false;
+    Spectrum spectrum1{};
+    Spectrum spectrum2{};
+    Table1Lines lines1;
+    Table2Lines lines2;
+
+    FxafsCheck fxafs;
+
+    // Whether the plot has something to draw: a valid target over a usable range.
+    bool drawable() const { return targetValid && scanUsable; }
+};

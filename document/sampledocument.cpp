@@ -1,0 +1,490 @@
+#include "document/sampledocument.h"
+
+#include "absorption/numberformat.h"
+#include "absorption/scan.h"
+#include "absorption/scanfile.h"
+#include "refdata/crosssections.h"
+#include "refdata/denstable.h"
+#include "refdata/scattering.h"
+#include "refdata/xraydatabase.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+int termIndex(const Composition &c, const QString &symbol)
+{
+    if (symbol.isEmpty())
+        return 0;
+    for (size_t i = 0; i < c.terms.size(); ++i)
+        if (c.terms[i].symbol == symbol)
+            return int(i);
+    return -1;
+}
+
+QStringList sampleProblems(const SampleCalculator &calc, const SampleInputs &in)
+{
+    QStringList problems;
+    if (!calc.target.valid && !in.target.isEmpty())
+        problems << QStringLiteral("target: invalid formula \"%1\"%2")
+                        .arg(in.target, calc.targetDisplay.isEmpty()
+                                            ? QString()
+                                            : QStringLiteral(" (%1)").arg(calc.targetDisplay.trimmed()));
+    if (!calc.binder.valid && !in.binder.isEmpty())
+        problems << QStringLiteral("binder: invalid formula \"%1\"%2")
+                        .arg(in.binder, calc.binderDisplay.isEmpty()
+                                            ? QString()
+                                            : QStringLiteral(" (%1)").arg(calc.binderDisplay.trimmed()));
+    if (calc.target.valid && !in.element.isEmpty() && termIndex(calc.target, in.element) < 0)
+        problems << QStringLiteral("element: %1 is not in the target").arg(in.element);
+    return problems;
+}
+
+// A value a file can hold: the last finite one stays when the sample has none.
+void keepFinite(double &field, double v)
+{
+    if (std::isfinite(v))
+        field = v;
+}
+
+QString finiteResult(double v)
+{
+    return std::isfinite(v) ? formatResult(v) : QString();
+}
+} // namespace
+
+QString densitySourceName(DensitySource s)
+{
+    switch (s) {
+    case DensitySource::Typed:
+        return QStringLiteral("typed");
+    case DensitySource::UserTable:
+        return QStringLiteral("Dens.dat");
+    case DensitySource::Shipped:
+        return QStringLiteral("shipped");
+    case DensitySource::Element:
+        return QStringLiteral("element");
+    case DensitySource::None:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+bool densitySourceFromName(const QString &name, DensitySource &s)
+{
+    for (DensitySource d : {DensitySource::None, DensitySource::Typed, DensitySource::UserTable,
+                            DensitySource::Shipped, DensitySource::Element}) {
+        if (densitySourceName(d) == name) {
+            s = d;
+            return true;
+        }
+    }
+    return false;
+}
+
+SampleDocument::SampleDocument(const XrayDatabase &database, const DensTable *table)
+    : db(&database), densities(table), calc(database), fluo(database), res(std::make_unique<Results>())
+{
+    load(SampleInputs());
+}
+
+SampleDocument::~SampleDocument() = default;
+
+void SampleDocument::load(const SampleInputs &inputs)
+{
+    in = inputs;
+    calc = SampleCalculator(*db);
+    SampleState &s = calc.sample;
+    s.tgtWeight = in.targetMg * 0.001;
+    s.bndWeight = in.binderMg * 0.001;
+    s.cylDiam = in.diameterMm * 0.1;
+    s.tgtBndMolR = in.molPercent;
+    s.tgtBndWtR = in.wtPercent;
+    s.tgtDens = in.targetDensity;
+    s.bndDens = in.binderDensity;
+    s.cylThick = thicknessCm(in.thickness, in.thicknessUnit);
+    calc.calcPointE = in.calcPointKeV;
+    // A density the sample brings belongs to the formula it brings; one
+    // without a source was typed (files from before sources were kept).
+    for (auto [key, source] : {std::make_pair("target_density", &in.targetDensitySource),
+                               std::make_pair("binder_density", &in.binderDensitySource)})
+        if (in.given.contains(QLatin1String(key)) && !in.given.contains(QLatin1String(key) + QStringLiteral("_source")))
+            *source = densitySourceName(DensitySource::Typed);
+    targetDensityFor = in.target.trimmed();
+    binderDensityFor = in.binder.trimmed();
+    fluo.setFilter(1, in.filter1);
+    fluo.setFilter(2, in.filter2);
+    // The form always holds a binder formula, typed or not.
+    applyKey(QStringLiteral("binder"));
+    for (const QString &key : sampleKeys())
+        if (key != QLatin1String("binder") && in.given.contains(key))
+            applyKey(key);
+    // A saved sample is consistent: what the steps recompute differs from the
+    // saved numbers only by rounding. Keeping the saved ones makes a sample
+    // that is saved again identical to its file.
+    auto keep = [this](const char *key, double &value, double saved) {
+        if (in.given.contains(QLatin1String(key)) && std::fabs(value - saved) <= 1e-9 * std::fabs(saved))
+            value = saved;
+    };
+    keep("thickness", s.cylThick, thicknessCm(in.thickness, in.thicknessUnit));
+    keep("mol_percent", s.tgtBndMolR, in.molPercent);
+    keep("wt_percent", s.tgtBndWtR, in.wtPercent);
+    syncInputs();
+    compute();
+}
+
+bool SampleDocument::set(const QString &key, const QString &text, QString *error)
+{
+    SampleInputs next = in;
+    QString why;
+    if (!setSampleValue(next, key, text, why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    // Refused as the window's field refuses it.
+    if (keyRange(key) != ValueRange::Any) {
+        const QString refused = typedRangeProblem(key, text.trimmed().toDouble());
+        if (!refused.isEmpty()) {
+            if (error)
+                *error = refused;
+            return false;
+        }
+    }
+    in = next;
+    const bool target = key == QLatin1String("target_density");
+    if (target || key == QLatin1String("binder_density")) {
+        // Typed for the formula in place; typed before any formula, for the first.
+        (target ? in.targetDensitySource : in.binderDensitySource) = densitySourceName(DensitySource::Typed);
+        (target ? targetDensityFor : binderDensityFor) = (target ? in.target : in.binder).trimmed();
+    }
+    const QString shownTarget = calc.targetDisplay;
+    applyKey(key);
+    // A new target formula puts the calculation point on its first element.
+    if (key == QLatin1String("target") && calc.targetDisplay != shownTarget)
+        in.element = calc.target.terms.empty() ? QString() : calc.target.terms.front().symbol;
+    syncInputs();
+    compute();
+    return true;
+}
+
+bool SampleDocument::setNumber(const QString &key, double v, QString *error)
+{
+    // 17 digits read back as the same double.
+    return set(key, QString::number(v, 'g', 17), error);
+}
+
+bool SampleDocument::setFlag(const QString &key, bool on)
+{
+    if (key == QLatin1String("intensity"))
+        return set(key, on ? QStringLiteral("integrated") : QStringLiteral("peak"));
+    return set(key, on ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void SampleDocument::setRange(double start, double end)
+{
+    in.startKeV = start;
+    in.endKeV = end;
+    in.given << QStringLiteral("start_kev") << QStringLiteral("end_kev");
+    compute();
+}
+
+void SampleDocument::setFluorescence(const FluoFields &f)
+{
+    setFluoFields(in, f);
+    compute();
+}
+
+QString SampleDocument::solveEdgeStep(double wanted)
+{
+    in.wantedEdgeStep = wanted;
+    SampleState &s = calc.sample;
+    const double step = calc.edgeStep();
+    QString why;
+    if (calc.target.valid && wanted > 0 && step > 0 && std::isfinite(step) && !std::isfinite(s.cylThick)
+        && std::isfinite(s.tgtWeight)) {
+        // No density, so no thickness: the edge step grows with the amount at
+        // fixed ratio, and the weights carry it.
+        fillUnknownWeights();
+        s.tgtWeight *= wanted / step;
+        s.bndWeight *= wanted / step;
+        calc.recomputeFromWeights();
+    } else {
+        why = calc.wantedEdgeStepProblem(wanted);
+        if (why.isEmpty())
+            calc.applyWantedEdgeStep(wanted);
+    }
+    syncInputs();
+    compute();
+    return why;
+}
+
+QString SampleDocument::solveMuT(double wanted)
+{
+    in.wantedMuT = wanted;
+    fillUnknownWeights();
+    const QString why = calc.wantedMuTProblem(wanted);
+    if (why.isEmpty())
+        calc.applyWantedMuT(wanted);
+    syncInputs();
+    compute();
+    return why;
+}
+
+void SampleDocument::setBothTables(bool on)
+{
+    if (bothTables == on)
+        return;
+    bothTables = on;
+    compute();
+}
+
+// The density of the formula in place: the one kept for it (typed, or
+// brought by a file), else the user's table, the shipped one, the element's.
+void SampleDocument::applyDensity(bool target)
+{
+    const QString formula = (target ? in.target : in.binder).trimmed();
+    QString &keptFor = target ? targetDensityFor : binderDensityFor;
+    double &value = target ? in.targetDensity : in.binderDensity;
+    QString &sourceName = target ? in.targetDensitySource : in.binderDensitySource;
+    DensitySource source = DensitySource::None;
+    densitySourceFromName(sourceName, source);
+    if (!(source != DensitySource::None && value > 0 && (keptFor == formula || keptFor.isEmpty()))) {
+        source = DensitySource::None;
+        value = 0;
+        QString file;
+        double v = 0;
+        static const QRegularExpression symbol(QStringLiteral("^[A-Z][a-z]?$"));
+        const bool element = symbol.match(formula).hasMatch();
+        if (!formula.isEmpty() && densities && densities->lookup(formula, v, file)) {
+            value = v;
+            source = file.startsWith(QLatin1Char(':'))
+                ? (element ? DensitySource::Element : DensitySource::Shipped)
+                : DensitySource::UserTable;
+        } else if (const Composition &c = target ? calc.target : calc.binder; c.valid && c.terms.size() == 1) {
+            const double d = scatteringTable().density(c.terms.front().element->atomicNumber);
+            if (d > 0) {
+                value = d;
+                source = DensitySource::Element;
+            }
+        }
+    }
+    keptFor = formula;
+    sourceName = densitySourceName(source);
+    (target ? calc.sample.tgtDens : calc.sample.bndDens) = source == DensitySource::None ? kNaN : value;
+}
+
+void SampleDocument::applyFormula(bool target)
+{
+    SampleState &s = calc.sample;
+    if (target) {
+        if (!calc.setTargetFormula(in.target, s.tgtBndMolR))
+            return; // the formula in place: nothing changes
+        applyDensity(true);
+        calc.recomputeWeights();
+        calc.selectEdge(0, edgeIndex(in.edge));
+    } else {
+        calc.setBinderFormula(in.binder, s.tgtBndMolR);
+        applyDensity(false);
+        calc.recomputeWeights();
+    }
+}
+
+// Weights left unknown by a sample without a density follow the ratio, so
+// that a typed weight makes a whole tablet again.
+void SampleDocument::fillUnknownWeights()
+{
+    SampleState &s = calc.sample;
+    if (!calc.target.valid)
+        return;
+    const double mt = calc.target.molarMass();
+    const double mb = calc.binder.valid ? calc.binder.molarMass() : 0.0;
+    const double r = (100 - s.tgtBndMolR) / s.tgtBndMolR;
+    if (!std::isfinite(s.tgtWeight) && std::isfinite(s.bndWeight) && r > 0 && mb > 0)
+        s.tgtWeight = s.bndWeight * mt / (r * mb);
+    if (!std::isfinite(s.bndWeight) && std::isfinite(s.tgtWeight))
+        s.bndWeight = mb > 0 && std::isfinite(r) ? r * s.tgtWeight * mb / mt : 0.0;
+}
+
+void SampleDocument::applyKey(const QString &key)
+{
+    SampleState &s = calc.sample;
+    if (key == QLatin1String("binder")) {
+        applyFormula(false);
+    } else if (key == QLatin1String("target")) {
+        applyFormula(true);
+    } else if (key == QLatin1String("diameter_mm") || key == QLatin1String("target_mg")
+               || key == QLatin1String("binder_mg")) {
+        s.cylDiam = in.diameterMm * 0.1;
+        if (key == QLatin1String("target_mg"))
+            s.tgtWeight = in.targetMg * 0.001;
+        if (key == QLatin1String("binder_mg"))
+            s.bndWeight = in.binderMg * 0.001;
+        fillUnknownWeights();
+        calc.recomputeFromWeights();
+    } else if (key == QLatin1String("target_density") || key == QLatin1String("binder_density")) {
+        applyDensity(key == QLatin1String("target_density"));
+        calc.recomputeWeights();
+    } else if (key == QLatin1String("thickness") || key == QLatin1String("thickness_unit")) {
+        s.cylThick = thicknessCm(in.thickness, in.thicknessUnit);
+        calc.recomputeWeights();
+    } else if (key == QLatin1String("mol_percent")) {
+        if (calc.molToWeightPercent(in.molPercent))
+            calc.recomputeWeights();
+        else
+            s.tgtBndMolR = in.molPercent; // kept for the formulas still missing
+    } else if (key == QLatin1String("wt_percent")) {
+        if (calc.weightToMolPercent(in.wtPercent))
+            calc.recomputeWeights();
+        else
+            s.tgtBndWtR = in.wtPercent;
+    } else if (key == QLatin1String("element") || key == QLatin1String("edge")) {
+        // An element without this edge keeps the calculation point where it was.
+        calc.selectEdge(termIndex(calc.target, in.element), edgeIndex(in.edge));
+    } else if (key == QLatin1String("calc_point_kev")) {
+        calc.calcPointE = in.calcPointKeV;
+    } else if (key == QLatin1String("filter1")) {
+        fluo.setFilter(1, in.filter1);
+    } else if (key == QLatin1String("filter2")) {
+        fluo.setFilter(2, in.filter2);
+    }
+    // Everything else is read by compute().
+}
+
+void SampleDocument::syncInputs()
+{
+    const SampleState &s = calc.sample;
+    auto scaled = [](double stored, double factor) {
+        return shortestInverse(stored, stored / factor, [factor](double v) { return v * factor; });
+    };
+    keepFinite(in.targetMg, scaled(s.tgtWeight, 0.001));
+    keepFinite(in.binderMg, scaled(s.bndWeight, 0.001));
+    keepFinite(in.diameterMm, scaled(s.cylDiam, 0.1));
+    keepFinite(in.thickness, shortestInverse(s.cylThick, thicknessInUnit(s.cylThick, in.thicknessUnit),
+                                             [this](double v) { return thicknessCm(v, in.thicknessUnit); }));
+    keepFinite(in.molPercent, s.tgtBndMolR);
+    keepFinite(in.wtPercent, s.tgtBndWtR);
+    keepFinite(in.calcPointKeV, calc.calcPointE);
+}
+
+void SampleDocument::compute()
+{
+    Results &r = *res;
+    const SampleState &s = calc.sample;
+    r.targetValid = calc.target.valid;
+    r.binderValid = calc.binder.valid;
+    r.targetDisplay = calc.targetDisplay;
+    r.binderDisplay = calc.binderDisplay;
+    r.sample = s;
+    for (auto [used, value, source] : {std::make_tuple(&r.targetDensity, s.tgtDens, &in.targetDensitySource),
+                                       std::make_tuple(&r.binderDensity, s.bndDens, &in.binderDensitySource)}) {
+        densitySourceFromName(*source, used->source);
+        used->value = used->known() ? value : kNaN;
+    }
+    const bool valid = calc.target.valid;
+    r.totalMg = valid ? calc.totalWeight() * 1000 : kNaN;
+    r.volumeMm3 = valid ? calc.volumeCm3() * 1000 : kNaN;
+    r.thickness = thicknessInUnit(s.cylThick, in.thicknessUnit);
+    r.calcPointKeV = calc.calcPointE;
+    r.muT = valid ? calc.muTAbove() : kNaN;
+    r.edgeStep = valid ? calc.edgeStep() : kNaN;
+    r.transmission = valid ? std::exp(-r.muT) : kNaN;
+    // The element and edge whose edge is the calculation point, if any.
+    r.edgeElement.clear();
+    r.edgeName.clear();
+    for (const CompositionTerm &t : calc.target.terms) {
+        for (int k = 0; k < kPreciseEdgeCount && r.edgeElement.isEmpty(); ++k) {
+            const double e = edgeEnergyAt(*t.element, k);
+            if (e > 0 && e == calc.calcPointE) {
+                r.edgeElement = t.symbol;
+                r.edgeName = edgeNameList().value(k);
+            }
+        }
+        if (!r.edgeElement.isEmpty())
+            break;
+    }
+    r.problems = sampleProblems(calc, in);
+    computeScan();
+    computeFluorescence();
+}
+
+void SampleDocument::computeScan()
+{
+    Results &r = *res;
+    const ScanRange range = scanRange(in.startKeV, in.endKeV);
+    r.scanUsable = range.usable;
+    // An unusable range keeps the last scan.
+    if (!range.usable || !calc.target.valid)
+        return;
+    scanSample(range, calc.target, calc.binder, calc.sample.tgtPerArea, calc.sample.bndPerTgt, r.energies.data(),
+               r.muTScan.data(), r.muTMin, r.muTMax);
+    // Edge markers of every element of target and binder.
+    r.edges.clear();
+    const QStringList &names = preciseEdgeNames();
+    for (const Composition *c : {&calc.target, &calc.binder}) {
+        for (const CompositionTerm &t : c->terms) {
+            for (int k = 0; k < 5; ++k) {
+                const double a = edgeEnergyAt(*t.element, k);
+                if (range.lo < a && a < range.hi)
+                    r.edges.push_back({a, t.symbol + QLatin1Char(' ') + names.value(k)});
+            }
+        }
+    }
+}
+
+void SampleDocument::computeFluorescence()
+{
+    Results &r = *res;
+    const std::vector<int> elementsBefore = r.lines2.elementZ;
+    r.fluo = fluo.setup(fluoFields(in), calc);
+    r.table1 = in.table1 || bothTables;
+    r.table2 = in.table2 || bothTables;
+    const bool amounts = std::isfinite(calc.sample.tgtPerArea) && std::isfinite(calc.sample.bndPerTgt);
+    if (r.drawable() && amounts && (r.table1 || r.table2)) {
+        fluo.tables(r.fluo, r.energies, r.table1, r.table2, r.spectrum1, r.lines1, r.spectrum2, r.lines2);
+    }
+    if (!(r.drawable() && amounts && r.table1)) {
+        r.spectrum1.fill(0);
+        r.lines1.lines.clear();
+        r.lines1.maxIntensity = r.lines1.spectrumMax = 0;
+    }
+    if (!(r.drawable() && amounts && r.table2)) {
+        r.spectrum2.fill(0);
+        r.lines2 = Table2Lines();
+    }
+    const int chosen = termIndex(calc.target, in.element);
+    r.fxafs = checkFxafs(calc, chosen < 0 ? 0 : chosen, fxafsGeometry(in), scanRange(in.startKeV, in.endKeV));
+    changes = SampleChanged | ScanChanged | FluorescenceChanged
+        | (r.lines2.elementZ != elementsBefore ? ElementsChanged : 0u);
+}
+
+SampleTexts SampleDocument::texts() const
+{
+    const SampleState &s = calc.sample;
+    const Results &r = *res;
+    SampleTexts t;
+    t.diameter = formatTyped(s.cylDiam * 10);
+    t.target = in.target;
+    t.extendedTarget = calc.targetDisplay;
+    t.targetWeight = finiteResult(s.tgtWeight * 1000);
+    t.binder = in.binder;
+    t.extendedBinder = calc.binderDisplay;
+    t.binderWeight = finiteResult(s.bndWeight * 1000);
+    t.totalWeight = finiteResult(calc.totalWeight() * 1000);
+    t.volume = finiteResult(calc.volumeCm3() * 1000);
+    t.targetDensity = std::isfinite(s.tgtDens) ? formatTyped(s.tgtDens) : QString();
+    t.binderDensity = std::isfinite(s.bndDens) ? formatTyped(s.bndDens) : QString();
+    t.thickness = finiteResult(r.thickness);
+    t.thicknessUnit = in.thicknessUnit;
+    t.molPercent = finiteResult(s.tgtBndMolR);
+    t.wtPercent = finiteResult(s.tgtBndWtR);
+    t.calcPoint = formatEnergy(calc.calcPointE);
+    t.edgeStep = finiteResult(calc.edgeStep());
+    t.muT = finiteResult(calc.muTAbove());
+    t.transmission = finiteResult(std::exp(-calc.muTAbove()));
+    return t;
+}

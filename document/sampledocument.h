@@ -1,0 +1,87 @@
+#pragma once
+
+#include "absorption/samplecalculator.h"
+#include "absorption/samplefile.h"
+#include "document/results.h"
+#include "fluorescence/fluocalculator.h"
+
+#include <QString>
+
+#include <memory>
+
+class DensTable;
+class XrayDatabase;
+struct SampleTexts;
+
+// One sample: every input, and the results they give. Each change is applied
+// as the user types it (a weight sets the tablet and the thickness follows, a
+// thickness sets it and the weights follow) and then everything is computed
+// once. The window, norvex-calc and sample files all go through it.
+class SampleDocument {
+public:
+    // What the last change touched, for views that redo only that.
+    enum Change : unsigned {
+        SampleChanged = 1,       // the calculator's quantities and densities
+        ScanChanged = 2,         // the mu t scan or the edge markers
+        FluorescenceChanged = 4, // the spectra, lines or the F-XAFS check
+        ElementsChanged = 8,     // Table 2's element list
+    };
+
+    // `densities` (may be null) is looked up for a formula's density.
+    SampleDocument(const XrayDatabase &db, const DensTable *densities);
+    ~SampleDocument();
+    SampleDocument(const SampleDocument &) = delete;
+    SampleDocument &operator=(const SampleDocument &) = delete;
+
+    // The inputs as a sample file holds them, kept in step with the sample.
+    const SampleInputs &inputs() const { return in; }
+    const Results &results() const { return *res; }
+    const SampleCalculator &calculator() const { return calc; }
+    const FluoCalculator &fluorescence() const { return fluo; }
+    unsigned lastChanges() const { return changes; }
+
+    // A whole sample (a file, a fresh window): its given keys are typed in
+    // the form's order over the defaults.
+    void load(const SampleInputs &inputs);
+    // One input as typed, from text as a file or the command line gives it;
+    // false, with why and nothing changed, for text the key does not take.
+    bool set(const QString &key, const QString &text, QString *error = nullptr);
+    bool setNumber(const QString &key, double v, QString *error = nullptr);
+    bool setFlag(const QString &key, bool on);
+    // Both ends of the plotted range at once (zoom and pan).
+    void setRange(double start, double end);
+    // The fluorescence and detector settings at once.
+    void setFluorescence(const FluoFields &f);
+    // The thickness for a wanted edge step, the binder for a wanted mu t:
+    // empty, or why it cannot be met (nothing changed then).
+    QString solveEdgeStep(double wanted);
+    QString solveMuT(double wanted);
+    // Both line tables whatever the inputs show (norvex-calc lists both).
+    void setBothTables(bool on);
+
+    // The field texts a saved spectrum's header records, for a sample
+    // without a window.
+    SampleTexts texts() const;
+
+private:
+    void applyKey(const QString &key);
+    void applyFormula(bool target);
+    void applyDensity(bool target);
+    void fillUnknownWeights();
+    void syncInputs();
+    void compute();
+    void computeScan();
+    void computeFluorescence();
+
+    const XrayDatabase *db;
+    const DensTable *densities;
+    SampleInputs in;
+    SampleCalculator calc;
+    FluoCalculator fluo;
+    // The formula a kept density belongs to; another formula looks its own up.
+    QString targetDensityFor;
+    QString binderDensityFor;
+    bool bothTables = false;
+    unsigned changes = 0;
+    std::unique_ptr<Results> res;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "document/sampledocument.h"
+
+#include <QObject>
+
+// The sample document for views: every change goes through here and is
+// announced once, with what it touched (SampleDocument::Change bits).
+class SampleModel : public QObject {
+    Q_OBJECT
+public:
+    SampleModel(const XrayDatabase &db, const DensTable *densities, QObject *parent = nullptr);
+
+    const SampleDocument &document() const { return doc; }
+    const SampleInputs &inputs() const { return doc.inputs(); }
+    const Results &results() const { return doc.results(); }
+
+    void load(const SampleInputs &inputs);
+    bool set(const QString &key, const QString &text, QString *error = nullptr);
+    bool setNumber(const QString &key, double v, QString *error = nullptr);
+    bool setFlag(const QString &key, bool on);
+    void setRange(double start, double end);
+    void setFluorescence(const FluoFields &f);
+    QString solveEdgeStep(double wanted);
+    QString solveMuT(double wanted);
+
+signals:
+    void changed(unsigned changes);
+
+private:
+    SampleDocument doc;
+};

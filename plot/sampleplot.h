@@ -1,0 +1,47 @@
+#pragma once
+
+#include "plot/plottext.h"
+
+#include <QSize>
+#include <QString>
+
+#include <vector>
+
+class ChCoord;
+class QPainter;
+struct Results;
+
+// The plot's own texts, translated once so that a paint looks nothing up.
+struct SamplePlotTitles {
+    QString calcPoint;
+    QString energy;
+    QString muT;
+    QString intensity; // peak mode
+    QString counts;    // integrated mode
+};
+
+// What the viewer chose to see: none of it changes the sample.
+struct SamplePlotView {
+    const std::vector<bool> *elementShown = nullptr; // Table 2's element boxes
+    bool scatterShown = true;
+    bool escapeShown = true;
+    int mouseX = 0; // the last mouse position over the plot, for the read-outs
+};
+
+// One whole paint of a sample's results at `size`: white, then the frame,
+// grid, mu t curve, calculation point, edge markers and the shown
+// fluorescence tables; `map` is set to the drawn scale. Computes nothing.
+// False when there is nothing to draw (no target, no usable range).
+bool drawSamplePlot(QPainter *p, const QSize &size, const Results &r, const SamplePlotView &view,
+                    const SamplePlotTitles &titles, PlotText &text, ChCoord &map);
+
+// The energy range after a drag from pressX to moveX (pixels): the curve
+// follows the mouse, so dragging right shows lower energies.
+struct EnergyRange {
+    double start = 0;
+    double end = 0;
+};
+EnergyRange pannedRange(const ChCoord &map, double start, double end, int pressX, int moveX);
+// The range after `steps` wheel notches at pixel x: in by 0.9 a notch,
+// out by 1/0.9; the energy under the cursor keeps its place on the screen.
+EnergyRange zoomedRange(const ChCoord &map, double x, double steps);
