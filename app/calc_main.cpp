@@ -11,6 +11,12 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // The density tables' notes (no Dens.dat here) are for the window's log,
+    // not for a command's error output.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
+        if (type != QtDebugMsg)
+            fprintf(stderr, "%s\n", qPrintable(msg));
+    });
     initNorvexResources();
     XrayDatabase db;
     db.load();

@@ -132,9 +132,37 @@ void FormBinding::watchFluorescence()
 
 void FormBinding::start()
 {
+    // The document starts from the form's own settings.
+    SampleInputs in = model.inputs();
+    const std::pair<QLineEdit *, const char *> numbers[] = {
+        {ui.StartE0, "start_kev"},     {ui.EndE0, "end_kev"},          {ui.SetDMuT, "wanted_edge_step"},
+        {ui.SetMuT, "wanted_mu_t"},    {ui.I0Flux, "i0"},              {ui.ExtEnergy, "excitation_kev"},
+        {ui.Distance, "distance_cm"},  {ui.AirThickness, "air_mm"},    {ui.DetRadius, "detector_radius_cm"},
+        {ui.MCAResolution, "mca_kev"}, {ui.Filter1Thickness, "filter1_mm"}, {ui.Filter1Density, "filter1_density"},
+        {ui.Filter2Thickness, "filter2_mm"}, {ui.Filter2Density, "filter2_density"}};
+    QString ignored;
+    for (const auto &[field, key] : numbers)
+        if (const std::optional<double> v = numberinput::read(field))
+            setSampleValue(in, QLatin1String(key), QString::number(*v, 'g', 17), ignored);
+    in.filter1 = ui.Filter1Composition->text();
+    in.filter2 = ui.Filter2Composition->text();
+    in.table1 = ui.SelTable1->isChecked();
+    in.table2 = ui.SelTable2->isChecked();
+    in.integrated = ui.IntensityInt->isChecked();
+    in.secondary = !secondary || secondary->isChecked();
+    in.filmOnBase = ui.FilmOnBase->isChecked();
+    if (detector) {
+        FluoFields f = fluoFields(in);
+        detector->read(f);
+        setFluoFields(in, f);
+    }
+    model.load(in);
+
     // The form's fluorescence settings are the document's defaults; only
     // the thickness is shown from it, in the selected unit.
-    showThickness(ui, model.document().calculator().sample.cylThick * 10);
+    const SampleCalculator &calc = model.document().calculator();
+    showThickness(ui, calc.sample.cylThick * 10);
+    showFormula(ui.ExtendedBndMolecularForm, calc.binderDisplay, calc.binder.valid);
     showDensity(true);
     showDensity(false);
     showDocument(~0u);
@@ -208,10 +236,10 @@ void FormBinding::typedDensity(bool target)
 
 void FormBinding::typedEdge()
 {
+    // Recorded even without a target: the next formula takes this edge.
     const SampleCalculator &calc = model.document().calculator();
-    if (!calc.target.valid)
-        return;
-    resetFieldStyles();
+    if (calc.target.valid)
+        resetFieldStyles();
     const double before = calc.calcPointE;
     model.set(QStringLiteral("element"), ui.SelectTE->currentText());
     model.set(QStringLiteral("edge"), edgeNameList().value(ui.SelectAE->currentIndex()));

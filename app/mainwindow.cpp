@@ -170,7 +170,7 @@ bool MainWindow::paintPicture(QPainter *p, const QSize &size)
 bool MainWindow::scanForSaving()
 {
     // An unusable range leaves any earlier file as it was.
-    if (model->results().drawable())
+    if (model->results().scanUsable)
         return true;
     statusBar()->showMessage(tr("Nothing saved: the energy range is empty"));
     return false;

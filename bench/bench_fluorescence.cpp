@@ -1,6 +1,7 @@
 // The fluorescence part of a repaint (both tables on) for YBa2Cu3O7 in
 // C6H10O5 over 5 to 20 keV on a 1600 x 1000 plot: the line lists with their
 // spectra, their drawing from computed results, and both together.
+#include "absorption/samplecalculator.h"
 #include "app/mainwindow.h"
 #include "refdata/resources.h"
 #include "fluorescence/detectionpath.h"
@@ -83,21 +84,21 @@ Scene &scene()
     return *sc;
 }
 
-struct Results {
+struct TableResults {
     Spectrum spectrum1{};
     Spectrum spectrum2{};
     Table1Lines t1;
     Table2Lines t2;
 };
 
-void compute(const Scene &s, Results &r)
+void compute(const Scene &s, TableResults &r)
 {
     const FluoSetup setup = s.setup();
     computeTable1(setup, s.lineNames, s.kYield, s.lYield, s.grid, r.spectrum1, r.t1);
     computeTable2(setup, s.grid, r.spectrum2, r.t2);
 }
 
-void draw(const Scene &s, Results &r, QPainter &p)
+void draw(const Scene &s, TableResults &r, QPainter &p)
 {
     ChCoord map;
     map.setScreenRect(s.layout.left, s.layout.top, s.layout.right, s.layout.bottom);
@@ -115,7 +116,7 @@ void draw(const Scene &s, Results &r, QPainter &p)
 static void BM_ComputeTables(benchmark::State &state)
 {
     const Scene &s = scene();
-    Results r;
+    TableResults r;
     for (auto _ : state) {
         compute(s, r);
         benchmark::DoNotOptimize(r.spectrum2.data());
@@ -152,7 +153,7 @@ static void BM_FillTables(benchmark::State &state)
     const FluoSetup setup = s.setup();
     s.fields.secondary = false;
     LineIntensityCache cache;
-    Results r;
+    TableResults r;
     for (auto _ : state) {
         cache.update(setup, s.lineNames, s.kYield, s.lYield, true, true);
         fillTable1(cache.lines(), setup, s.grid, r.spectrum1, r.t1);
@@ -165,7 +166,7 @@ BENCHMARK(BM_FillTables)->Unit(benchmark::kMicrosecond);
 static void BM_DrawTables(benchmark::State &state)
 {
     const Scene &s = scene();
-    Results r;
+    TableResults r;
     compute(s, r);
     QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -181,7 +182,7 @@ BENCHMARK(BM_DrawTables)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 static void BM_ComputeAndDrawTables(benchmark::State &state)
 {
     const Scene &s = scene();
-    Results r;
+    TableResults r;
     QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     for (auto _ : state) {

@@ -66,7 +66,7 @@ static void BM_DrawingOnly(benchmark::State &state)
     for (auto _ : state) {
         QPainter p(&image);
         p.fillRect(0, 0, 1600, 1000, Qt::white);
-        w.drawScan(&p);
+        w.paintPicture(&p, QSize(1600, 1000));
         p.end();
         benchmark::ClobberMemory();
     }

@@ -253,7 +253,12 @@ void SampleDocument::applyDensity(bool target)
     QString &sourceName = target ? in.targetDensitySource : in.binderDensitySource;
     DensitySource source = DensitySource::None;
     densitySourceFromName(sourceName, source);
-    if (!(source != DensitySource::None && value > 0 && (keptFor == formula || keptFor.isEmpty()))) {
+    bool keptZero = false;
+    if (source != DensitySource::None && (keptFor == formula || keptFor.isEmpty())) {
+        // Kept for this formula; a density of 0 (a file's) is none, and
+        // stays none rather than being looked up.
+        keptZero = !(value > 0);
+    } else {
         source = DensitySource::None;
         value = 0;
         QString file;
@@ -275,7 +280,8 @@ void SampleDocument::applyDensity(bool target)
     }
     keptFor = formula;
     sourceName = densitySourceName(source);
-    (target ? calc.sample.tgtDens : calc.sample.bndDens) = source == DensitySource::None ? kNaN : value;
+    const bool known = source != DensitySource::None && !keptZero;
+    (target ? calc.sample.tgtDens : calc.sample.bndDens) = known ? value : kNaN;
 }
 
 void SampleDocument::applyFormula(bool target)
@@ -383,11 +389,13 @@ void SampleDocument::compute()
     for (auto [used, value, source] : {std::make_tuple(&r.targetDensity, s.tgtDens, &in.targetDensitySource),
                                        std::make_tuple(&r.binderDensity, s.bndDens, &in.binderDensitySource)}) {
         densitySourceFromName(*source, used->source);
+        if (!std::isfinite(value))
+            used->source = DensitySource::None;
         used->value = used->known() ? value : kNaN;
     }
     const bool valid = calc.target.valid;
-    r.totalMg = valid ? calc.totalWeight() * 1000 : kNaN;
-    r.volumeMm3 = valid ? calc.volumeCm3() * 1000 : kNaN;
+    r.totalMg = calc.totalWeight() * 1000;
+    r.volumeMm3 = calc.volumeCm3() * 1000;
     r.thickness = thicknessInUnit(s.cylThick, in.thicknessUnit);
     r.calcPointKeV = calc.calcPointE;
     r.muT = valid ? calc.muTAbove() : kNaN;
@@ -418,7 +426,7 @@ void SampleDocument::computeScan()
     const ScanRange range = scanRange(in.startKeV, in.endKeV);
     r.scanUsable = range.usable;
     // An unusable range keeps the last scan.
-    if (!range.usable || !calc.target.valid)
+    if (!range.usable)
         return;
     scanSample(range, calc.target, calc.binder, calc.sample.tgtPerArea, calc.sample.bndPerTgt, r.energies.data(),
                r.muTScan.data(), r.muTMin, r.muTMax);
@@ -427,7 +435,7 @@ void SampleDocument::computeScan()
     const QStringList &names = preciseEdgeNames();
     for (const Composition *c : {&calc.target, &calc.binder}) {
         for (const CompositionTerm &t : c->terms) {
-            for (int k = 0; k < 5; ++k) {
+            for (int k = 0; k < kPreciseEdgeCount; ++k) {
                 const double a = edgeEnergyAt(*t.element, k);
                 if (range.lo < a && a < range.hi)
                     r.edges.push_back({a, t.symbol + QLatin1Char(' ') + names.value(k)});
@@ -441,6 +449,12 @@ void SampleDocument::computeFluorescence()
     Results &r = *res;
     const std::vector<int> elementsBefore = r.lines2.elementZ;
     r.fluo = fluo.setup(fluoFields(in), calc);
+    // A tablet known by its weights alone has no thickness: its primary
+    // fluorescence does not depend on one, its secondary does.
+    if (!r.fluo.sample.film && !std::isfinite(r.fluo.sample.thickness)) {
+        r.fluo.sample.thickness = 1;
+        r.fluo.secondary = false;
+    }
     r.table1 = in.table1 || bothTables;
     r.table2 = in.table2 || bothTables;
     const bool amounts = std::isfinite(calc.sample.tgtPerArea) && std::isfinite(calc.sample.bndPerTgt);

@@ -88,6 +88,7 @@ void TestExport::cleanup()
 void TestExport::headerAndData()
 {
     enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    enter("SetTgtDens", QStringLiteral("1"));
     const QString path = dir.filePath(QStringLiteral("fe.dat"));
     save(path);
     const QList<QByteArray> l = lines(path);
@@ -172,8 +173,8 @@ void TestExport::unusableRangeKeepsEarlierFile()
         f.write("earlier results\n");
     }
     enter("SetTgtCmp", QStringLiteral("Fe2O3"));
-    w->findChild<QLineEdit *>("StartE0")->setText(QStringLiteral("7"));
-    w->findChild<QLineEdit *>("EndE0")->setText(QStringLiteral("7"));
+    enter("StartE0", QStringLiteral("7"));
+    enter("EndE0", QStringLiteral("7"));
     save(path);
     QCOMPARE(lines(path), QList<QByteArray>{"earlier results"});
     QCOMPARE(status(), QStringLiteral("Nothing saved: the energy range is empty"));

@@ -1,6 +1,8 @@
 // The fluorescence XAFS check: its thin and thick limits, a dilute tablet
 // worked out from the data's own values, the advice, and the panel as the
 // user meets it in both languages.
+#include "document/sampledocument.h"
+#include "refdata/denstable.h"
 #include "absorption/samplecalculator.h"
 #include "absorption/samplefile.h"
 #include "absorption/scanfile.h"
@@ -44,11 +46,11 @@ private:
         QString error;
         if (!parseSample(json, in, error))
             qFatal("%s", qPrintable(error));
-        SampleCalculator calc(db);
-        applySample(calc, in);
+        SampleDocument doc(db, &densities);
+        doc.load(in);
         if (inputs)
-            *inputs = in;
-        return calc;
+            *inputs = doc.inputs();
+        return doc.calculator();
     }
     FxafsCheck check(const SampleCalculator &calc, const FxafsGeometry &g = {})
     {
@@ -61,6 +63,7 @@ private:
 
     QTemporaryDir workDir;
     XrayDatabase db;
+    DensTable densities;
 };
 
 namespace {
@@ -93,7 +96,7 @@ void TestFxafs::limits_data()
     QTest::addColumn<int>("kind");
     // Fe2O3 at the form's density of 1 as a 1 um film: hardly any absorption
     // on the path, so hardly any damping.
-    QTest::newRow("1 um film") << QByteArray("{\"target\": \"Fe2O3\", \"film_on_base\": true,"
+    QTest::newRow("1 um film") << QByteArray("{\"target\": \"Fe2O3\", \"target_density\": 1, \"film_on_base\": true,"
                                              " \"thickness_unit\": \"um\", \"thickness\": 1}")
                                << int(FxafsCase::Thin);
     // A 1 mm tablet of pure Fe2O3 absorbs everything: the thick limit.

@@ -295,6 +295,7 @@ void TestInput::tabPassChangesNothing()
     QFETCH(bool, filled);
     if (filled) {
         type("SetTgtCmp", "PtO2");
+        type("SetTgtDens", "10.2"); // in no table
         type("SetTgtBndWtR", "0.5");
         type("SetDMuT", "0.2");
         type("SetMuT", "2");
@@ -368,6 +369,7 @@ void TestInput::typedFormulas()
 void TestInput::enterKeepsOpenedSample()
 {
     type("SetTgtCmp", "PtO2");
+    type("SetTgtDens", "10.2"); // in no table
     type("SetTgtBndWtR", "0.5");
     type("SetDMuT", "0.2");
     const QString path = workDir.filePath("sample.json");
@@ -566,15 +568,24 @@ void TestInput::densitySuggestion()
     type("SetTgtCmp", "Cu");
     QCOMPARE(field("SetTgtDens")->text(), QStringLiteral("8.96"));
     QVERIFY(field("SetTgtDens")->toolTip().contains("xraylib"));
-    type("SetTgtCmp", "PtO2"); // not in the tables: the density stays
-    QCOMPARE(field("SetTgtDens")->text(), QStringLiteral("8.96"));
+    // Not in the tables: no density left over from Cu, nothing that needs one.
+    type("SetTgtCmp", "PtO2");
+    QCOMPARE(field("SetTgtDens")->text(), QString());
+    QCOMPARE(field("SetTgtDens")->styleSheet(), errorStyle);
+    QCOMPARE(field("SetTgtDens")->placeholderText(), QStringLiteral("No density known for PtO2: type one"));
+    QCOMPARE(field("SetTgtWeight")->text(), QString());
+    QCOMPARE(field("SampleThickness")->text(), QStringLiteral("1"));
 
-    // What the user typed is never overwritten.
+    // A typed density is for its formula alone, and comes back with it.
     type("SetTgtDens", "10.2");
     QCOMPARE(field("SetTgtDens")->styleSheet(), inputStyle);
+    QCOMPARE(field("SetTgtWeight")->text(), QStringLiteral("393"));
     type("SetTgtCmp", "Fe2O3");
-    QCOMPARE(field("SetTgtDens")->text(), QStringLiteral("10.2"));
-    QCOMPARE(w->sampleState().tgtDens, 10.2);
+    QCOMPARE(field("SetTgtDens")->text(), QStringLiteral("5.2"));
+    QCOMPARE(w->sampleState().tgtDens, 5.2);
+    type("SetTgtCmp", "Cs2ZrCl6");
+    QCOMPARE(field("SetTgtDens")->styleSheet(), errorStyle);
+    QVERIFY(!std::isfinite(w->sampleState().tgtDens));
 
     // The user's own table wins, its last entry first; a new window reads it.
     w.reset();

@@ -190,6 +190,7 @@ void TestMainWindow::secondaryFluorescenceSwitch()
     // (the read-out under the mouse is the same point in both pictures).
     w->resize(1000, 900);
     enter("SetTgtCmp", QStringLiteral("[ZnO]5[Fe2O3]5"));
+    enter("SetTgtDens", QStringLiteral("5")); // secondary fluorescence needs the thickness
     enter("SetTgtWeight", QStringLiteral("10"));
     enter("SetBndWeight", QStringLiteral("100"));
     QWidget *plot = w->findChild<QWidget *>("GView1");
@@ -277,6 +278,9 @@ void TestMainWindow::fitsALaptopScreen()
 void TestMainWindow::targetWithDefaults()
 {
     enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    // The shipped density first: 5.2 g/cm3 makes 200 mg.
+    QCOMPARE(text("SetTgtWeight"), QStringLiteral("200"));
+    enter("SetTgtDens", QStringLiteral("1"));
     QCOMPARE(text("ExtendedTgtMolecularForm"), QStringLiteral("Fe2 O3 "));
     QCOMPARE(text("SetCalcPointE"), QString::number(edge("Fe", 0), 'f', 4));
     QCOMPARE(w->calculationPoint(), edge("Fe", 0));
@@ -327,6 +331,7 @@ void TestMainWindow::unitSwitch()
 void TestMainWindow::invalidBinder()
 {
     enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    enter("SetTgtDens", QStringLiteral("1"));
     enter("SetBndCmp", QStringLiteral("B(N"));
     QCOMPARE(text("ExtendedBndMolecularForm"), QStringLiteral("Miss match brackets () : 1"));
     enter("SetTgtBndMolR", QStringLiteral("50")); // needs both: nothing happens

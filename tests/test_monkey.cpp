@@ -165,10 +165,11 @@ void TestMonkey::randomSession()
     w.findChild<QComboBox *>("SelectAE")->setCurrentIndex(0);
     enter("SetTgtCmp", "Cu");
     enter("SetBndCmp", "BN");
-    enter("SetTgtDens", "1");
     enter("SetBndDens", "2.34");
     enter("SetCylDiam", "7");
     enter("SetTgtCmp", "Fe2O3");
+    // Typed for this formula: one typed for Cu would not carry over.
+    enter("SetTgtDens", "1");
     enter("SetTgtBndMolR", "100");
     enter("SampleThickness", "1");
     QCOMPARE(w.findChild<QLabel *>("ExtendedTgtMolecularForm")->text(), QStringLiteral("Fe2 O3 "));

@@ -56,8 +56,8 @@ private:
     }
     void setRange(const char *start, const char *end)
     {
-        field("StartE0")->setText(QString::fromLatin1(start));
-        field("EndE0")->setText(QString::fromLatin1(end));
+        enter("StartE0", QString::fromLatin1(start));
+        enter("EndE0", QString::fromLatin1(end));
     }
     QImage paint() { return plot()->grab().toImage(); }
     void mouse(QEvent::Type type, int x, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -130,13 +130,15 @@ void TestPlot::unusableRangeChangesNothing()
 {
     enter("SetTgtCmp", QStringLiteral("Fe2O3"));
     QVERIFY(w->runMuTScan());
-    const auto before = w->scanValues();
     const QString step = w->findChild<QLabel *>("dMut")->text();
+    // Each end acts when entered: the scan before the second is the one kept.
     for (auto r : {std::pair<const char *, const char *>{"7", "7"}, {"0", "0"}, {"", ""}, {"x", "-1"}}) {
-        setRange(r.first, r.second);
+        enter("StartE0", QString::fromLatin1(r.first));
+        const auto before = w->scanValues();
+        enter("EndE0", QString::fromLatin1(r.second));
         QVERIFY(!w->runMuTScan());
+        QVERIFY(w->scanValues() == before);
     }
-    QVERIFY(w->scanValues() == before);
     QCOMPARE(w->findChild<QLabel *>("dMut")->text(), step);
 }
 
@@ -174,8 +176,8 @@ void TestPlot::whiteWithoutTargetOrRange()
     QFETCH(QString, start);
     QFETCH(QString, end);
     enter("SetTgtCmp", target);
-    field("StartE0")->setText(start);
-    field("EndE0")->setText(end);
+    enter("StartE0", start);
+    enter("EndE0", end);
     const QImage img = paint();
     for (int y = 0; y < img.height(); y += 3)
         for (int x = 0; x < img.width(); x += 3)
@@ -373,8 +375,9 @@ void TestPlot::textsReadableAndInside()
 void TestPlot::crowdedTextsKeepApart()
 {
     enter("SetTgtCmp", QStringLiteral("PbWAuHgBiTlPtIr"));
+    enter("SetTgtDens", QStringLiteral("15")); // in no table
     setRange("7", "16");
-    field("ExtEnergy")->setText(QStringLiteral("25"));
+    enter("ExtEnergy", QStringLiteral("25"));
     w->findChild<QAbstractButton *>("SelTable1")->setChecked(true);
     w->findChild<QAbstractButton *>("SelTable2")->setChecked(true);
     paint();

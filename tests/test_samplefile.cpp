@@ -1,5 +1,7 @@
 // Sample files and norvex-calc: the same numbers with and without a window,
 // files that round-trip, and bad input that says what is wrong.
+#include "document/sampledocument.h"
+#include "refdata/denstable.h"
 #include "absorption/samplecalculator.h"
 #include "absorption/samplefile.h"
 #include "absorption/scanfile.h"
@@ -187,13 +189,14 @@ void TestSampleFile::calcMatchesWindow()
     } shown[] = {{"target_mg", "SetTgtWeight"}, {"binder_mg", "SetBndWeight"}, {"total_mg", "CylWeight"},
                  {"volume_mm3", "CylVol"},      {"thickness", "SampleThickness"}, {"mol_percent", "SetTgtBndMolR"},
                  {"wt_percent", "SetTgtBndWtR"}};
+    // What cannot be known (no density) is null in JSON and empty in the window.
     for (const auto &s : shown)
-        QCOMPARE(text(w, s.field), formatResult(o.value(s.key).toDouble()));
+        QCOMPARE(text(w, s.field),
+                 o.value(s.key).isNull() ? QString() : formatResult(o.value(s.key).toDouble()));
     QCOMPARE(text(w, "SetCalcPointE"), formatEnergy(o.value("calc_point_kev").toDouble()));
     if (w.targetComposition().valid) {
-        QCOMPARE(text(w, "dMut"), formatResult(o.value("edge_step").toDouble()));
-        QCOMPARE(text(w, "MuPt"), formatResult(o.value("mu_t").toDouble()));
-        QCOMPARE(text(w, "TransM"), formatResult(o.value("transmission").toDouble()));
+        for (auto [field, key] : {std::pair{"dMut", "edge_step"}, {"MuPt", "mu_t"}, {"TransM", "transmission"}})
+            QCOMPARE(text(w, field), o.value(key).isNull() ? QString() : formatResult(o.value(key).toDouble()));
         QCOMPARE(w.findChild<QComboBox *>("SelectTE")->currentText(), o.value("element").toString());
         QCOMPARE(w.findChild<QComboBox *>("SelectAE")->currentText(), o.value("edge").toString());
     }
@@ -287,7 +290,7 @@ void TestSampleFile::scanMatchesSaveSpectrum()
     QFETCH(QString, slot);
     QFETCH(char, separator);
     const QString sample = write(QStringLiteral("scan.norvex"),
-                                 "{\"target\": \"CuO\", \"binder\": \"BN\", \"mol_percent\": 5,"
+                                 "{\"target\": \"CuO\", \"target_density\": 6.31, \"binder\": \"BN\", \"mol_percent\": 5,"
                                  " \"thickness_unit\": \"um\", \"thickness\": 500, \"start_kev\": 8,"
                                  " \"end_kev\": 9.5, \"excitation_kev\": 9.2, \"detector\": \"Ge\","
                                  " \"crystal_mm\": 1, \"be_window_um\": 25, \"fwhm_auto\": true,"
@@ -450,7 +453,8 @@ void TestSampleFile::secondaryFluorescenceSwitch()
     QFETCH(bool, secondary);
     // Zn K radiation excites Fe K: Fe Ka1 is some 25 % stronger with it.
     const QString path = write(QStringLiteral("znfe.norvex"),
-                               "{\"target\": \"[ZnO]5[Fe2O3]5\", \"target_mg\": 10, \"binder_mg\": 100" + key + "}");
+                               "{\"target\": \"[ZnO]5[Fe2O3]5\", \"target_density\": 5, \"target_mg\": 10, \"binder_mg\": 100" + key
+                                   + "}");
     auto feKa1 = [this, &path](const QStringList &extra) {
         const Run run = calc(QStringList{QStringLiteral("--json"), QStringLiteral("--lines"), path} + extra);
         for (const QJsonValue &v : QJsonDocument::fromJson(run.out).array()[0].toObject().value("lines").toArray()) {
@@ -560,9 +564,10 @@ void TestSampleFile::fxafsAsTheWindowShows()
     SampleInputs in;
     QString error;
     QVERIFY(readSampleFile(path, in, error));
-    SampleCalculator sample(db);
-    applySample(sample, in);
-    const FxafsCheck c = checkFxafs(sample, 0, fxafsGeometry(in), scanRange(in.startKeV, in.endKeV));
+    const DensTable densities;
+    SampleDocument doc(db, &densities);
+    doc.load(in);
+    const FxafsCheck c = checkFxafs(doc.calculator(), 0, fxafsGeometry(in), scanRange(in.startKeV, in.endKeV));
     auto same = [&o](const char *key, bool present, double value) {
         const QJsonValue v = o.value(QLatin1String(key));
         if (!present)

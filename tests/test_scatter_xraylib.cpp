@@ -1,6 +1,8 @@
 // The detector spectrum's scatter peaks, detector efficiency and escape
 // fractions against references worked out from xraylib alone, and the
 // efficiency and escape as they multiply a line.
+#include "document/sampledocument.h"
+#include "refdata/denstable.h"
 #include "absorption/samplecalculator.h"
 #include "absorption/samplefile.h"
 #include "refdata/resources.h"
@@ -63,10 +65,11 @@ void TestScatterXraylib::detectorMultipliesLines()
     in.targetMg = 10;
     in.binderMg = 100;
     in.given = {QStringLiteral("target"), QStringLiteral("target_mg"), QStringLiteral("binder_mg")};
-    SampleCalculator calc(db);
-    applySample(calc, in);
-    FluoCalculator fluo(db);
-    const FluoSetup real = fluo.setup(fluoFields(in), calc);
+    const DensTable densities;
+    SampleDocument doc(db, &densities);
+    doc.load(in);
+    const FluoCalculator &fluo = doc.fluorescence();
+    const FluoSetup real = doc.results().fluo;
     FluoSetup ideal = real;
     ideal.detector = Detector();
     const QStringList names{"Ka2", "Ka1", "Kb", "La2", "La1", "Lb1", "Lb2"};

@@ -118,7 +118,10 @@ def run_norvex(calc, name, sample, e0, filters, air_mm, secondary):
         else:
             formula = "".join("[%s]%g" % (f, mg) for f, mg in target)
             target_mg = sum(mg for _, mg in target)
-        args += ["--target", formula, "--binder", binder, "--target-mg", repr(float(target_mg)),
+        # The references' 1 mm tablet: one density for everything in it.
+        density = (target_mg + binder_mg) / 1000 / AREA_CM2 / 0.1
+        args += ["--target", formula, "--binder", binder, "--target-density", repr(density),
+                 "--binder-density", repr(density), "--target-mg", repr(float(target_mg)),
                  "--binder-mg", repr(float(binder_mg))]
     out = subprocess.run(args, check=True, capture_output=True, text=True).stdout
     result = json.loads(out)[0]

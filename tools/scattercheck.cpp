@@ -1,3 +1,5 @@
+#include "document/sampledocument.h"
+#include "refdata/denstable.h"
 #include "tools/scattercheck.h"
 
 #include "absorption/samplecalculator.h"
@@ -144,7 +146,8 @@ double discIntegral(int z, double e, bool compton)
 std::vector<CheckRow> scatterCheck(const XrayDatabase &db)
 {
     std::vector<CheckRow> rows;
-    FluoCalculator fluo(db);
+    const DensTable densities;
+    SampleDocument doc(db, &densities);
     for (const Sample &s : kSamples) {
         SampleInputs in;
         in.target = QString::fromLatin1(s.target);
@@ -155,10 +158,8 @@ std::vector<CheckRow> scatterCheck(const XrayDatabase &db)
         in.excitationKeV = s.e0;
         in.given = {QStringLiteral("target"), QStringLiteral("target_mg"), QStringLiteral("binder_mg"),
                     QStringLiteral("diameter_mm")};
-        SampleCalculator calc(db);
-        applySample(calc, in);
-        const FluoSetup setup = fluo.setup(fluoFields(in), calc);
-        const ScatterPeaks ours = scatterPeaks(setup, scatteringTable());
+        doc.load(in);
+        const ScatterPeaks ours = scatterPeaks(doc.results().fluo, scatteringTable());
 
         const std::map<int, double> masses = areaMasses(s);
         const double i0 = in.i0;
