@@ -287,17 +287,39 @@ void SampleDocument::applyDensity(bool target)
 void SampleDocument::applyFormula(bool target)
 {
     SampleState &s = calc.sample;
+    // The calculator's own step recomputes from the thickness; a sample
+    // known by its weights keeps its target weight instead.
+    const double weight = s.tgtWeight;
+    const bool byWeights = !std::isfinite(s.cylThick);
     if (target) {
         if (!calc.setTargetFormula(in.target, s.tgtBndMolR))
             return; // the formula in place: nothing changes
         applyDensity(true);
-        calc.recomputeWeights();
         calc.selectEdge(0, edgeIndex(in.edge));
     } else {
         calc.setBinderFormula(in.binder, s.tgtBndMolR);
         applyDensity(false);
-        calc.recomputeWeights();
     }
+    if (byWeights) {
+        s.tgtWeight = weight;
+        s.cylThick = std::numeric_limits<double>::quiet_NaN();
+    }
+    recomputeAtRatio();
+}
+
+// After a change at fixed ratio: the weights follow the thickness, or, for a
+// sample whose thickness is unknown (no density), the binder follows the
+// target's weight and the thickness follows the weights when it can.
+void SampleDocument::recomputeAtRatio()
+{
+    SampleState &s = calc.sample;
+    if (std::isfinite(s.cylThick)) {
+        calc.recomputeWeights();
+        return;
+    }
+    s.bndWeight = kNaN;
+    fillUnknownWeights();
+    calc.recomputeFromWeights();
 }
 
 // Weights left unknown by a sample without a density follow the ratio, so
@@ -334,18 +356,18 @@ void SampleDocument::applyKey(const QString &key)
         calc.recomputeFromWeights();
     } else if (key == QLatin1String("target_density") || key == QLatin1String("binder_density")) {
         applyDensity(key == QLatin1String("target_density"));
-        calc.recomputeWeights();
+        recomputeAtRatio();
     } else if (key == QLatin1String("thickness") || key == QLatin1String("thickness_unit")) {
         s.cylThick = thicknessCm(in.thickness, in.thicknessUnit);
         calc.recomputeWeights();
     } else if (key == QLatin1String("mol_percent")) {
         if (calc.molToWeightPercent(in.molPercent))
-            calc.recomputeWeights();
+            recomputeAtRatio();
         else
             s.tgtBndMolR = in.molPercent; // kept for the formulas still missing
     } else if (key == QLatin1String("wt_percent")) {
         if (calc.weightToMolPercent(in.wtPercent))
-            calc.recomputeWeights();
+            recomputeAtRatio();
         else
             s.tgtBndWtR = in.wtPercent;
     } else if (key == QLatin1String("element") || key == QLatin1String("edge")) {

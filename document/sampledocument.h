@@ -68,6 +68,7 @@ private:
     void applyFormula(bool target);
     void applyDensity(bool target);
     void fillUnknownWeights();
+    void recomputeAtRatio();
     void syncInputs();
     void compute();
     void computeScan();

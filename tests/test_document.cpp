@@ -1,0 +1,269 @@
+// The sample document without a window: densities resolved in one place,
+// what needs a missing density left unknown, and every entry point (typing,
+// files) ending in the same sample.
+#include "absorption/samplefile.h"
+#include "document/sampledocument.h"
+#include "refdata/denstable.h"
+#include "refdata/resources.h"
+#include "refdata/xraydatabase.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+class TestDocument : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void densityOfAFormula_data();
+    void densityOfAFormula();
+    void noDensityLeavesWhatNeedsIt();
+    void typedDensityIsForItsFormula();
+    void densityBeforeAnyFormula();
+    void userTableOverShipped();
+    void fileKeepsDensityAndSource();
+    void fileWithoutSourceIsTyped();
+    void weightsWithoutDensity();
+    void edgeStepWithoutDensity();
+    void refusedInputChangesNothing();
+    void resultsStayFinite();
+
+private:
+    void set(SampleDocument &doc, const char *key, const QString &value)
+    {
+        QString error;
+        QVERIFY2(doc.set(QLatin1String(key), value, &error), qPrintable(error));
+    }
+
+    XrayDatabase db;
+    QTemporaryDir dir;
+    QString home;
+};
+
+void TestDocument::initTestCase()
+{
+    initNorvexResources();
+    db.load();
+    home = QDir::currentPath();
+}
+
+// Every test in an empty working directory: Dens.dat is the test's own.
+void TestDocument::init()
+{
+    QVERIFY(dir.isValid());
+    QDir::setCurrent(dir.path());
+    QFile::remove(QStringLiteral("Dens.dat"));
+}
+
+void TestDocument::cleanup()
+{
+    QDir::setCurrent(home);
+}
+
+void TestDocument::densityOfAFormula_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<double>("density");
+    QTest::newRow("compound in the shipped table") << "Fe2O3" << "shipped" << 5.2;
+    QTest::newRow("binder in the shipped table") << "C6H10O5" << "shipped" << 1.5;
+    QTest::newRow("hydrate") << QStringLiteral("CuSO4·5H2O") << "shipped" << 2.286;
+    QTest::newRow("element") << "Cu" << "element" << 8.96;
+    QTest::newRow("in no table") << "Cs2ZrCl6" << "none" << qQNaN();
+    QTest::newRow("invalid formula") << "Qq2" << "none" << qQNaN();
+}
+
+void TestDocument::densityOfAFormula()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, source);
+    QFETCH(double, density);
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", formula);
+    const Results &r = doc.results();
+    QCOMPARE(densitySourceName(r.targetDensity.source), source);
+    if (std::isnan(density))
+        QVERIFY(std::isnan(r.targetDensity.value));
+    else
+        QCOMPARE(r.targetDensity.value, density);
+    QCOMPARE(doc.inputs().targetDensitySource, source);
+}
+
+void TestDocument::noDensityLeavesWhatNeedsIt()
+{
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", QStringLiteral("Fe2O3"));
+    const double weight = doc.results().sample.tgtWeight;
+    QVERIFY(weight > 0);
+    // A 1 mm tablet of a compound without a density has no known mass, so no
+    // mu t either: never the last formula's numbers, never 1 g/cm3.
+    set(doc, "target", QStringLiteral("Cs2ZrCl6"));
+    const Results &r = doc.results();
+    QVERIFY(!r.targetDensity.known());
+    for (double v : {r.sample.tgtWeight, r.sample.tgtDens, r.muT, r.edgeStep, r.transmission, r.totalMg})
+        QVERIFY(std::isnan(v));
+    // The sample file keeps finite numbers only.
+    const QByteArray json = sampleToJson(doc.inputs());
+    QVERIFY(!json.contains("null"));
+    QVERIFY(!json.contains("nan"));
+}
+
+void TestDocument::typedDensityIsForItsFormula()
+{
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", QStringLiteral("PtO2"));
+    set(doc, "target_density", QStringLiteral("10.2"));
+    QCOMPARE(doc.results().targetDensity.value, 10.2);
+    QCOMPARE(doc.results().targetDensity.source, DensitySource::Typed);
+    set(doc, "target", QStringLiteral("Cs2ZrCl6"));
+    QVERIFY(!doc.results().targetDensity.known());
+    set(doc, "target", QStringLiteral("Fe2O3"));
+    QCOMPARE(doc.results().targetDensity.value, 5.2);
+    // Retyping the same formula changes nothing.
+    set(doc, "target_density", QStringLiteral("5.24"));
+    set(doc, "target", QStringLiteral(" Fe2 O3 "));
+    QCOMPARE(doc.results().targetDensity.value, 5.24);
+}
+
+// The command line may give the density first: it is for the formula that follows.
+void TestDocument::densityBeforeAnyFormula()
+{
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target_density", QStringLiteral("3.1"));
+    set(doc, "target", QStringLiteral("Cs2ZrCl6"));
+    QCOMPARE(doc.results().targetDensity.value, 3.1);
+    QCOMPARE(doc.results().targetDensity.source, DensitySource::Typed);
+    QVERIFY(doc.results().sample.tgtWeight > 0);
+}
+
+void TestDocument::userTableOverShipped()
+{
+    QFile f(QStringLiteral("Dens.dat"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("Fe2O3\t5.24\tg/cm-3\nCs2ZrCl6\t3.3\tg/cm-3\n");
+    f.close();
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    for (auto [formula, density] : {std::pair{"Fe2O3", 5.24}, {"Cs2ZrCl6", 3.3}}) {
+        set(doc, "target", QLatin1String(formula));
+        QCOMPARE(doc.results().targetDensity.value, density);
+        QCOMPARE(densitySourceName(doc.results().targetDensity.source), QStringLiteral("Dens.dat"));
+    }
+}
+
+// A saved sample opens with the densities it was computed with, and says
+// where they came from.
+void TestDocument::fileKeepsDensityAndSource()
+{
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", QStringLiteral("Fe2O3"));
+    set(doc, "binder", QStringLiteral("C6H10O5"));
+    set(doc, "mol_percent", QStringLiteral("10"));
+    const QByteArray json = sampleToJson(doc.inputs());
+    QVERIFY(json.contains("\"target_density_source\": \"shipped\""));
+
+    SampleInputs in;
+    QString error;
+    QVERIFY2(parseSample(json, in, error), qPrintable(error));
+    SampleDocument other(db, nullptr); // no tables: the file alone
+    other.load(in);
+    QCOMPARE(other.results().targetDensity.value, 5.2);
+    QCOMPARE(other.results().targetDensity.source, DensitySource::Shipped);
+    QCOMPARE(other.results().sample.tgtWeight, doc.results().sample.tgtWeight);
+    QCOMPARE(other.results().sample.cylThick, doc.results().sample.cylThick);
+    QCOMPARE(sampleToJson(other.inputs()), json);
+}
+
+void TestDocument::fileWithoutSourceIsTyped()
+{
+    const DensTable table;
+    SampleInputs in;
+    QString error;
+    QVERIFY(parseSample("{\"target\": \"Fe2O3\", \"target_density\": 5.0}", in, error));
+    SampleDocument doc(db, &table);
+    doc.load(in);
+    QCOMPARE(doc.results().targetDensity.value, 5.0);
+    QCOMPARE(doc.results().targetDensity.source, DensitySource::Typed);
+    // A density of 0 is none, and is not replaced by a table's.
+    QVERIFY(parseSample("{\"target\": \"Fe2O3\", \"target_density\": 0}", in, error));
+    doc.load(in);
+    QVERIFY(!doc.results().targetDensity.known());
+    QVERIFY(std::isnan(doc.results().muT));
+}
+
+// Weights need no density: the mu t is known, the thickness is not.
+void TestDocument::weightsWithoutDensity()
+{
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", QStringLiteral("Cs2ZrCl6"));
+    set(doc, "binder", QStringLiteral("C6H10O5"));
+    set(doc, "target_mg", QStringLiteral("5"));
+    set(doc, "binder_mg", QStringLiteral("100"));
+    const Results &r = doc.results();
+    QCOMPARE(r.sample.tgtWeight, 0.005);
+    QCOMPARE(r.sample.bndWeight, 0.1);
+    QVERIFY(r.muT > 0 && std::isfinite(r.muT));
+    QVERIFY(std::isnan(r.thickness));
+    QVERIFY(std::isnan(r.volumeMm3));
+    // Typing the density then gives the thickness, the weights staying.
+    set(doc, "target_density", QStringLiteral("3"));
+    QVERIFY(std::isfinite(doc.results().thickness));
+}
+
+void TestDocument::edgeStepWithoutDensity()
+{
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", QStringLiteral("Cs2ZrCl6"));
+    set(doc, "binder", QStringLiteral("C6H10O5"));
+    set(doc, "target_mg", QStringLiteral("5"));
+    set(doc, "binder_mg", QStringLiteral("100"));
+    const double ratio = doc.results().sample.tgtBndWtR;
+    QCOMPARE(doc.solveEdgeStep(1.0), QString());
+    QVERIFY(std::fabs(doc.results().edgeStep - 1) < 1e-9);
+    QVERIFY(std::fabs(doc.results().sample.tgtBndWtR / ratio - 1) < 1e-12);
+}
+
+void TestDocument::refusedInputChangesNothing()
+{
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", QStringLiteral("Fe2O3"));
+    const QByteArray before = sampleToJson(doc.inputs());
+    QString error;
+    for (auto [key, value] : {std::pair{"target_density", "0"}, {"thickness", "-1"}, {"mol_percent", "101"},
+                              {"thickness_unit", "inch"}, {"target_mg", "abc"}}) {
+        QVERIFY(!doc.set(QLatin1String(key), QLatin1String(value), &error));
+        QVERIFY(error.contains(QLatin1String(key)));
+    }
+    QCOMPARE(sampleToJson(doc.inputs()), before);
+}
+
+// Whatever is missing, the scan and spectra a paint reads are finite.
+void TestDocument::resultsStayFinite()
+{
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    for (const char *formula : {"Cs2ZrCl6", "Fe2O3", "Qq", ""}) {
+        set(doc, "target", QLatin1String(formula));
+        set(doc, "film_on_base", QStringLiteral("true"));
+        const Results &r = doc.results();
+        for (const auto *a : {&r.energies, &r.spectrum1, &r.spectrum2})
+            for (double v : *a)
+                QVERIFY(std::isfinite(v));
+        for (const FluoLine &l : r.lines2.lines)
+            QVERIFY(std::isfinite(l.intensity));
+        set(doc, "film_on_base", QStringLiteral("false"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDocument)
+#include "test_document.moc"
