@@ -2,6 +2,7 @@
 
 #include "refdata/xraydatabase.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -181,16 +182,32 @@ bool inRange(ValueRange range, double v)
     }
 }
 
+const char *rangeRule(ValueRange range)
+{
+    switch (range) {
+    case ValueRange::AboveZero:
+        return QT_TRANSLATE_NOOP("MainWindow", "Must be above 0: %1");
+    case ValueRange::ZeroOrMore:
+        return QT_TRANSLATE_NOOP("MainWindow", "Must be 0 or more: %1");
+    case ValueRange::Percent:
+        return QT_TRANSLATE_NOOP("MainWindow", "Must be above 0 and at most 100: %1");
+    case ValueRange::Fraction:
+        return QT_TRANSLATE_NOOP("MainWindow", "Must be from 0 to 1: %1");
+    case ValueRange::Any:
+        break;
+    }
+    return "%1";
+}
+
 QString typedRangeProblem(const QString &key, double v)
 {
     const ValueRange range = keyRange(key);
     if (inRange(range, v))
         return QString();
-    const char *why = range == ValueRange::AboveZero    ? "must be above 0"
-                      : range == ValueRange::ZeroOrMore ? "must be 0 or more"
-                      : range == ValueRange::Percent    ? "must be above 0 and at most 100"
-                                                        : "must be from 0 to 1";
-    return QStringLiteral("%1: %2: %3").arg(key, QLatin1String(why), QString::number(v, 'g', 10));
+    // Mid-sentence after the key: "diameter_mm: must be above 0: 0".
+    QString rule = QString::fromLatin1(rangeRule(range)).arg(QString::number(v, 'g', 10));
+    rule[0] = rule[0].toLower();
+    return QStringLiteral("%1: %2").arg(key, rule);
 }
 
 const QStringList &sampleKeys()

@@ -109,6 +109,9 @@ bool inRange(ValueRange range, double v);
 // Saved files are not held to it: their computed shares may pass 100 by a
 // rounding step.
 QString typedRangeProblem(const QString &key, double v);
+// What a range asks of a number, "%1" standing for the refused one; the
+// window translates it (context "MainWindow").
+const char *rangeRule(ValueRange range);
 
 #include <QString>
 

@@ -21,16 +21,7 @@ QString tr(const char *text)
 // Why v is out of the range, or empty.
 QString outOfRange(numberinput::Range range, double v)
 {
-    using numberinput::Range;
-    if (inRange(range, v))
-        return QString();
-    if (range == Range::AboveZero)
-        return tr("Must be above 0: %1");
-    if (range == Range::ZeroOrMore)
-        return tr("Must be 0 or more: %1");
-    if (range == Range::Percent)
-        return tr("Must be above 0 and at most 100: %1");
-    return tr("Must be from 0 to 1: %1");
+    return inRange(range, v) ? QString() : tr(rangeRule(range));
 }
 const char *kShownText = "norvexShownText";
 const char *kShownValue = "norvexShownValue";

@@ -80,7 +80,7 @@ bool saveDataCsv(const QString &path, const QStringList &header, const EnergyGri
     for (QString &n : names)
         n = cell(n);
     out << names.join(QLatin1Char(',')) << '\n';
-    for (int i = 0; i < kFluoGridPoints; ++i) {
+    for (int i = 0; i < kScanPoints; ++i) {
         out << formatTyped(energies[i]) << ',' << formatTyped(muT[i]) << ',' << formatTyped(table1[i]) << ',' << formatTyped(table2[i]);
         for (const Spectrum &e : t2.elementSpectra)
             out << ',' << formatTyped(e[i]);
@@ -102,7 +102,7 @@ bool writeSpectrumFile(const QString &path, const SampleTexts &texts, const Fluo
     auto column = std::make_unique<Spectrum>();
     Table1Lines t1;
     computeTable1(setup, fluo.lineNames, fluo.kYield, fluo.lYield, energies, *column, t1);
-    return saveSpectrum(path, texts, energies.data(), muT.data(), column->data(), kFluoGridPoints, error);
+    return saveSpectrum(path, texts, energies.data(), muT.data(), column->data(), kScanPoints, error);
 }
 
 bool writeDataFile(const QString &path, const SampleTexts &texts, const DataExportSettings &settings,

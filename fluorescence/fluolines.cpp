@@ -107,7 +107,7 @@ int gridInterval(const EnergyGrid &grid, double energy)
     if (!ascending(grid))
         return -1;
     const int u = int(std::lower_bound(grid.begin(), grid.end(), energy) - grid.begin());
-    return u >= 1 && u < kFluoGridPoints ? u - 1 : -1;
+    return u >= 1 && u < kScanPoints ? u - 1 : -1;
 }
 
 void setLabelFlags(std::vector<FluoLine> &lines, const EnergyGrid &grid, const Spectrum &spectrum, double share)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "absorption/scan.h"
 #include "fluorescence/detectionpath.h"
 
 #include <QString>
@@ -8,11 +9,10 @@
 #include <array>
 #include <vector>
 
-// The spectra live on the energies of the mu t scan: 2000 points from the
-// plot's start to its end energy, evenly spaced as the scan makes them.
-constexpr int kFluoGridPoints = 2000;
-using EnergyGrid = std::array<double, kFluoGridPoints>;
-using Spectrum = std::array<double, kFluoGridPoints>;
+// The spectra live on the energies of the mu t scan, evenly spaced from the
+// plot's start to its end energy as the scan makes them.
+using EnergyGrid = std::array<double, kScanPoints>;
+using Spectrum = std::array<double, kScanPoints>;
 // Yield curves by atomic number, as the window holds them.
 using YieldCurve = std::array<double, 150>;
 

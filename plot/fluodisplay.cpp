@@ -110,7 +110,7 @@ void drawSpectrumCurve(QPainter *p, const ChCoord &map, const EnergyGrid &grid, 
     double x0 = std::trunc(screenX(grid[0]));
     double y0 = std::trunc(screenY(values[0]));
     bool finite0 = std::isfinite(x0) && std::isfinite(y0);
-    for (int i = 1; i < kFluoGridPoints; ++i) {
+    for (int i = 1; i < kScanPoints; ++i) {
         const double x1 = std::trunc(screenX(grid[i]));
         const double y1 = std::trunc(screenY(values[i]));
         const bool finite1 = std::isfinite(x1) && std::isfinite(y1);
@@ -183,7 +183,7 @@ void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen
 
     const int readout = readoutIndex(grid, map.toDataX(view.mouseX));
     std::vector<QLineF> segments;
-    segments.reserve(kFluoGridPoints - 1);
+    segments.reserve(kScanPoints - 1);
     if (setSpectrumScale(map, scaleTop(view, t1.spectrumMax)))
         drawSpectrumCurve(p, map, grid, spectrum, segments);
     drawReadout(p, view, f, spectrum, grid, readout, false);
@@ -227,7 +227,7 @@ void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pen
 
     const int readout = readoutIndex(grid, map.toDataX(view.mouseX));
     std::vector<QLineF> segments;
-    segments.reserve(kFluoGridPoints - 1);
+    segments.reserve(kScanPoints - 1);
     const bool curves = setSpectrumScale(map, scaleTop(view, t2.spectrumMax));
     p->setPen(pens.spectrum);
     if (curves)

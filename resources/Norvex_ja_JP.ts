@@ -412,6 +412,10 @@
         <translation>通常のファイルではありません</translation>
     </message>
     <message>
+        <source>No density known for %1: type one</source>
+        <translation>%1 の密度が不明です: 入力してください</translation>
+    </message>
+    <message>
         <source>Density of the element, from xraylib</source>
         <translation>元素の密度 (xraylib)</translation>
     </message>

@@ -3,6 +3,7 @@
 // Shared pieces of the fluorescence tests: the scan's grid, the form's
 // default fields, the window's air, and the intensity model worked out
 // term by term from the compositions, independently of the code under test.
+#include "tests/compositions.h"
 #include "absorption/composition.h"
 #include "fluorescence/detectionpath.h"
 #include "fluorescence/fluolines.h"
@@ -17,8 +18,8 @@
 inline EnergyGrid linearGrid(double lo, double hi)
 {
     EnergyGrid g;
-    for (int i = 0; i < kFluoGridPoints; ++i)
-        g[i] = (hi - lo) / (kFluoGridPoints - 1) * i + lo;
+    for (int i = 0; i < kScanPoints; ++i)
+        g[i] = (hi - lo) / (kScanPoints - 1) * i + lo;
     return g;
 }
 
@@ -68,12 +69,7 @@ struct FluoData {
         air = airOf(db);
         filter1 = make("Al");
     }
-    Composition make(const char *formula) const
-    {
-        Composition c;
-        c.buildFromFormula(QString::fromLatin1(formula), db);
-        return c;
-    }
+    Composition make(const char *formula) const { return composition(db, formula); }
 };
 
 // Everything the intensity of one line depends on, spelt out.

@@ -1,5 +1,6 @@
 // Materials: molar mass, absorption by edge region, and edge jumps, checked
 // against values worked out here from the fixture rows' own numbers.
+#include "tests/compositions.h"
 #include "absorption/composition.h"
 
 #include "fixturedb.h"
@@ -51,12 +52,6 @@ private slots:
     void termsSurviveDatabaseGrowth();
 
 private:
-    Composition make(const char *formula)
-    {
-        Composition c;
-        c.buildFromFormula(QString::fromLatin1(formula), db);
-        return c;
-    }
     XrayDatabase db;
 };
 
@@ -133,7 +128,7 @@ void TestComposition::ironAtEightKeV()
 {
     // A classic check: lambda about 1.55 angstrom, about 312 cm2/g, and one
     // mole of iron about 17 400 cm2.
-    const Composition fe = make("Fe");
+    const Composition fe = composition(db, "Fe");
     QVERIFY(std::fabs(lambda(8.0) - 1.55) < 0.005);
     QVERIFY(std::fabs(fe.absorption(8.0) / 55.847 - 312) < 2);
     QVERIFY(std::fabs(fe.absorption(8.0) - 17400) < 100);
@@ -186,7 +181,7 @@ void TestComposition::edgeJump()
 
 void TestComposition::outOfRangeIndices()
 {
-    const Composition fe = make("Fe");
+    const Composition fe = composition(db, "Fe");
     QCOMPARE(fe.elementAbsorption(8.0, 1), 0.0);
     QCOMPARE(fe.elementAbsorption(8.0, -1), 0.0);
     const Composition none;
@@ -219,7 +214,7 @@ void TestComposition::buildAndAddTerm()
 
 void TestComposition::termsSurviveDatabaseGrowth()
 {
-    const Composition fe2o3 = make("Fe2O3");
+    const Composition fe2o3 = composition(db, "Fe2O3");
     const double before = fe2o3.absorption(8.0);
     // Lookups of absent keys add records; stored ones must not move.
     for (int i = 0; i < 5000; ++i)

@@ -1,5 +1,6 @@
 // Which lines the two line models list, in which order and how strong, for
 // iron samples of the shipped data and for elements made up here.
+#include "tests/compositions.h"
 #include "refdata/resources.h"
 #include "fluorescence/detectionpath.h"
 #include "fluorescence/fluolines.h"
@@ -60,12 +61,6 @@ private slots:
     void shellWithoutYield();
 
 private:
-    Composition make(const char *formula)
-    {
-        Composition c;
-        c.buildFromFormula(QString::fromLatin1(formula), db);
-        return c;
-    }
     // Sample of 2e-4 target moles per cm2, 3 binder units per target unit,
     // 0.08 cm thick, seen through the form's default path.
     FluoSetup setupFor(const Composition &target, const Composition &binder, double e0)
@@ -107,7 +102,7 @@ void TestFluoLines::initTestCase()
     loadYieldCurve(kYield.data(), 130, QStringLiteral(":FYields/y-K.txt"));
     loadYieldCurve(lYield.data(), 130, QStringLiteral(":FYields/y-L.txt"));
     air = airOf(db);
-    filter1 = make("Al");
+    filter1 = composition(db, "Al");
     QVERIFY(kYield[26] > 0);
 }
 
@@ -124,8 +119,8 @@ void TestFluoLines::table1Iron()
 {
     QFETCH(double, e0);
     QFETCH(bool, excited);
-    const Composition target = make("Fe2O3");
-    const Composition binder = make("C6H10O5");
+    const Composition target = composition(db, "Fe2O3");
+    const Composition binder = composition(db, "C6H10O5");
     const FluoSetup setup = setupFor(target, binder, e0);
     Spectrum spectrum;
     Table1Lines t1;
@@ -166,7 +161,7 @@ void TestFluoLines::table1OnlyInsideTheRange()
     QFETCH(double, start);
     QFETCH(double, end);
     QFETCH(QStringList, names);
-    const Composition target = make("Fe");
+    const Composition target = composition(db, "Fe");
     const Composition binder;
     Spectrum spectrum;
     Table1Lines t1;
@@ -187,7 +182,7 @@ void TestFluoLines::table2Iron()
 {
     QFETCH(double, e0);
     QFETCH(bool, kExcited);
-    const Composition target = make("Fe");
+    const Composition target = composition(db, "Fe");
     const Composition binder;
     const FluoSetup setup = setupFor(target, binder, e0);
     Spectrum spectrum;
@@ -228,8 +223,8 @@ void TestFluoLines::elementInTargetAndBinder()
 {
     // Two iron terms: 2 Fe per target unit, 1 Fe per binder unit, 3 binder
     // units per target unit.
-    const Composition target = make("Fe2O3");
-    const Composition binder = make("Fe");
+    const Composition target = composition(db, "Fe2O3");
+    const Composition binder = composition(db, "Fe");
     const FluoSetup setup = setupFor(target, binder, 10);
     const EnergyGrid grid = linearGrid(5, 20);
 
@@ -264,7 +259,7 @@ void TestFluoLines::elementInTargetAndBinder()
     QCOMPARE(t2.elementSymbol, std::vector<QString>({QStringLiteral("Fe"), QStringLiteral("O")}));
     QCOMPARE(int(t2.elementSpectra.size()), 2);
     double ironSum = 0;
-    for (int i = 0; i < kFluoGridPoints; ++i) {
+    for (int i = 0; i < kScanPoints; ++i) {
         // The total is the elements' spectra with the scatter and escape peaks.
         const double parts = t2.elementSpectra[0][i] + t2.elementSpectra[1][i] + t2.scatterSpectrum[i]
                              + t2.escapeSpectrum[i];

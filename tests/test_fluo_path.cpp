@@ -1,6 +1,7 @@
 // Detection path and line intensity with the shipped data: solid angle, the
 // column amounts of air and filters, the transmission, and the intensity of
 // one line compared with the model worked out term by term.
+#include "tests/compositions.h"
 #include "refdata/resources.h"
 #include "fluorescence/detectionpath.h"
 #include "fluorescence/fluolines.h"
@@ -29,12 +30,6 @@ private:
     {
         return db.elementsBySymbol.at(QString::fromLatin1(symbol)).atomicWeight;
     }
-    Composition make(const char *formula)
-    {
-        Composition c;
-        c.buildFromFormula(QString::fromLatin1(formula), db);
-        return c;
-    }
 
     XrayDatabase db;
     Composition air;
@@ -47,7 +42,7 @@ void TestFluoPath::initTestCase()
     initNorvexResources();
     db.load();
     air = airOf(db);
-    aluminium = make("Al");
+    aluminium = composition(db, "Al");
     QVERIFY(aluminium.valid);
     QVERIFY(!noFilter.valid);
 }
@@ -134,8 +129,8 @@ void TestFluoPath::lineIntensity()
     QFETCH(int, edge);
     QFETCH(bool, binderTerm);
     QFETCH(double, i0);
-    const Composition target = make("Fe2O3");
-    const Composition binder = make("C6H10O5");
+    const Composition target = composition(db, "Fe2O3");
+    const Composition binder = composition(db, "C6H10O5");
     FluoFields f = defaultFields();
     f.i0Flux = i0;
     f.filter1ThicknessMm = 0.05;
@@ -183,8 +178,8 @@ void TestFluoPath::degenerateSampleShowsNothing()
     QFETCH(double, distance);
     QFETCH(double, thickness);
     QFETCH(double, tgtPerArea);
-    const Composition target = make("Fe2O3");
-    const Composition binder = make("C6H10O5");
+    const Composition target = composition(db, "Fe2O3");
+    const Composition binder = composition(db, "C6H10O5");
     FluoFields f = defaultFields();
     f.distance = distance;
     f.secondary = true; // nor may the sample's own lines add anything

@@ -137,7 +137,7 @@ void TestFluoSpectrum::peakHeightAndCounts()
     QCOMPARE(t1.lines[0].intensity, s);
     const double c = ::integratedFactor(0.01, 0.3);
     double sum = 0;
-    for (int i = 0; i < kFluoGridPoints; ++i) {
+    for (int i = 0; i < kScanPoints; ++i) {
         QCOMPARE(counts[i], peak[i] * c);
         sum += counts[i];
     }
@@ -175,7 +175,7 @@ void TestFluoSpectrum::peakReach()
     const double height = 3.7e6;
     Spectrum fast{};
     addPeak(grid, energy, height, s, false, fast);
-    for (int i = 0; i < kFluoGridPoints; ++i) {
+    for (int i = 0; i < kScanPoints; ++i) {
         const double d = grid[i] - energy;
         const double full = height * std::exp(-(d * d) / s);
         if (fast[i] != 0)
@@ -355,7 +355,7 @@ void TestFluoSpectrum::curveIsItsSegments()
     {
         QPainter p(&pieces);
         p.setPen(pen);
-        for (int i = 1; i < kFluoGridPoints; ++i)
+        for (int i = 1; i < kScanPoints; ++i)
             drawPixelLine(&p, map.toScreenX(grid[i - 1]), map.toScreenY(values[i - 1]), map.toScreenX(grid[i]),
                           map.toScreenY(values[i]));
     }
@@ -458,7 +458,7 @@ void TestFluoSpectrum::nothingToShow()
     QCOMPARE(texts.size(), 2);
     for (const QString &t : texts)
         QVERIFY2(t.startsWith(QLatin1String("Fluo. Int. :  0.000e+00 (at ")), qPrintable(t));
-    for (int i = 0; i < kFluoGridPoints; ++i) {
+    for (int i = 0; i < kScanPoints; ++i) {
         QCOMPARE(s1[i], 0.0);
         QCOMPARE(s2[i], 0.0);
     }
