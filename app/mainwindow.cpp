@@ -159,7 +159,7 @@ const Spectrum &MainWindow::scanValues() const
 
 void MainWindow::draw(QPainter *p)
 {
-    paintPicture(p, ui.GView1->size());
+    plot->paintWidget(p);
 }
 
 bool MainWindow::paintPicture(QPainter *p, const QSize &size)

@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QWheelEvent>
 
 PlotController::PlotController(Ui::MainWindow &form, SampleModel &m, DetectorPanel *det, QObject *parent)
@@ -24,7 +26,7 @@ PlotController::PlotController(Ui::MainWindow &form, SampleModel &m, DetectorPan
     connect(&model, &SampleModel::changed, this, &PlotController::documentChanged);
 }
 
-bool PlotController::paint(QPainter *p, const QSize &size)
+SamplePlotView PlotController::currentView()
 {
     elementShown.assign(size_t(elementBoxes.size()), false);
     for (int i = 0; i < elementBoxes.size(); ++i)
@@ -34,7 +36,47 @@ bool PlotController::paint(QPainter *p, const QSize &size)
     view.scatterShown = !detector || detector->scatterShown();
     view.escapeShown = !detector || detector->escapeShown();
     view.mouseX = mouseC().moveX;
-    plotDrawn = drawSamplePlot(p, size, model.results(), view, titles, plotText, chCoord());
+    return view;
+}
+
+void PlotController::invalidate()
+{
+    pictureValid = false;
+    ui.GView1->update();
+}
+
+bool PlotController::paint(QPainter *p, const QSize &size)
+{
+    plotDrawn = drawSamplePlot(p, size, model.results(), currentView(), titles, plotText, chCoord());
+    // The mapping now stands for this picture, not the widget's.
+    pictureValid = false;
+    return plotDrawn;
+}
+
+bool PlotController::paintWidget(QPainter *p)
+{
+    const QSize size = ui.GView1->size();
+    // A recording or vector device gets the drawing itself, not a picture of it.
+    if (!p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster) {
+        plotDrawn = drawSamplePlot(p, size, model.results(), currentView(), titles, plotText, chCoord());
+        return plotDrawn;
+    }
+    const qreal ratio = ui.GView1->devicePixelRatioF();
+    const SamplePlotView view = currentView();
+    if (!pictureValid || picture.size() != size * ratio) {
+        picture = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        QPainter pp(&picture);
+        pictureDrawn = drawSamplePlot(&pp, size, model.results(), view, titles, plotText, chCoord(), false);
+        pictureTexts = plotText.mark();
+        pictureValid = true;
+    }
+    p->drawImage(QPoint(0, 0), picture);
+    plotDrawn = pictureDrawn;
+    if (plotDrawn) {
+        plotText.rewind(pictureTexts);
+        drawSamplePlotReadouts(p, size, model.results(), view, plotText, chCoord());
+    }
     return plotDrawn;
 }
 
@@ -49,12 +91,12 @@ void PlotController::documentChanged(unsigned)
         for (size_t i = 0; i < r.lines2.elementSymbol.size(); ++i) {
             auto *box = new QCheckBox(r.lines2.elementSymbol[i]);
             ui.ElementSelectBase->addWidget(box, 0, elementBoxes.size());
-            connect(box, &QCheckBox::clicked, ui.GView1, QOverload<>::of(&QWidget::update));
+            connect(box, &QCheckBox::clicked, this, &PlotController::invalidate);
             box->setChecked(true);
             elementBoxes.append(box);
         }
     }
-    ui.GView1->update();
+    invalidate();
 }
 
 void PlotController::setRange(double start, double end)

@@ -3,6 +3,7 @@
 #include "plot/plottext.h"
 #include "plot/sampleplot.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 
@@ -27,8 +28,12 @@ class PlotController : public QObject {
 public:
     PlotController(Ui::MainWindow &ui, SampleModel &model, DetectorPanel *detector, QObject *parent);
 
-    // A whole paint at `size`; false when there was nothing to draw.
+    // A whole paint at `size` (an exported picture); false when there was
+    // nothing to draw.
     bool paint(QPainter *p, const QSize &size);
+    // The plot widget's paint: the picture of the last results, drawn once
+    // and kept, with the read-outs under the mouse over it.
+    bool paintWidget(QPainter *p);
 
     void mouseMoved(QMouseEvent *e);
     void mousePressed(QMouseEvent *e);
@@ -37,6 +42,8 @@ public:
 
 private:
     void documentChanged(unsigned changes);
+    SamplePlotView currentView();
+    void invalidate();
     void setRange(double start, double end);
 
     Ui::MainWindow &ui;
@@ -47,5 +54,10 @@ private:
     std::vector<int> boxElements; // atomic numbers, in the boxes' order
     std::vector<bool> elementShown;
     PlotText plotText;
+    // The picture without the read-outs, and how many texts it placed.
+    QImage picture;
+    bool pictureValid = false;
+    bool pictureDrawn = false;
+    size_t pictureTexts = 0;
     SamplePlotTitles titles;
 };

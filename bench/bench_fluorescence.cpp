@@ -214,14 +214,3 @@ static void BM_FxafsCheck(benchmark::State &state)
     state.counters["amplitude"] = c.amplitude;
 }
 BENCHMARK(BM_FxafsCheck)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication app(argc, argv);
-    initNorvexResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

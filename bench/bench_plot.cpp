@@ -38,14 +38,3 @@ static void BM_FittedText(benchmark::State &state)
         ChCoord::drawFittedText(&p, QRectF(10, 10, 120, 24), font, Qt::AlignCenter, 1, QStringLiteral("12.50"));
 }
 BENCHMARK(BM_FittedText)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char **argv)
-{
-    // Text needs a GUI application; no display is needed for images.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -1,6 +1,6 @@
-// One repaint of the plot as the user's mouse move triggers it, and the same
-// picture drawn from the arrays of the last scan and fluorescence calculation
-// (drawing only). Both fluorescence tables are on.
+// One repaint of the plot as the user's mouse move triggers it (drawing the
+// document's results, computing nothing), and an input change with its
+// repaint. Both fluorescence tables are on.
 #include "app/mainwindow.h"
 #include "refdata/resources.h"
 
@@ -28,10 +28,11 @@ MainWindow &window()
             emit f->editingFinished();
         };
         enter("SetTgtCmp", "YBa2Cu3O7");
+        enter("SetTgtDens", "6.3"); // in no table
         enter("SetBndCmp", "C6H10O5");
         enter("SetTgtBndMolR", "20");
-        mw->findChild<QLineEdit *>("StartE0")->setText(QStringLiteral("5"));
-        mw->findChild<QLineEdit *>("EndE0")->setText(QStringLiteral("20"));
+        enter("StartE0", "5");
+        enter("EndE0", "20");
         mw->findChild<QAbstractButton *>("SelTable1")->setChecked(true);
         mw->findChild<QAbstractButton *>("SelTable2")->setChecked(true);
         mw->findChild<QWidget *>("GView1")->setFixedSize(1600, 1000);
@@ -73,13 +74,24 @@ static void BM_DrawingOnly(benchmark::State &state)
 }
 BENCHMARK(BM_DrawingOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-static void BM_Scan(benchmark::State &state)
+// A typed weight, then the repaint it asks for: the whole computation and
+// the drawing, as the user waits for them.
+static void BM_InputChangeAndRepaint(benchmark::State &state)
 {
     MainWindow &w = window();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(w.runMuTScan());
+    QWidget *plot = w.findChild<QWidget *>("GView1");
+    auto *weight = w.findChild<QLineEdit *>("SetTgtWeight");
+    QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+    bool flip = false;
+    for (auto _ : state) {
+        weight->setText((flip = !flip) ? QStringLiteral("20.5") : QStringLiteral("20"));
+        emit weight->returnPressed();
+        emit weight->editingFinished();
+        plot->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        benchmark::ClobberMemory();
+    }
 }
-BENCHMARK(BM_Scan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InputChangeAndRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Start-up inside the process: the window's construction (X-ray table,
 // density table, yield curves, form) up to its first paint of the plot.
@@ -94,14 +106,3 @@ static void BM_StartupToFirstPaint(benchmark::State &state)
     }
 }
 BENCHMARK(BM_StartupToFirstPaint)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication app(argc, argv);
-    initNorvexResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

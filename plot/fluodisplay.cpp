@@ -186,7 +186,8 @@ void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen
     segments.reserve(kScanPoints - 1);
     if (setSpectrumScale(map, scaleTop(view, t1.spectrumMax)))
         drawSpectrumCurve(p, map, grid, spectrum, segments);
-    drawReadout(p, view, f, spectrum, grid, readout, false);
+    if (view.readouts)
+        drawReadout(p, view, f, spectrum, grid, readout, false);
 }
 
 void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pens &pens, const Table2Lines &t2,
@@ -249,7 +250,8 @@ void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pen
         drawSpectrumCurve(p, map, grid, t2.escapeSpectrum, segments, true);
     }
     p->setPen(pens.spectrum);
-    drawReadout(p, view, f, spectrum, grid, readout, true);
+    if (view.readouts)
+        drawReadout(p, view, f, spectrum, grid, readout, true);
 }
 
 void drawFluorescence(QPainter *p, ChCoord &map, FluoView view, const FluoScene &scene, const EnergyGrid &grid)
@@ -267,8 +269,32 @@ void drawFluorescence(QPainter *p, ChCoord &map, FluoView view, const FluoScene 
         const double top = view.bothTables ? view.scaleMax : two ? two->spectrumMax : one->spectrumMax;
         drawRightAxis(p, *view.texts, view.layout, 1.1 * top, two ? pens.lines : table1Pen, *scene.scaleTitle);
     }
+    const bool readouts = view.readouts;
+    view.readouts = false;
     if (one)
         drawTable1(p, map, view, table1Pen, *one, *scene.spectrum1, grid);
     if (two)
         drawTable2(p, map, view, pens, *two, *scene.spectrum2, grid, scene.shown);
+    if (readouts)
+        drawFluorescenceReadouts(p, map, view, scene, grid);
+}
+
+void drawFluorescenceReadouts(QPainter *p, const ChCoord &map, FluoView view, const FluoScene &scene,
+                              const EnergyGrid &grid)
+{
+    const Table1Lines *one = scene.table1;
+    const Table2Lines *two = scene.table2;
+    if (!one && !two)
+        return;
+    view.bothTables = one && two;
+    const Frame f = frameOf(view);
+    const int k = readoutIndex(grid, map.toDataX(view.mouseX));
+    if (one) {
+        p->setPen(QPen(QColor(0, 0, 250), 2));
+        drawReadout(p, view, f, *scene.spectrum1, grid, k, false);
+    }
+    if (two) {
+        p->setPen(QPen(QColor(0, 190, 250), 2));
+        drawReadout(p, view, f, *scene.spectrum2, grid, k, true);
+    }
 }

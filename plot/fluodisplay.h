@@ -26,6 +26,7 @@ struct FluoView {
     PlotText *texts = nullptr;
     double scaleMax = 0; // shared top of both tables' scales; 0: their own
     bool bothTables = false; // Table 2's read-out goes a row above Table 1's
+    bool readouts = true;    // the read-outs under the mouse, with the rest
 };
 
 // Lines weaker than this share of the strongest line in the plotted range
@@ -83,5 +84,9 @@ struct FluoScene {
 // The shown tables over the absorption plot, Table 1 first, with the
 // intensity scale on the right: one scale for both when both are shown,
 // drawn before the labels so that they keep off its numbers. `view` needs
-// its texts; its scale and read-out rows are set here.
+// its texts; its scale and read-out rows are set here. The read-outs under
+// the mouse come last, and only with view.readouts.
 void drawFluorescence(QPainter *p, ChCoord &map, FluoView view, const FluoScene &scene, const EnergyGrid &grid);
+// Those read-outs alone, over a picture drawn without them.
+void drawFluorescenceReadouts(QPainter *p, const ChCoord &map, FluoView view, const FluoScene &scene,
+                              const EnergyGrid &grid);

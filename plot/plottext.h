@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 class QPainter;
@@ -25,6 +26,11 @@ public:
     // the widget, and in empty ones nothing is drawn.
     QRectF draw(QPainter *p, const QRectF &rect, Qt::Alignment alignment, const QString &text, int step = -1,
                 const QRectF &bounds = QRectF());
+
+    // The texts placed so far, and back to them: a paint drawn over a cached
+    // picture places its few texts among the picture's, then forgets them.
+    size_t mark() const { return taken.size(); }
+    void rewind(size_t to) { taken.resize(std::min(to, taken.size())); }
 
     // Height of a line of text at the smallest size, for margins.
     double floorLineHeight() const { return lineHeight; }

@@ -12,24 +12,37 @@
 #include <cmath>
 
 namespace {
-void drawFluorescence(QPainter *p, ChCoord &map, const Results &r, const SamplePlotView &view,
-                      const SamplePlotTitles &titles, PlotText &text, const PlotLayout &layout, const QFont &font,
-                      double stickScale)
+FluoScene sceneOf(const Results &r, const SamplePlotView &view, const SamplePlotTitles *titles)
 {
     static const std::vector<bool> none;
-    const FluoScene scene{r.table1 ? &r.lines1 : nullptr, &r.spectrum1, r.table2 ? &r.lines2 : nullptr,
-                          &r.spectrum2, {view.elementShown ? view.elementShown : &none, view.scatterShown,
-                                         view.escapeShown},
-                          r.fluo.integrated ? &titles.counts : &titles.intensity};
-    const FluoView fluoView{layout, font, stickScale,
-                            std::fabs(r.energies.back() - r.energies.front()) / (layout.right - layout.left),
-                            view.mouseX, &text};
-    drawFluorescence(p, map, fluoView, scene, r.energies);
+    return {r.table1 ? &r.lines1 : nullptr,
+            &r.spectrum1,
+            r.table2 ? &r.lines2 : nullptr,
+            &r.spectrum2,
+            {view.elementShown ? view.elementShown : &none, view.scatterShown, view.escapeShown},
+            titles ? (r.fluo.integrated ? &titles->counts : &titles->intensity) : nullptr};
+}
+
+PlotLayout layoutOf(const QSize &size, const Results &r, const PlotText &text)
+{
+    return PlotLayout(size.width(), size.height(), text.floorLineHeight(),
+                      r.table1 || r.table2 ? text.rightAxisWidth() : 0);
+}
+
+FluoView fluoViewOf(const PlotLayout &layout, const QFont &font, const Results &r, const SamplePlotView &view,
+                    PlotText &text)
+{
+    return {layout,
+            font,
+            0.2 * std::fabs(layout.top - layout.bottom),
+            std::fabs(r.energies.back() - r.energies.front()) / (layout.right - layout.left),
+            view.mouseX,
+            &text};
 }
 } // namespace
 
 bool drawSamplePlot(QPainter *p, const QSize &size, const Results &r, const SamplePlotView &view,
-                    const SamplePlotTitles &titles, PlotText &text, ChCoord &map)
+                    const SamplePlotTitles &titles, PlotText &text, ChCoord &map, bool readouts)
 {
     const int w = size.width();
     const int h = size.height();
@@ -38,7 +51,6 @@ bool drawSamplePlot(QPainter *p, const QSize &size, const Results &r, const Samp
         return false;
     const QFont font = QGuiApplication::font();
     text.begin(p, QRectF(0, 0, w, h), font, titles.energy);
-    const bool fluoShown = r.table1 || r.table2;
     const QPen curvePen(QColor(255, 0, 0), 2);
     const QPen tickLabelPen(QColor(100, 0, 150), 1);
     const QPen framePen(QColor(0, 0, 0), 2);
@@ -46,7 +58,7 @@ bool drawSamplePlot(QPainter *p, const QSize &size, const Results &r, const Samp
     const QPen calcPointPen(QColor(220, 150, 0), 1);
     const QPen edgePen(QColor(0, 230, 0), 1);
 
-    const PlotLayout layout(w, h, text.floorLineHeight(), fluoShown ? text.rightAxisWidth() : 0);
+    const PlotLayout layout = layoutOf(size, r, text);
     map.setScreenRect(layout.left, layout.top, layout.right, layout.bottom);
     const double first = r.energies.front(), last = r.energies.back();
     map.setDataRect(first, 0.95 * r.muTMin - 0.3 * (r.muTMax - r.muTMin), last, 1.05 * r.muTMax);
@@ -96,10 +108,22 @@ bool drawSamplePlot(QPainter *p, const QSize &size, const Results &r, const Samp
             labelY = restart;
     }
 
-    drawFluorescence(p, map, r, view, titles, text, layout, font, stickScale);
+    FluoView fluoView = fluoViewOf(layout, font, r, view, text);
+    fluoView.readouts = readouts;
+    drawFluorescence(p, map, fluoView, sceneOf(r, view, &titles), r.energies);
     // Number crunching at the next input change runs after this paint.
     clearUpperVectorState();
     return true;
+}
+
+void drawSamplePlotReadouts(QPainter *p, const QSize &size, const Results &r, const SamplePlotView &view,
+                            PlotText &text, const ChCoord &map)
+{
+    if (!r.drawable() || !(std::isfinite(r.muTMin) && std::isfinite(r.muTMax) && r.muTMin <= r.muTMax))
+        return;
+    const QFont font = QGuiApplication::font();
+    const PlotLayout layout = layoutOf(size, r, text);
+    drawFluorescenceReadouts(p, map, fluoViewOf(layout, font, r, view, text), sceneOf(r, view, nullptr), r.energies);
 }
 
 EnergyRange pannedRange(const ChCoord &map, double start, double end, int pressX, int moveX)

@@ -33,7 +33,11 @@ struct SamplePlotView {
 // fluorescence tables; `map` is set to the drawn scale. Computes nothing.
 // False when there is nothing to draw (no target, no usable range).
 bool drawSamplePlot(QPainter *p, const QSize &size, const Results &r, const SamplePlotView &view,
-                    const SamplePlotTitles &titles, PlotText &text, ChCoord &map);
+                    const SamplePlotTitles &titles, PlotText &text, ChCoord &map, bool readouts = true);
+// The read-outs under the mouse alone, over a picture drawSamplePlot made
+// without them at the same size; `text` still holds that picture's texts.
+void drawSamplePlotReadouts(QPainter *p, const QSize &size, const Results &r, const SamplePlotView &view,
+                            PlotText &text, const ChCoord &map);
 
 // The energy range after a drag from pressX to moveX (pixels): the curve
 // follows the mouse, so dragging right shows lower energies.

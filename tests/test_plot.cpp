@@ -2,6 +2,7 @@
 // mouse, on the real window, headless.
 #include "absorption/scan.h"
 #include "app/mainwindow.h"
+#include "document/samplemodel.h"
 #include "refdata/resources.h"
 #include "plotmouse.h"
 #include "plot/chcoord.h"
@@ -34,6 +35,8 @@ private slots:
     void edgeMarkers();
     void redCurve();
     void nonFiniteSampleDrawsFrameOnly();
+    void mouseMoveComputesNothing();
+    void keptPictureMatchesDrawing();
     void drag();
     void wheel_data();
     void wheel();
@@ -444,3 +447,44 @@ void TestPlot::axisTitles()
 
 QTEST_MAIN(TestPlot)
 #include "test_plot.moc"
+
+// A paint draws the last results: moving the mouse over the plot computes
+// nothing, whatever the read-outs show.
+void TestPlot::mouseMoveComputesNothing()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    w->findChild<QAbstractButton *>("SelTable2")->setChecked(true);
+    paint();
+    int computed = 0;
+    connect(&w->sample(), &SampleModel::changed, this, [&computed] { ++computed; });
+    for (int x = 150; x < 700; x += 50) {
+        mouse(QEvent::MouseMove, x);
+        paint();
+    }
+    QCOMPARE(computed, 0);
+    enter("SetTgtBndMolR", QStringLiteral("50")); // an input does
+    QVERIFY(computed > 0);
+}
+
+// The widget shows a picture kept between paints with the read-outs drawn
+// over it: the same pixels as drawing all of it, and never a stale picture.
+void TestPlot::keptPictureMatchesDrawing()
+{
+    w->findChild<QAbstractButton *>("SelTable1")->setChecked(true);
+    w->findChild<QAbstractButton *>("SelTable2")->setChecked(true);
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    auto drawn = [this] {
+        QImage image(plot()->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        w->paintPicture(&p, plot()->size());
+        return image;
+    };
+    for (const char *mol : {"100", "20"}) {
+        enter("SetTgtBndMolR", QLatin1String(mol));
+        for (int x : {300, 500}) {
+            mouse(QEvent::MouseMove, x);
+            const QImage shown = paint().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QCOMPARE(shown, drawn());
+        }
+    }
+}
