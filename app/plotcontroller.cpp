@@ -6,6 +6,7 @@
 #include "document/samplemodel.h"
 #include "plot/chcoord.h"
 #include "plot/mousec.h"
+#include "plot/vectorstate.h"
 #include "refdata/xraydatabase.h"
 #include "ui_mainwindow.h"
 
@@ -64,8 +65,10 @@ bool PlotController::paintWidget(QPainter *p)
     const qreal ratio = ui.GView1->devicePixelRatioF();
     const SamplePlotView view = currentView();
     if (!pictureValid || picture.size() != size * ratio) {
-        picture = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
-        picture.setDevicePixelRatio(ratio);
+        if (picture.size() != size * ratio) {
+            picture = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(ratio);
+        }
         QPainter pp(&picture);
         pictureDrawn = drawSamplePlot(&pp, size, model.results(), view, titles, plotText, chCoord(), false);
         pictureTexts = plotText.mark();
@@ -77,6 +80,8 @@ bool PlotController::paintWidget(QPainter *p)
         plotText.rewind(pictureTexts);
         drawSamplePlotReadouts(p, size, model.results(), view, plotText, chCoord());
     }
+    // The next input change computes after this paint's wide blits.
+    clearUpperVectorState();
     return plotDrawn;
 }
 

@@ -26,7 +26,6 @@ private slots:
     void fileKeepsDensityAndSource();
     void fileWithoutSourceIsTyped();
     void weightsWithoutDensity();
-    void edgeStepWithoutDensity();
     void refusedInputChangesNothing();
     void resultsStayFinite();
 
@@ -198,7 +197,8 @@ void TestDocument::fileWithoutSourceIsTyped()
     QVERIFY(std::isnan(doc.results().muT));
 }
 
-// Weights need no density: the mu t is known, the thickness is not.
+// Weights need no density: the mu t is known, the thickness is not; a
+// wanted edge step scales the weights at their ratio.
 void TestDocument::weightsWithoutDensity()
 {
     const DensTable table;
@@ -213,23 +213,17 @@ void TestDocument::weightsWithoutDensity()
     QVERIFY(r.muT > 0 && std::isfinite(r.muT));
     QVERIFY(std::isnan(r.thickness));
     QVERIFY(std::isnan(r.volumeMm3));
-    // Typing the density then gives the thickness, the weights staying.
-    set(doc, "target_density", QStringLiteral("3"));
-    QVERIFY(std::isfinite(doc.results().thickness));
-}
 
-void TestDocument::edgeStepWithoutDensity()
-{
-    const DensTable table;
-    SampleDocument doc(db, &table);
-    set(doc, "target", QStringLiteral("Cs2ZrCl6"));
-    set(doc, "binder", QStringLiteral("C6H10O5"));
-    set(doc, "target_mg", QStringLiteral("5"));
-    set(doc, "binder_mg", QStringLiteral("100"));
-    const double ratio = doc.results().sample.tgtBndWtR;
+    const double ratio = r.sample.tgtBndWtR;
     QCOMPARE(doc.solveEdgeStep(1.0), QString());
-    QVERIFY(std::fabs(doc.results().edgeStep - 1) < 1e-9);
-    QVERIFY(std::fabs(doc.results().sample.tgtBndWtR / ratio - 1) < 1e-12);
+    QVERIFY(std::fabs(r.edgeStep - 1) < 1e-9);
+    QVERIFY(std::fabs(r.sample.tgtBndWtR / ratio - 1) < 1e-12);
+
+    // Typing the density then gives the thickness, the weights staying.
+    const double weight = r.sample.tgtWeight;
+    set(doc, "target_density", QStringLiteral("3"));
+    QVERIFY(std::isfinite(r.thickness) && r.thickness > 0);
+    QCOMPARE(r.sample.tgtWeight, weight);
 }
 
 void TestDocument::refusedInputChangesNothing()
