@@ -107,23 +107,32 @@ void FormBinding::watchFluorescence()
         });
     guard.watch(ui.Filter1Composition, [this] { model.set(QStringLiteral("filter1"), ui.Filter1Composition->text()); });
     guard.watch(ui.Filter2Composition, [this] { model.set(QStringLiteral("filter2"), ui.Filter2Composition->text()); });
-    connect(ui.SelTable1, &QRadioButton::toggled, this, [this](bool on) { model.setFlag(QStringLiteral("table1"), on); });
-    connect(ui.SelTable2, &QRadioButton::toggled, this, [this](bool on) { model.setFlag(QStringLiteral("table2"), on); });
-    connect(ui.IntensityInt, &QRadioButton::toggled, this,
-            [this](bool on) { model.setFlag(QStringLiteral("intensity"), on); });
+    // Switches set their key; while an opened sample is being written into
+    // the form they only show it.
+    const auto flag = [this](const char *key) {
+        return [this, key](bool on) {
+            if (!writing)
+                model.setFlag(QLatin1String(key), on);
+        };
+    };
+    connect(ui.SelTable1, &QRadioButton::toggled, this, flag("table1"));
+    connect(ui.SelTable2, &QRadioButton::toggled, this, flag("table2"));
+    connect(ui.IntensityInt, &QRadioButton::toggled, this, flag("intensity"));
     if (secondary)
-        connect(secondary, &QCheckBox::toggled, this,
-                [this](bool on) { model.setFlag(QStringLiteral("secondary_fluorescence"), on); });
-    connect(ui.FilmOnBase, &QRadioButton::toggled, this,
-            [this](bool on) { model.setFlag(QStringLiteral("film_on_base"), on); });
+        connect(secondary, &QCheckBox::toggled, this, flag("secondary_fluorescence"));
+    connect(ui.FilmOnBase, &QRadioButton::toggled, this, flag("film_on_base"));
     if (detector)
         connect(detector, &DetectorPanel::changed, this, [this] {
+            if (writing)
+                return;
             FluoFields f = fluoFields(model.inputs());
             detector->read(f);
             model.setFluorescence(f);
         });
     if (fxafs)
         connect(fxafs, &FxafsPanel::geometryChanged, this, [this] {
+            if (writing)
+                return;
             const FxafsGeometry g = fxafs->geometry();
             model.setNumber(QStringLiteral("incidence_deg"), g.incidenceDeg);
             model.setNumber(QStringLiteral("exit_deg"), g.exitDeg);
@@ -294,9 +303,11 @@ void FormBinding::showDocument(unsigned)
 
 void FormBinding::writeAll()
 {
+    writing = true;
     writeSampleForm(ui, model.document());
     if (fxafs)
         fxafs->setGeometry(fxafsGeometry(model.inputs()));
+    writing = false;
     showDensity(true);
     showDensity(false);
     resetFieldStyles();

@@ -53,4 +53,5 @@ private:
     DetectorPanel *detector;
     FxafsPanel *fxafs;
     QCheckBox *secondary;
+    bool writing = false; // an opened sample is being shown
 };
