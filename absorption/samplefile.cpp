@@ -4,11 +4,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -63,19 +65,19 @@ const std::array<KeyDef, 47> &keyDefs()
         number("wanted_mu_t", &SampleInputs::wantedMuT),
         number("incidence_deg", &SampleInputs::incidenceDeg),
         number("exit_deg", &SampleInputs::exitDeg),
-        number("excitation_kev", &SampleInputs::excitationKeV),
-        number("distance_cm", &SampleInputs::distanceCm),
-        number("detector_radius_cm", &SampleInputs::detectorRadiusCm),
-        number("air_mm", &SampleInputs::airMm),
+        number("excitation_kev", &SampleInputs::excitationKeV, ValueRange::AboveZero),
+        number("distance_cm", &SampleInputs::distanceCm, ValueRange::AboveZero),
+        number("detector_radius_cm", &SampleInputs::detectorRadiusCm, ValueRange::AboveZero),
+        number("air_mm", &SampleInputs::airMm, ValueRange::ZeroOrMore),
         text("filter1", &SampleInputs::filter1),
-        number("filter1_mm", &SampleInputs::filter1Mm),
-        number("filter1_density", &SampleInputs::filter1Density),
+        number("filter1_mm", &SampleInputs::filter1Mm, ValueRange::ZeroOrMore),
+        number("filter1_density", &SampleInputs::filter1Density, ValueRange::ZeroOrMore),
         text("filter2", &SampleInputs::filter2),
-        number("filter2_mm", &SampleInputs::filter2Mm),
-        number("filter2_density", &SampleInputs::filter2Density),
-        number("i0", &SampleInputs::i0),
-        number("mca_kev", &SampleInputs::mcaKeV),
-        number("fwhm_kev", &SampleInputs::fwhmKeV),
+        number("filter2_mm", &SampleInputs::filter2Mm, ValueRange::ZeroOrMore),
+        number("filter2_density", &SampleInputs::filter2Density, ValueRange::ZeroOrMore),
+        number("i0", &SampleInputs::i0, ValueRange::ZeroOrMore),
+        number("mca_kev", &SampleInputs::mcaKeV, ValueRange::AboveZero),
+        number("fwhm_kev", &SampleInputs::fwhmKeV, ValueRange::AboveZero),
         flag("intensity", &SampleInputs::integrated, Kind::Intensity),
         flag("table1", &SampleInputs::table1),
         flag("table2", &SampleInputs::table2),
@@ -109,6 +111,26 @@ bool checkNumber(const QString &key, double v, QString &error)
         return false;
     }
     return true;
+}
+
+// A file holds what the fields take; a computed share may end a rounding
+// step past 100 %, and a density of 0 stands for none known.
+bool fileValueInRange(const KeyDef &d, double v, QString &error)
+{
+    const QString key = QLatin1String(d.key);
+    const bool density = key == QLatin1String("target_density") || key == QLatin1String("binder_density");
+    ValueRange range = density ? ValueRange::ZeroOrMore : d.range;
+    constexpr double kRoundingStep = 1 + 8 * std::numeric_limits<double>::epsilon();
+    if (range == ValueRange::Percent && v > 100 && v <= 100 * kRoundingStep)
+        return true;
+    if (range == ValueRange::Fraction && v > 1 && v <= kRoundingStep)
+        return true;
+    if (inRange(range, v))
+        return true;
+    QString rule = QString::fromLatin1(rangeRule(range)).arg(QString::number(v, 'g', 17));
+    rule[0] = rule[0].toLower();
+    error = QStringLiteral("%1: %2").arg(key, rule);
+    return false;
 }
 
 bool setText(SampleInputs &in, const KeyDef &d, const QString &v, QString &error)
@@ -324,6 +346,12 @@ bool parseSample(const QByteArray &json, SampleInputs &in, QString &error)
         error = QStringLiteral("format: expected a number");
         return false;
     }
+    if (format.isDouble() && format.toDouble() != kSampleFormat) {
+        error = QStringLiteral("format: version %1 is not one this program reads (%2)")
+                    .arg(format.toDouble())
+                    .arg(kSampleFormat);
+        return false;
+    }
     // All or nothing: a fault anywhere leaves `in` as it was.
     SampleInputs out = in;
     for (const KeyDef &d : keyDefs()) {
@@ -336,7 +364,7 @@ bool parseSample(const QByteArray &json, SampleInputs &in, QString &error)
                 error = QStringLiteral("%1: expected a number").arg(key);
                 return false;
             }
-            if (!checkNumber(key, v.toDouble(), error))
+            if (!checkNumber(key, v.toDouble(), error) || !fileValueInRange(d, v.toDouble(), error))
                 return false;
             out.*d.number = v.toDouble();
             out.given.insert(key);
@@ -362,13 +390,24 @@ bool parseSample(const QByteArray &json, SampleInputs &in, QString &error)
 
 bool readSampleFile(const QString &path, SampleInputs &in, QString &error)
 {
+    // Sample files are small; anything much larger is not one.
+    constexpr qint64 kMaxSize = 1 << 20;
+    // Only a regular file (or a link to one): opening a pipe without a writer
+    // would block, a device would never end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        error = QStringLiteral("cannot read %1: not a regular file").arg(path);
+        return false;
+    }
+    if (info.exists() && info.size() > kMaxSize) {
+        error = QStringLiteral("%1: not a sample file (too large)").arg(path);
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
-    // Sample files are small; anything much larger is not one.
-    constexpr qint64 kMaxSize = 1 << 20;
     const QByteArray data = file.read(kMaxSize + 1);
     if (data.size() > kMaxSize) {
         error = QStringLiteral("%1: not a sample file (too large)").arg(path);

@@ -5,7 +5,34 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace {
+// The whole of `data` to a descriptor; false with errno set when a write
+// fails or the output is closed (a full disk, /dev/full, a closed pipe).
+bool writeAll(int fd, const QByteArray &data)
+{
+    const char *p = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+} // namespace
 
 // No display is needed: only the core application object is made.
 int main(int argc, char *argv[])
@@ -20,10 +47,22 @@ int main(int argc, char *argv[])
     initNorvexResources();
     XrayDatabase db;
     db.load();
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    const int status = runCalcCommand(app.arguments().mid(1), db, out, err);
-    out.flush();
-    err.flush();
+    // Written once complete and checked: output that cannot be written is a
+    // failure, never a silent exit 0 after a cut table.
+    QByteArray outBytes, errBytes;
+    int status = 0;
+    {
+        QTextStream out(&outBytes);
+        QTextStream err(&errBytes);
+        out.setCodec("UTF-8");
+        err.setCodec("UTF-8");
+        status = runCalcCommand(app.arguments().mid(1), db, out, err);
+    }
+    if (!writeAll(STDOUT_FILENO, outBytes)) {
+        errBytes += "norvex-calc: cannot write standard output: " + QByteArray(std::strerror(errno)) + '\n';
+        status = 2;
+    }
+    if (!writeAll(STDERR_FILENO, errBytes))
+        status = 2;
     return status;
 }

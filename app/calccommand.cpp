@@ -163,10 +163,14 @@ bool typeInput(SampleDocument &doc, const Typed &t, QStringList &errors)
             return false;
         }
         // The window's own checks, so both refuse the same wanted values.
+        // One that cannot be met leaves the sample as it was, still reported,
+        // and the exit status says so.
         const QString why = t.key == kSolveEdgeStep ? doc.solveEdgeStep(v) : doc.solveMuT(v);
-        if (!why.isEmpty())
+        if (!why.isEmpty()) {
             errors << QStringLiteral("%1: %2").arg(t.key, why);
-        return true; // a wanted value that cannot be met is a result, not bad input
+            return false;
+        }
+        return true;
     }
     QString error;
     if (!doc.set(t.key, t.value, &error)) {

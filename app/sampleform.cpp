@@ -181,7 +181,13 @@ void setFormUnits(Ui::MainWindow &ui)
         {ui.SetTgtWeight, "target_mg"},         {ui.SetBndWeight, "binder_mg"},
         {ui.SetCylDiam, "diameter_mm"},         {ui.SetTgtDens, "target_density"},
         {ui.SetBndDens, "binder_density"},      {ui.SampleThickness, "thickness"},
-        {ui.SetTgtBndMolR, "mol_percent"},      {ui.SetTgtBndWtR, "wt_percent"}};
+        {ui.SetTgtBndMolR, "mol_percent"},      {ui.SetTgtBndWtR, "wt_percent"},
+        {ui.ExtEnergy, "excitation_kev"},       {ui.Distance, "distance_cm"},
+        {ui.DetRadius, "detector_radius_cm"},   {ui.AirThickness, "air_mm"},
+        {ui.Filter1Thickness, "filter1_mm"},    {ui.Filter1Density, "filter1_density"},
+        {ui.Filter2Thickness, "filter2_mm"},    {ui.Filter2Density, "filter2_density"},
+        {ui.I0Flux, "i0"},                      {ui.MCAResolution, "mca_kev"},
+        {ui.DetResolution, "fwhm_kev"}};
     for (const auto &[field, key] : keys)
         setRange(field, keyRange(QLatin1String(key)));
 }

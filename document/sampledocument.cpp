@@ -146,9 +146,11 @@ bool SampleDocument::set(const QString &key, const QString &text, QString *error
             *error = why;
         return false;
     }
-    // Refused as the window's field refuses it.
-    if (keyRange(key) != ValueRange::Any) {
-        const QString refused = typedRangeProblem(key, text.trimmed().toDouble());
+    // Refused as the window's field refuses it ("auto" for the FWHM is no number).
+    bool number = false;
+    const double v = text.trimmed().toDouble(&number);
+    if (number && keyRange(key) != ValueRange::Any) {
+        const QString refused = typedRangeProblem(key, v);
         if (!refused.isEmpty()) {
             if (error)
                 *error = refused;

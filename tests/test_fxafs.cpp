@@ -264,7 +264,6 @@ void TestFxafs::nothingToJudge_data()
     QTest::newRow("no target") << QByteArray("{}") << usual << false;
     QTest::newRow("point off every edge") << QByteArray("{\"target\": \"Fe2O3\", \"calc_point_kev\": 7.5}") << usual
                                           << false;
-    QTest::newRow("thickness 0") << QByteArray("{\"target\": \"Fe2O3\", \"thickness\": 0}") << usual << true;
     QTest::newRow("density 0") << QByteArray("{\"target\": \"Fe2O3\", \"target_density\": 0}") << usual << true;
     QTest::newRow("grazing exit 0") << QByteArray("{\"target\": \"Fe2O3\"}") << FxafsGeometry{45, 0} << true;
     QTest::newRow("incidence 180") << QByteArray("{\"target\": \"Fe2O3\"}") << FxafsGeometry{180, 45} << true;

@@ -213,6 +213,12 @@ void TestInput::numberFields_data()
     QTest::newRow("0 mol %") << "SetTgtBndMolR" << "0" << false << 0.0 << "Must be above 0 and at most 100: 0";
     QTest::newRow("above 100 wt %") << "SetTgtBndWtR" << "100.5 %" << false << 0.0 << "Must be above 0 and at most 100: 100.5 %";
     QTest::newRow("no thickness") << "SampleThickness" << "0" << false << 0.0 << "Must be above 0: 0";
+    // The fluorescence and detector fields are held to what the physics takes.
+    QTest::newRow("no distance") << "Distance" << "0" << false << 0.0 << "Must be above 0: 0";
+    QTest::newRow("negative I0") << "I0Flux" << "-1" << false << 0.0 << "Must be 0 or more: -1";
+    QTest::newRow("negative filter") << "Filter1Thickness" << "-1" << false << 0.0 << "Must be 0 or more: -1";
+    QTest::newRow("negative channel") << "MCAResolution" << "-0.01" << false << 0.0 << "Must be above 0: -0.01";
+    QTest::newRow("no detector radius") << "DetRadius" << "0" << false << 0.0 << "Must be above 0: 0";
 }
 
 void TestInput::numberFields()

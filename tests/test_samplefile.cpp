@@ -32,6 +32,8 @@ private slots:
     void parseErrors_data();
     void parseErrors();
     void unknownAndMissingKeys();
+    void impossibleValuesRefused_data();
+    void impossibleValuesRefused();
     void calcMatchesWindow_data();
     void calcMatchesWindow();
     void roundTrip();
@@ -40,6 +42,7 @@ private slots:
     void badFileLeavesForm();
     void badInputExitStatus_data();
     void badInputExitStatus();
+    void lostOutputIsAFailure();
     void batchAndOverrides();
     void solveAsTheWindowDoes();
     void solveRefusedAsTheWindowRefuses_data();
@@ -130,11 +133,43 @@ void TestSampleFile::parseErrors()
     QVERIFY(in.given.isEmpty());
 }
 
+// A file holds what the fields take: hand-edited impossible values and
+// formats from elsewhere are refused, naming the key, and nothing is read.
+void TestSampleFile::impossibleValuesRefused_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("error"); // empty: read
+    QTest::newRow("negative density") << QByteArray("{\"target_density\": -1}") << "target_density: must be 0 or more";
+    QTest::newRow("negative thickness") << QByteArray("{\"thickness\": -1}") << "thickness: must be above 0";
+    QTest::newRow("no diameter") << QByteArray("{\"diameter_mm\": 0}") << "diameter_mm: must be above 0";
+    QTest::newRow("500 mol %") << QByteArray("{\"mol_percent\": 500}") << "mol_percent: must be above 0 and at most 100";
+    QTest::newRow("negative filter") << QByteArray("{\"filter1_mm\": -1}") << "filter1_mm: must be 0 or more";
+    QTest::newRow("negative I0") << QByteArray("{\"i0\": -1}") << "i0: must be 0 or more";
+    QTest::newRow("no distance") << QByteArray("{\"distance_cm\": 0}") << "distance_cm: must be above 0";
+    QTest::newRow("format 99") << QByteArray("{\"format\": 99}") << "format: version 99";
+    // What a computation may write at a range's end, and none known.
+    QTest::newRow("share a rounding step past 100") << QByteArray("{\"wt_percent\": 100.00000000000001}") << "";
+    QTest::newRow("density none") << QByteArray("{\"target_density\": 0, \"target_density_source\": \"none\"}")
+                                  << "";
+}
+
+void TestSampleFile::impossibleValuesRefused()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, error);
+    SampleInputs in;
+    QString why;
+    QCOMPARE(parseSample(json, in, why), error.isEmpty());
+    QVERIFY2(error.isEmpty() ? why.isEmpty() : why.startsWith(error), qPrintable(why));
+    if (!error.isEmpty())
+        QVERIFY(in.given.isEmpty());
+}
+
 void TestSampleFile::unknownAndMissingKeys()
 {
     SampleInputs in;
     QString error;
-    QVERIFY(parseSample("{\"format\": 7, \"target\": \"CuO\", \"colour\": \"blue\", \"future\": {\"a\": 1}}",
+    QVERIFY(parseSample("{\"format\": 1, \"target\": \"CuO\", \"colour\": \"blue\", \"future\": {\"a\": 1}}",
                         in, error));
     QCOMPARE(in.target, QStringLiteral("CuO"));
     QCOMPARE(in.given, QSet<QString>{QStringLiteral("target")});
@@ -337,6 +372,8 @@ void TestSampleFile::badInputExitStatus_data()
     QTest::addColumn<QString>("message");
     const QString good = write(QStringLiteral("good.norvex"), "{\"target\": \"Fe2O3\"}");
     QTest::newRow("missing file") << QStringList{dir.filePath("none.norvex")} << "none.norvex";
+    QTest::newRow("negative I0") << QStringList{"--target", "Fe2O3", "--i0", "-1"} << "i0: must be 0 or more: -1";
+    QTest::newRow("a directory") << QStringList{dir.path()} << "not a regular file";
     QTest::newRow("malformed") << QStringList{write("bad.norvex", "{\"target\"")} << "not a sample file";
     QTest::newRow("wrong type") << QStringList{write("type.norvex", "{\"i0\": [1]}")} << "i0: expected a number";
     QTest::newRow("huge") << QStringList{write("huge.norvex", "{\"target_mg\": 1e308}")} << "target_mg: number out of range";
@@ -351,6 +388,21 @@ void TestSampleFile::badInputExitStatus_data()
     QTest::newRow("negative crystal") << QStringList{good, "--crystal-mm", "-0.1"} << "crystal_mm: must be 0 or more: -0.1";
     QTest::newRow("share above 100") << QStringList{good, "--wt-percent", "100.5"} << "wt_percent: must be above 0 and at most 100: 100.5";
     QTest::newRow("polarisation above 1") << QStringList{good, "--polarisation", "1.2"} << "polarisation: must be from 0 to 1: 1.2";
+}
+
+// Output that cannot be written (a full disk, a closed pipe) is a failure
+// with its cause, never exit 0.
+void TestSampleFile::lostOutputIsAFailure()
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full");
+    QProcess p;
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start(QStringLiteral(NORVEX_CALC), {QStringLiteral("--json"), QStringLiteral("--target"), QStringLiteral("Fe2O3")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 2);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("cannot write standard output: ")), qPrintable(err));
 }
 
 void TestSampleFile::badInputExitStatus()
@@ -530,7 +582,8 @@ void TestSampleFile::solveRefusedAsTheWindowRefuses()
                              QStringLiteral("--binder"), QStringLiteral("BN")};
     const Run plain = calc(sample);
     const Run refused = calc(sample + QStringList{option, value});
-    QCOMPARE(refused.status, 0);
+    QCOMPARE(refused.status, 2);
+    QVERIFY2(QString::fromUtf8(refused.err).contains(why), refused.err.constData());
     const QJsonObject a = QJsonDocument::fromJson(plain.out).array()[0].toObject();
     const QJsonObject b = QJsonDocument::fromJson(refused.out).array()[0].toObject();
     for (const char *key : {"thickness", "target_mg", "binder_mg", "mu_t"})
