@@ -549,6 +549,10 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
                 continue;
             }
             const QString value = args[++i];
+            if ((a == QLatin1String("--scan") || a == QLatin1String("--data")) && value.isEmpty()) {
+                report(QStringLiteral("%1 needs a file name").arg(a));
+                continue;
+            }
             if (a == QLatin1String("--scan")) {
                 (jobs.empty() ? commonScan : jobs.back().scanPath) = value;
                 continue;

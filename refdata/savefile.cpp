@@ -1,6 +1,7 @@
 #include "refdata/savefile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <system_error>
@@ -27,6 +28,11 @@ QString fileErrorText(int err, const QString &other)
 // is taken for its cause.
 bool SaveFile::open(OpenMode mode)
 {
+    const QFileInfo target(fileName());
+    if (target.exists() && !target.isFile()) {
+        notRegular = true;
+        return false;
+    }
     errno = 0;
     if (QSaveFile::open(mode))
         return true;
@@ -74,5 +80,7 @@ void SaveFile::keepCause()
 
 QString SaveFile::failure() const
 {
+    if (notRegular)
+        return QCoreApplication::translate("MainWindow", "not a regular file");
     return fileErrorText(cause, cause != 0 ? qt_error_string(cause) : errorString());
 }

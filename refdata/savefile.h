@@ -7,11 +7,15 @@
 // file the program saves goes through one, so all say why the same way.
 class SaveFile : public QSaveFile {
 public:
-    explicit SaveFile(const QString &name) : QSaveFile(name) {}
+    // A file in a folder the user cannot write to, the file itself writable,
+    // is written in place rather than not at all.
+    explicit SaveFile(const QString &name) : QSaveFile(name) { setDirectWriteFallback(true); }
 
     bool open(OpenMode mode) override;
     // QSaveFile::commit(), keeping the cause of a failure.
     bool commit();
+    // Refuses a target that exists and is not a regular file (or a link to
+    // one): a pipe, a device or a folder is never replaced by a file.
     // Why opening, writing or committing failed, in the user's language.
     QString failure() const;
 
@@ -21,6 +25,7 @@ protected:
 private:
     void keepCause();
     int cause = 0; // errno of the first failed call
+    bool notRegular = false;
 };
 
 // The user's words for what errno `err` says of a file: the disk is full,

@@ -20,6 +20,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 #include <QCheckBox>
 
 #include <cmath>
@@ -43,6 +45,7 @@ private slots:
     void badInputExitStatus_data();
     void badInputExitStatus();
     void lostOutputIsAFailure();
+    void pipesAreNeitherReadNorReplaced();
     void batchAndOverrides();
     void solveAsTheWindowDoes();
     void solveRefusedAsTheWindowRefuses_data();
@@ -374,6 +377,8 @@ void TestSampleFile::badInputExitStatus_data()
     QTest::newRow("missing file") << QStringList{dir.filePath("none.norvex")} << "none.norvex";
     QTest::newRow("negative I0") << QStringList{"--target", "Fe2O3", "--i0", "-1"} << "i0: must be 0 or more: -1";
     QTest::newRow("a directory") << QStringList{dir.path()} << "not a regular file";
+    QTest::newRow("empty scan path") << QStringList{good, "--scan", ""} << "--scan needs a file name";
+    QTest::newRow("scan onto a folder") << QStringList{good, "--scan", dir.path()} << "not a regular file";
     QTest::newRow("malformed") << QStringList{write("bad.norvex", "{\"target\"")} << "not a sample file";
     QTest::newRow("wrong type") << QStringList{write("type.norvex", "{\"i0\": [1]}")} << "i0: expected a number";
     QTest::newRow("huge") << QStringList{write("huge.norvex", "{\"target_mg\": 1e308}")} << "target_mg: number out of range";
@@ -403,6 +408,26 @@ void TestSampleFile::lostOutputIsAFailure()
     QCOMPARE(p.exitCode(), 2);
     const QString err = QString::fromUtf8(p.readAllStandardError());
     QVERIFY2(err.contains(QStringLiteral("cannot write standard output: ")), qPrintable(err));
+}
+
+// A named pipe in the user's folder: Open does not wait for a writer, Save
+// does not put a file in its place; so for norvex-calc.
+void TestSampleFile::pipesAreNeitherReadNorReplaced()
+{
+    const QString fifo = dir.filePath(QStringLiteral("pipe.norvex"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    MainWindow w;
+    w.openSample(fifo);
+    QVERIFY2(w.statusBar()->currentMessage().contains(QStringLiteral("not a regular file")),
+             qPrintable(w.statusBar()->currentMessage()));
+    w.saveSample(fifo);
+    QVERIFY2(w.statusBar()->currentMessage().contains(QStringLiteral("not a regular file")),
+             qPrintable(w.statusBar()->currentMessage()));
+    QVERIFY(!QFileInfo(fifo).isFile());
+    const Run run = calc({fifo});
+    QCOMPARE(run.status, 2);
+    QVERIFY(QString::fromUtf8(run.err).contains(QStringLiteral("not a regular file")));
+    QVERIFY(!QFileInfo(fifo).isFile());
 }
 
 void TestSampleFile::badInputExitStatus()
