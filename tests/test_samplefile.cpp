@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -46,6 +47,7 @@ private slots:
     void badInputExitStatus();
     void lostOutputIsAFailure();
     void pipesAreNeitherReadNorReplaced();
+    void settingsStayInTheTestsHome();
     void batchAndOverrides();
     void solveAsTheWindowDoes();
     void solveRefusedAsTheWindowRefuses_data();
@@ -428,6 +430,13 @@ void TestSampleFile::pipesAreNeitherReadNorReplaced()
     QCOMPARE(run.status, 2);
     QVERIFY(QString::fromUtf8(run.err).contains(QStringLiteral("not a regular file")));
     QVERIFY(!QFileInfo(fifo).isFile());
+}
+
+// The recent samples a test opens never reach the user's own settings.
+void TestSampleFile::settingsStayInTheTestsHome()
+{
+    const QString file = QSettings(QStringLiteral("Norvex"), QStringLiteral("Norvex")).fileName();
+    QVERIFY2(file.startsWith(QStringLiteral(NORVEX_TEST_HOME)), qPrintable(file));
 }
 
 void TestSampleFile::badInputExitStatus()
