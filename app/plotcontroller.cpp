@@ -149,7 +149,8 @@ void PlotController::mouseReleased(QMouseEvent *e)
 
 void PlotController::wheelMoved(QWheelEvent *e)
 {
-    if (!plotDrawn)
+    // A sideways scroll (trackpad, tilted wheel) is no zoom.
+    if (!plotDrawn || e->angleDelta().y() == 0)
         return;
     const EnergyRange r = zoomedRange(chCoord(), e->position().x(), e->angleDelta().y() * 0.125 / 15);
     setRange(r.start, r.end);

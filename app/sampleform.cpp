@@ -30,10 +30,11 @@ const QStringList &unitNames()
     return names;
 }
 // A field that already shows the number keeps its text ("1e10" stays).
+// Shown rounded, remembered exactly: Enter in the field keeps the opened
+// value ("1e10" that already shows it stays as it is).
 void setNumber(QLineEdit *field, double v)
 {
-    if (norvex::readNumber(field->text()) != v)
-        field->setText(formatTyped(v));
+    numberinput::show(field, v, norvex::readNumber(field->text()) == v ? field->text() : formatTyped(v));
 }
 } // namespace
 

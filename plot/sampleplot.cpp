@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -126,10 +127,20 @@ void drawSamplePlotReadouts(QPainter *p, const QSize &size, const Results &r, co
     drawFluorescenceReadouts(p, map, fluoViewOf(layout, font, r, view, text), sceneOf(r, view, nullptr), r.energies);
 }
 
+namespace {
+// The same width, moved inside the window; a wider one is the window.
+EnergyRange keptInside(double start, double width)
+{
+    width = std::clamp(width, kPlotNarrowestKeV, kPlotHighestKeV - kPlotLowestKeV);
+    start = std::clamp(start, kPlotLowestKeV, kPlotHighestKeV - width);
+    return {start, start + width};
+}
+} // namespace
+
 EnergyRange pannedRange(const ChCoord &map, double start, double end, int pressX, int moveX)
 {
     const double dE = map.toDataXOffset(moveX) - map.toDataXOffset(pressX);
-    return {start - dE, end - dE};
+    return keptInside(start - dE, end - start);
 }
 
 EnergyRange zoomedRange(const ChCoord &map, double x, double steps)
@@ -137,6 +148,6 @@ EnergyRange zoomedRange(const ChCoord &map, double x, double steps)
     const double centre = map.toDataX(x);
     double range = map.xMax - map.xMin;
     range = steps > 0 ? range * 0.9 : range / 0.9;
-    const double start = centre - (x - map.left) / (map.right - map.left) * range;
-    return {start, start + range};
+    range = std::clamp(range, kPlotNarrowestKeV, kPlotHighestKeV - kPlotLowestKeV);
+    return keptInside(centre - (x - map.left) / (map.right - map.left) * range, range);
 }

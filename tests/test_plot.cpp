@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 class TestPlot : public QObject {
     Q_OBJECT
@@ -40,6 +41,7 @@ private slots:
     void drag();
     void wheel_data();
     void wheel();
+    void zoomStaysSane();
     void shiftHoverSetsExcitation();
     void shiftDragDoesNothing();
     void wantedEdgeStep();
@@ -282,7 +284,7 @@ void TestPlot::wheel_data()
     QTest::addColumn<QString>("end");
     QTest::newRow("one notch in") << 120 << "5.750" << "19.250";
     QTest::newRow("one notch out") << -120 << "4.167" << "20.833";
-    QTest::newRow("horizontal scroll zooms out") << 0 << "4.167" << "20.833";
+    QTest::newRow("sideways scroll does not zoom") << 0 << "5" << "20";
 }
 
 void TestPlot::wheel()
@@ -298,6 +300,33 @@ void TestPlot::wheel()
     QApplication::sendEvent(plot(), &e);
     QCOMPARE(field("StartE0")->text(), start);
     QCOMPARE(field("EndE0")->text(), end);
+}
+
+// Hundreds of notches either way: the range stays at least 1 eV wide and
+// inside the data, and zooming back out recovers it.
+void TestPlot::zoomStaysSane()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    paint();
+    const QPointF middle(440, 100);
+    auto notches = [this, &middle](int n, int delta) {
+        for (int i = 0; i < n; ++i) {
+            QWheelEvent e(middle, plot()->mapToGlobal(middle.toPoint()), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(plot(), &e);
+            paint();
+        }
+    };
+    auto range = [this] {
+        return std::pair{field("StartE0")->text().toDouble(), field("EndE0")->text().toDouble()};
+    };
+    notches(400, 120);
+    auto [lo, hi] = range();
+    QVERIFY2(hi - lo >= 0.001 - 1e-12, qPrintable(QString::number(hi - lo)));
+    notches(400, -120);
+    std::tie(lo, hi) = range();
+    QVERIFY(lo >= 0 && hi <= 1000);
+    QVERIFY2(hi - lo > 100, qPrintable(QString::number(hi - lo)));
 }
 
 void TestPlot::shiftHoverSetsExcitation()

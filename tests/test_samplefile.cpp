@@ -48,6 +48,7 @@ private slots:
     void lostOutputIsAFailure();
     void pipesAreNeitherReadNorReplaced();
     void settingsStayInTheTestsHome();
+    void openedValuesKeptExactly();
     void batchAndOverrides();
     void solveAsTheWindowDoes();
     void solveRefusedAsTheWindowRefuses_data();
@@ -437,6 +438,29 @@ void TestSampleFile::settingsStayInTheTestsHome()
 {
     const QString file = QSettings(QStringLiteral("Norvex"), QStringLiteral("Norvex")).fileName();
     QVERIFY2(file.startsWith(QStringLiteral(NORVEX_TEST_HOME)), qPrintable(file));
+}
+
+// Values an opened file gives are shown rounded and kept exactly: Enter in
+// their fields and saving again changes nothing.
+void TestSampleFile::openedValuesKeptExactly()
+{
+    const QString first = write(QStringLiteral("exact.norvex"),
+                                "{\"target\": \"Fe2O3\", \"start_kev\": 8.659025852810746,"
+                                " \"end_kev\": 19.123456789012345, \"excitation_kev\": 10.987654321098765}");
+    MainWindow w;
+    w.openSample(first);
+    for (const char *name : {"StartE0", "EndE0", "ExtEnergy"}) {
+        auto *f = w.findChild<QLineEdit *>(name);
+        QTest::keyClick(f, Qt::Key_Return);
+    }
+    const QString second = dir.filePath(QStringLiteral("exact2.norvex"));
+    w.saveSample(second);
+    SampleInputs in;
+    QString error;
+    QVERIFY(readSampleFile(second, in, error));
+    QCOMPARE(in.startKeV, 8.659025852810746);
+    QCOMPARE(in.endKeV, 19.123456789012345);
+    QCOMPARE(in.excitationKeV, 10.987654321098765);
 }
 
 void TestSampleFile::badInputExitStatus()
