@@ -85,14 +85,7 @@ void FormBinding::watchSampleFields()
 
 void FormBinding::watchFluorescence()
 {
-    const std::pair<QLineEdit *, const char *> numbers[] = {
-        {ui.StartE0, "start_kev"},          {ui.EndE0, "end_kev"},
-        {ui.Filter1Thickness, "filter1_mm"}, {ui.Filter2Thickness, "filter2_mm"},
-        {ui.Filter1Density, "filter1_density"}, {ui.Filter2Density, "filter2_density"},
-        {ui.I0Flux, "i0"},                  {ui.ExtEnergy, "excitation_kev"},
-        {ui.Distance, "distance_cm"},       {ui.AirThickness, "air_mm"},
-        {ui.DetRadius, "detector_radius_cm"}, {ui.MCAResolution, "mca_kev"}};
-    for (const auto &[field, key] : numbers)
+    for (const auto &[field, key] : fluorescenceFieldKeys(ui))
         guard.watch(field, [this, field = field, key = key] {
             double v = 0;
             if (!numberinput::take(field, v, status))
@@ -143,12 +136,9 @@ void FormBinding::start()
 {
     // The document starts from the form's own settings.
     SampleInputs in = model.inputs();
-    const std::pair<QLineEdit *, const char *> numbers[] = {
-        {ui.StartE0, "start_kev"},     {ui.EndE0, "end_kev"},          {ui.SetDMuT, "wanted_edge_step"},
-        {ui.SetMuT, "wanted_mu_t"},    {ui.I0Flux, "i0"},              {ui.ExtEnergy, "excitation_kev"},
-        {ui.Distance, "distance_cm"},  {ui.AirThickness, "air_mm"},    {ui.DetRadius, "detector_radius_cm"},
-        {ui.MCAResolution, "mca_kev"}, {ui.Filter1Thickness, "filter1_mm"}, {ui.Filter1Density, "filter1_density"},
-        {ui.Filter2Thickness, "filter2_mm"}, {ui.Filter2Density, "filter2_density"}};
+    std::vector<FieldKey> numbers = fluorescenceFieldKeys(ui);
+    numbers.push_back({ui.SetDMuT, "wanted_edge_step"});
+    numbers.push_back({ui.SetMuT, "wanted_mu_t"});
     QString ignored;
     for (const auto &[field, key] : numbers)
         if (const std::optional<double> v = numberinput::read(field))

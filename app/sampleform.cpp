@@ -38,6 +38,16 @@ void setNumber(QLineEdit *field, double v)
 }
 } // namespace
 
+std::vector<FieldKey> fluorescenceFieldKeys(const Ui::MainWindow &ui)
+{
+    return {{ui.StartE0, "start_kev"},          {ui.EndE0, "end_kev"},
+            {ui.I0Flux, "i0"},                  {ui.ExtEnergy, "excitation_kev"},
+            {ui.Distance, "distance_cm"},       {ui.AirThickness, "air_mm"},
+            {ui.DetRadius, "detector_radius_cm"}, {ui.MCAResolution, "mca_kev"},
+            {ui.Filter1Thickness, "filter1_mm"}, {ui.Filter1Density, "filter1_density"},
+            {ui.Filter2Thickness, "filter2_mm"}, {ui.Filter2Density, "filter2_density"}};
+}
+
 QString thicknessUnitName(const Ui::MainWindow &ui)
 {
     return unitNames().value(ui.ThickUnit->currentIndex(), QStringLiteral("mm"));
@@ -183,14 +193,11 @@ void setFormUnits(Ui::MainWindow &ui)
         {ui.SetCylDiam, "diameter_mm"},         {ui.SetTgtDens, "target_density"},
         {ui.SetBndDens, "binder_density"},      {ui.SampleThickness, "thickness"},
         {ui.SetTgtBndMolR, "mol_percent"},      {ui.SetTgtBndWtR, "wt_percent"},
-        {ui.ExtEnergy, "excitation_kev"},       {ui.Distance, "distance_cm"},
-        {ui.DetRadius, "detector_radius_cm"},   {ui.AirThickness, "air_mm"},
-        {ui.Filter1Thickness, "filter1_mm"},    {ui.Filter1Density, "filter1_density"},
-        {ui.Filter2Thickness, "filter2_mm"},    {ui.Filter2Density, "filter2_density"},
-        {ui.I0Flux, "i0"},                      {ui.MCAResolution, "mca_kev"},
         {ui.DetResolution, "fwhm_kev"}};
     for (const auto &[field, key] : keys)
         setRange(field, keyRange(QLatin1String(key)));
+    for (const FieldKey &f : fluorescenceFieldKeys(ui))
+        setRange(f.field, keyRange(QLatin1String(f.key)));
 }
 
 void addThicknessUnits(Ui::MainWindow &ui)

@@ -4,7 +4,10 @@
 #include "absorption/scanfile.h"
 #include "fluorescence/detectionpath.h"
 
+#include <vector>
+
 class DetectorPanel;
+class QLineEdit;
 class QCheckBox;
 class SampleCalculator;
 class SampleDocument;
@@ -15,6 +18,15 @@ class MainWindow;
 // Fills every field from a sample just opened, as the window shows it;
 // selectors are set without running their slots.
 void writeSampleForm(Ui::MainWindow &ui, const SampleDocument &doc);
+
+// The plain number fields of the plotted range and the fluorescence
+// conditions, each with the sample key it sets: the one list the binding,
+// the ranges and the start-up read.
+struct FieldKey {
+    QLineEdit *field;
+    const char *key;
+};
+std::vector<FieldKey> fluorescenceFieldKeys(const Ui::MainWindow &ui);
 
 // The thickness unit the selector shows, as sample files name it.
 QString thicknessUnitName(const Ui::MainWindow &ui);
