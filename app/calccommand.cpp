@@ -592,9 +592,10 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
         results.push_back(compute(job, common, doc, lines, jobBad));
         if (jobBad) {
             const Result &r = results.back();
+            // A file that could not be read names itself already.
             const QString where = r.source.isEmpty() ? QString() : r.source + QStringLiteral(": ");
             for (const QString &e : r.errors)
-                err << "norvex-calc: " << where << e << '\n';
+                err << "norvex-calc: " << (r.computed || !e.contains(r.source) ? where : QString()) << e << '\n';
             bad = true;
         }
     }

@@ -6,6 +6,8 @@
 
 #include <QTextStream>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -80,8 +82,14 @@ bool saveDataCsv(const QString &path, const QStringList &header, const EnergyGri
     for (QString &n : names)
         n = cell(n);
     out << names.join(QLatin1Char(',')) << '\n';
+    // Enough digits that neighbouring energies differ, however narrow the range.
+    const double step = std::fabs(energies[1] - energies[0]);
+    const double largest = std::max(std::fabs(energies.front()), std::fabs(energies.back()));
+    const int digits = step > 0 && largest > 0
+        ? std::clamp(int(std::ceil(std::log10(largest / step))) + 2, 6, 17)
+        : 6;
     for (int i = 0; i < kScanPoints; ++i) {
-        out << formatTyped(energies[i]) << ',' << formatTyped(muT[i]) << ',' << formatTyped(table1[i]) << ',' << formatTyped(table2[i]);
+        out << QString::number(energies[i], 'g', digits) << ',' << formatTyped(muT[i]) << ',' << formatTyped(table1[i]) << ',' << formatTyped(table2[i]);
         for (const Spectrum &e : t2.elementSpectra)
             out << ',' << formatTyped(e[i]);
         out << ',' << formatTyped(t2.scatterSpectrum[i]) << ',' << formatTyped(t2.escapeSpectrum[i]);

@@ -391,6 +391,16 @@ void TestExport::dataCsv()
     for (int i = settings + 1; i < l.size(); ++i)
         table1 = std::max(table1, l[i].split(',').value(2).toDouble());
     QVERIFY(table1 > 0);
+
+    // Zoomed in to a few eV, every row still has its own energy.
+    enter("StartE0", QStringLiteral("7.1"));
+    enter("EndE0", QStringLiteral("7.102"));
+    QMetaObject::invokeMethod(w.get(), "exportData", Q_ARG(QString, path));
+    const QList<QByteArray> narrow = lines(path);
+    QSet<QByteArray> energies;
+    for (int i = settings + 1; i < narrow.size(); ++i)
+        energies.insert(narrow[i].split(',').value(0));
+    QCOMPARE(energies.size(), 2000);
 }
 
 QTEST_MAIN(TestExport)

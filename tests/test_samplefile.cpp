@@ -471,8 +471,13 @@ void TestSampleFile::badInputExitStatus()
     QCOMPARE(run.status, 2);
     const QList<QByteArray> lines = run.err.trimmed().split('\n');
     QVERIFY2(!lines.isEmpty() && QString::fromUtf8(run.err).contains(message), run.err.constData());
-    for (const QByteArray &l : lines)
+    for (const QByteArray &l : lines) {
         QVERIFY(l.startsWith("norvex-calc: "));
+        // A path is named once.
+        const QByteArray rest = l.mid(13);
+        const int colon = rest.indexOf(": ");
+        QVERIFY2(colon < 0 || rest.indexOf(rest.left(colon) + ": ", colon + 2) < 0, l.constData());
+    }
 }
 
 void TestSampleFile::batchAndOverrides()
