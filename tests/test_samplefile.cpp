@@ -437,7 +437,7 @@ void TestSampleFile::pipesAreNeitherReadNorReplaced()
 void TestSampleFile::settingsStayInTheTestsHome()
 {
     const QString file = QSettings(QStringLiteral("Norvex"), QStringLiteral("Norvex")).fileName();
-    QVERIFY2(file.startsWith(QStringLiteral(NORVEX_TEST_HOME)), qPrintable(file));
+    QVERIFY2(file.startsWith(QDir::tempPath() + QStringLiteral("/norvex-test-home-")), qPrintable(file));
 }
 
 // Values an opened file gives are shown rounded and kept exactly: Enter in
