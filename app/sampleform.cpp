@@ -128,7 +128,6 @@ QCheckBox *addSecondaryFluorescenceBox(Ui::MainWindow &ui)
     box->setChecked(true);
     // Beside "Table 2", in the row that chooses what the spectrum shows.
     ui.tableChoiceLayout->insertWidget(ui.tableChoiceLayout->indexOf(ui.SelTable2) + 1, box);
-    QObject::connect(box, &QCheckBox::toggled, ui.GView1, QOverload<>::of(&QWidget::update));
     return box;
 }
 

@@ -43,7 +43,6 @@ void setThicknessUnits(Ui::MainWindow &ui);
 void addThicknessUnits(Ui::MainWindow &ui);
 
 // The "Secondary fluorescence" switch, checked, beside the table choice of
-// the fluorescence panel, repainting the plot when toggled; and the one
-// already made.
+// the fluorescence panel; and the one already made.
 QCheckBox *addSecondaryFluorescenceBox(Ui::MainWindow &ui);
 QCheckBox *secondaryFluorescenceBox(const Ui::MainWindow &ui);

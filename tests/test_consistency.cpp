@@ -34,7 +34,6 @@ private:
 void TestConsistency::initTestCase()
 {
     initNorvexResources();
-    QStandardPaths::setTestModeEnabled(true);
     QVERIFY(workDir.isValid());
     QDir::setCurrent(workDir.path());
 }
