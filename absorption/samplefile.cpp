@@ -1,5 +1,6 @@
 #include "absorption/samplefile.h"
 
+#include "refdata/savefile.h"
 #include "refdata/xraydatabase.h"
 
 #include <QCoreApplication>
@@ -418,6 +419,34 @@ bool readSampleFile(const QString &path, SampleInputs &in, QString &error)
         return false;
     }
     return true;
+}
+
+QString sampleSaveProblem(const SampleInputs &in)
+{
+    SampleInputs scratch;
+    QString error;
+    for (const KeyDef &d : keyDefs()) {
+        if (d.kind == Kind::Number) {
+            const double v = in.*d.number;
+            if (!checkNumber(QLatin1String(d.key), v, error) || !fileValueInRange(d, v, error))
+                return error;
+        } else if (d.text && !setText(scratch, d, in.*d.text, error)) {
+            return error;
+        }
+    }
+    return QString();
+}
+
+bool writeSampleFile(const QString &path, const SampleInputs &in, QString &error)
+{
+    error = sampleSaveProblem(in);
+    if (!error.isEmpty())
+        return false;
+    SaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(sampleToJson(in)) >= 0 && file.commit())
+        return true;
+    error = file.failure();
+    return false;
 }
 
 QByteArray sampleToJson(const SampleInputs &in)

@@ -79,6 +79,13 @@ bool setSampleValue(SampleInputs &in, const QString &key, const QString &text, Q
 bool parseSample(const QByteArray &json, SampleInputs &in, QString &error);
 bool readSampleFile(const QString &path, SampleInputs &in, QString &error);
 QByteArray sampleToJson(const SampleInputs &in);
+// Why `in` would not read back as it is: the first value that is not finite,
+// beyond what the reader takes or outside its key's range ("i0: number out
+// of range"); empty when it would.
+QString sampleSaveProblem(const SampleInputs &in);
+// Saves `in` unless sampleSaveProblem() names a value; replaces `path` only
+// once completely written, never a target that is not a regular file.
+bool writeSampleFile(const QString &path, const SampleInputs &in, QString &error);
 
 // Thickness unit name -> millimetres per unit; 0 for an unknown name.
 double thicknessUnitMm(const QString &unit);

@@ -19,13 +19,6 @@
 
 #include <cmath>
 
-namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
-} // namespace
-
 FormBinding::FormBinding(Ui::MainWindow &form, SampleModel &m, FieldGuard &g, QStatusBar *s, DensTable &d,
                          DetectorPanel *det, FxafsPanel *f, QCheckBox *sec, QObject *parent)
     : QObject(parent), ui(form), model(m), guard(g), status(s), densities(d), detector(det), fxafs(f),

@@ -223,10 +223,8 @@ void MainWindow::openSample(const QString &path)
 
 void MainWindow::saveSample(const QString &path)
 {
-    SaveFile file(path);
-    const bool saved =
-        file.open(QIODevice::WriteOnly) && file.write(sampleToJson(model->inputs())) >= 0 && file.commit();
-    if (reportSaved(saved, path, file.failure()))
+    QString error;
+    if (reportSaved(writeSampleFile(path, model->inputs(), error), path, error))
         sampleMenu->remember(path);
 }
 

@@ -1,8 +1,9 @@
 #include "app/numberinput.h"
 
+#include "absorption/numbertext.h"
+
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QStatusBar>
 
 #include <cmath>
@@ -26,18 +27,6 @@ QString outOfRange(numberinput::Range range, double v)
 const char *kShownText = "norvexShownText";
 const char *kShownValue = "norvexShownValue";
 
-std::optional<double> plainNumber(const QStringRef &text)
-{
-    bool ok = false;
-    double v = 0;
-    if (text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('.')))
-        v = text.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    else
-        v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
 const char *kOwnStyle = "norvexOwnStyle";
 } // namespace
 
@@ -52,14 +41,7 @@ namespace numberinput {
 
 std::optional<double> parse(const QString &text, const QStringList &units)
 {
-    const QStringRef t = QStringRef(&text).trimmed();
-    if (const auto v = plainNumber(t))
-        return v;
-    for (const QString &unit : units)
-        if (t.endsWith(unit, Qt::CaseInsensitive))
-            if (const auto v = plainNumber(t.left(t.size() - unit.size()).trimmed()))
-                return v;
-    return std::nullopt;
+    return parseNumber(text, units);
 }
 
 double parsedOr(const QLineEdit *field, const QStringList &units, double previous,
@@ -113,11 +95,19 @@ void setRange(QLineEdit *field, Range range)
 bool take(QLineEdit *field, double &value, QStatusBar *status)
 {
     const auto v = read(field);
-    const QString why =
-        v ? outOfRange(Range(field->property(kRange).toInt()), *v) : tr("Not a number: %1");
+    QString why;
+    if (v) {
+        why = outOfRange(Range(field->property(kRange).toInt()), *v);
+        if (!why.isEmpty())
+            why = why.arg(field->text());
+    } else {
+        why = ambiguousNumber(field->text(), field->property(kUnits).toStringList());
+        if (why.isEmpty())
+            why = tr("Not a number: %1").arg(field->text());
+    }
     if (!why.isEmpty()) {
         field->setStyleSheet(errorStyle);
-        status->showMessage(why.arg(field->text()));
+        status->showMessage(why);
         return false;
     }
     value = *v;

@@ -18,9 +18,7 @@ void markError(QWidget *widget, bool error);
 
 namespace numberinput {
 
-// A finite number as people type it: "1.5", "1,5" (a comma is the decimal
-// sign when there is no point), "1e10", optionally followed by one of `units`
-// (case-blind, blank optional: "15 mg", "7.1keV"). Anything else is refused.
+// parseNumber (absorption/numbertext.h), for the fields.
 std::optional<double> parse(const QString &text, const QStringList &units = {});
 
 // The units a field accepts after its number, and whether an empty field

@@ -17,11 +17,6 @@
 #include <iterator>
 
 namespace {
-double number(const QLineEdit *field)
-{
-    return norvex::readNumber(field->text());
-}
-
 // The selector's units in its order, as the sample file names them.
 const QStringList &unitNames()
 {

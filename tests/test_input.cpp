@@ -151,6 +151,15 @@ void TestInput::parseNumber_data()
     QTest::newRow("point") << "1.5" << none << true << 1.5;
     QTest::newRow("comma without point") << "1,5" << none << true << 1.5;
     QTest::newRow("comma and point") << "1,500.5" << none << false << 0.0;
+    // A comma before exactly three digits may group thousands: neither reading is taken.
+    QTest::newRow("comma grouping or decimal") << "1,500" << none << false << 0.0;
+    QTest::newRow("signed grouping or decimal") << "-12,250" << none << false << 0.0;
+    QTest::newRow("grouping or decimal with unit") << "1,500 mg" << mg << false << 0.0;
+    QTest::newRow("comma after 0") << "0,500" << none << true << 0.5;
+    QTest::newRow("comma after four digits") << "1234,500" << none << true << 1234.5;
+    QTest::newRow("comma before two digits") << "1,50" << none << true << 1.5;
+    QTest::newRow("comma before four digits") << "1,5000" << none << true << 1.5;
+    QTest::newRow("comma and exponent") << "1,500e3" << none << true << 1500.0;
     QTest::newRow("exponent") << "1e10" << none << true << 1e10;
     QTest::newRow("blanks around") << " 3 " << none << true << 3.0;
     QTest::newRow("negative") << "-2" << none << true << -2.0;
@@ -198,6 +207,7 @@ void TestInput::numberFields_data()
     QTest::newRow("density with unit") << "SetTgtDens" << "2,2 g/cm3" << true << 2.2 << "";
     QTest::newRow("thickness in the chosen unit") << "SampleThickness" << "2 mm" << true << 0.2 << "";
     QTest::newRow("calculation point in keV") << "SetCalcPointE" << "7.1 keV" << true << 7.1 << "";
+    QTest::newRow("weight with a thousands comma") << "SetTgtWeight" << "1,500 mg" << false << 0.0 << "1,500: write 1500 or 1.5";
     QTest::newRow("weight in another unit") << "SetTgtWeight" << "15 kg" << false << 0.0 << "Not a number: 15 kg";
     QTest::newRow("diameter in keV") << "SetCylDiam" << "7 keV" << false << 0.0 << "Not a number: 7 keV";
     QTest::newRow("thickness in cm while mm shows") << "SampleThickness" << "2 cm" << false << 0.0 << "Not a number: 2 cm";

@@ -40,6 +40,8 @@ private slots:
     void calcMatchesWindow_data();
     void calcMatchesWindow();
     void roundTrip();
+    void unreadableValuesNotWritten_data();
+    void unreadableValuesNotWritten();
     void scanMatchesSaveSpectrum_data();
     void scanMatchesSaveSpectrum();
     void badFileLeavesForm();
@@ -415,6 +417,50 @@ void TestSampleFile::lostOutputIsAFailure()
 
 // A named pipe in the user's folder: Open does not wait for a writer, Save
 // does not put a file in its place; so for norvex-calc.
+// What the reader would refuse is never written: the earlier file stays.
+void TestSampleFile::unreadableValuesNotWritten_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nan share") << "mol_percent" << std::nan("") << "mol_percent: number out of range";
+    QTest::newRow("huge flux") << "i0" << 2e15 << "i0: number out of range";
+    QTest::newRow("far energy") << "start_kev" << -4.5e77 << "start_kev: number out of range";
+    QTest::newRow("share above 100") << "wt_percent" << 500.0 << "wt_percent: must be above 0 and at most 100: 500";
+    QTest::newRow("no diameter") << "diameter_mm" << 0.0 << "diameter_mm: must be above 0: 0";
+}
+
+void TestSampleFile::unreadableValuesNotWritten()
+{
+    QFETCH(QString, key);
+    QFETCH(double, value);
+    QFETCH(QString, message);
+    const QString path = write(QStringLiteral("kept.norvex"), "{\"target\": \"Fe2O3\"}");
+    SampleInputs in;
+    QString error;
+    QVERIFY(readSampleFile(path, in, error));
+    QVERIFY(writeSampleFile(path, in, error));
+    const QByteArray before = sampleToJson(in);
+    // Set behind the key table's back, as a computation could.
+    SampleInputs bad = in;
+    if (key == QLatin1String("mol_percent"))
+        bad.molPercent = value;
+    else if (key == QLatin1String("i0"))
+        bad.i0 = value;
+    else if (key == QLatin1String("start_kev"))
+        bad.startKeV = value;
+    else if (key == QLatin1String("wt_percent"))
+        bad.wtPercent = value;
+    else
+        bad.diameterMm = value;
+    QCOMPARE(sampleSaveProblem(bad), message);
+    QVERIFY(!writeSampleFile(path, bad, error));
+    QCOMPARE(error, message);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+}
+
 void TestSampleFile::pipesAreNeitherReadNorReplaced()
 {
     const QString fifo = dir.filePath(QStringLiteral("pipe.norvex"));
