@@ -10,10 +10,18 @@
 #include <QJsonObject>
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
 namespace {
+
+// Reasons read in the window's language (English where no catalogue is
+// installed, as in norvex-calc); key names and values stay as written.
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
 
 enum class Kind { Text, Number, Flag, Unit, Edge, Intensity, Detector, DensitySource };
 
@@ -108,7 +116,7 @@ constexpr double kLargest = 1e15;
 bool checkNumber(const QString &key, double v, QString &error)
 {
     if (!std::isfinite(v) || std::fabs(v) > kLargest) {
-        error = QStringLiteral("%1: number out of range").arg(key);
+        error = tr("%1: number out of range").arg(key);
         return false;
     }
     return true;
@@ -128,7 +136,7 @@ bool fileValueInRange(const KeyDef &d, double v, QString &error)
         return true;
     if (inRange(range, v))
         return true;
-    QString rule = QString::fromLatin1(rangeRule(range)).arg(QString::number(v, 'g', 17));
+    QString rule = tr(rangeRule(range)).arg(QString::number(v, 'g', 17));
     rule[0] = rule[0].toLower();
     error = QStringLiteral("%1: %2").arg(key, rule);
     return false;
@@ -140,13 +148,13 @@ bool setText(SampleInputs &in, const KeyDef &d, const QString &v, QString &error
     switch (d.kind) {
     case Kind::Unit:
         if (thicknessUnitMm(v) == 0) {
-            error = QStringLiteral("%1: unknown unit \"%2\" (cm, mm, um or nm)").arg(key, v);
+            error = tr("%1: unknown unit \"%2\" (cm, mm, um or nm)").arg(key, v);
             return false;
         }
         break;
     case Kind::Edge:
         if (edgeIndex(v) < 0) {
-            error = QStringLiteral("%1: unknown edge \"%2\"").arg(key, v);
+            error = tr("%1: unknown edge \"%2\"").arg(key, v);
             return false;
         }
         break;
@@ -154,20 +162,20 @@ bool setText(SampleInputs &in, const KeyDef &d, const QString &v, QString &error
         static const QStringList names{QStringLiteral("typed"), QStringLiteral("Dens.dat"), QStringLiteral("shipped"),
                                        QStringLiteral("element"), QStringLiteral("none")};
         if (!names.contains(v)) {
-            error = QStringLiteral("%1: one of %2, not \"%3\"").arg(key, names.join(QStringLiteral(", ")), v);
+            error = tr("%1: one of %2, not \"%3\"").arg(key, names.join(QStringLiteral(", ")), v);
             return false;
         }
         break;
     }
     case Kind::Detector:
         if (v != QLatin1String("Si") && v != QLatin1String("Ge")) {
-            error = QStringLiteral("%1: \"Si\" or \"Ge\", not \"%2\"").arg(key, v);
+            error = tr("%1: \"Si\" or \"Ge\", not \"%2\"").arg(key, v);
             return false;
         }
         break;
     case Kind::Intensity:
         if (v != QLatin1String("peak") && v != QLatin1String("integrated")) {
-            error = QStringLiteral("%1: \"peak\" or \"integrated\", not \"%2\"").arg(key, v);
+            error = tr("%1: \"peak\" or \"integrated\", not \"%2\"").arg(key, v);
             return false;
         }
         in.*d.flag = v == QLatin1String("integrated");
@@ -228,7 +236,7 @@ QString typedRangeProblem(const QString &key, double v)
     if (inRange(range, v))
         return QString();
     // Mid-sentence after the key: "diameter_mm: must be above 0: 0".
-    QString rule = QString::fromLatin1(rangeRule(range)).arg(QString::number(v, 'g', 10));
+    QString rule = tr(rangeRule(range)).arg(QString::number(v, 'g', 10));
     rule[0] = rule[0].toLower();
     return QStringLiteral("%1: %2").arg(key, rule);
 }
@@ -287,7 +295,7 @@ bool setSampleValue(SampleInputs &in, const QString &key, const QString &value, 
 {
     const KeyDef *d = findKey(key);
     if (!d) {
-        error = QStringLiteral("unknown input \"%1\"").arg(key);
+        error = tr("unknown input \"%1\"").arg(key);
         return false;
     }
     // The FWHM field takes "auto" as well as a number.
@@ -301,7 +309,7 @@ bool setSampleValue(SampleInputs &in, const QString &key, const QString &value, 
         bool ok = false;
         const double v = value.trimmed().toDouble(&ok);
         if (!ok) {
-            error = QStringLiteral("%1: not a number: \"%2\"").arg(key, value);
+            error = tr("%1: not a number: \"%2\"").arg(key, value);
             return false;
         }
         if (!checkNumber(key, v, error))
@@ -316,7 +324,7 @@ bool setSampleValue(SampleInputs &in, const QString &key, const QString &value, 
     }
     case Kind::Flag:
         if (value != QLatin1String("true") && value != QLatin1String("false")) {
-            error = QStringLiteral("%1: true or false, not \"%2\"").arg(key, value);
+            error = tr("%1: true or false, not \"%2\"").arg(key, value);
             return false;
         }
         in.*d->flag = value == QLatin1String("true");
@@ -332,23 +340,23 @@ bool parseSample(const QByteArray &json, SampleInputs &in, QString &error)
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        error = QStringLiteral("not a sample file: %1 at byte %2")
+        error = tr("not a sample file: %1 at byte %2")
                     .arg(parseError.errorString())
                     .arg(parseError.offset);
         return false;
     }
     if (!doc.isObject()) {
-        error = QStringLiteral("not a sample file: no object at the top");
+        error = tr("not a sample file: no object at the top");
         return false;
     }
     const QJsonObject o = doc.object();
     const QJsonValue format = o.value(QLatin1String("format"));
     if (!format.isUndefined() && !format.isDouble()) {
-        error = QStringLiteral("format: expected a number");
+        error = tr("format: expected a number");
         return false;
     }
     if (format.isDouble() && format.toDouble() != kSampleFormat) {
-        error = QStringLiteral("format: version %1 is not one this program reads (%2)")
+        error = tr("format: version %1 is not one this program reads (%2)")
                     .arg(format.toDouble())
                     .arg(kSampleFormat);
         return false;
@@ -362,7 +370,7 @@ bool parseSample(const QByteArray &json, SampleInputs &in, QString &error)
             continue;
         if (d.kind == Kind::Number) {
             if (!v.isDouble()) {
-                error = QStringLiteral("%1: expected a number").arg(key);
+                error = tr("%1: expected a number").arg(key);
                 return false;
             }
             if (!checkNumber(key, v.toDouble(), error) || !fileValueInRange(d, v.toDouble(), error))
@@ -371,14 +379,14 @@ bool parseSample(const QByteArray &json, SampleInputs &in, QString &error)
             out.given.insert(key);
         } else if (d.kind == Kind::Flag) {
             if (!v.isBool()) {
-                error = QStringLiteral("%1: expected true or false").arg(key);
+                error = tr("%1: expected true or false").arg(key);
                 return false;
             }
             out.*d.flag = v.toBool();
             out.given.insert(key);
         } else {
             if (!v.isString()) {
-                error = QStringLiteral("%1: expected a text").arg(key);
+                error = tr("%1: expected a text").arg(key);
                 return false;
             }
             if (!setText(out, d, v.toString(), error))
@@ -397,21 +405,22 @@ bool readSampleFile(const QString &path, SampleInputs &in, QString &error)
     // would block, a device would never end.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
-        error = QStringLiteral("cannot read %1: not a regular file").arg(path);
+        error = tr("cannot read %1: %2").arg(path, tr("not a regular file"));
         return false;
     }
     if (info.exists() && info.size() > kMaxSize) {
-        error = QStringLiteral("%1: not a sample file (too large)").arg(path);
+        error = tr("%1: not a sample file (too large)").arg(path);
         return false;
     }
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        error = tr("cannot read %1: %2").arg(path, fileErrorText(errno, file.errorString()));
         return false;
     }
     const QByteArray data = file.read(kMaxSize + 1);
     if (data.size() > kMaxSize) {
-        error = QStringLiteral("%1: not a sample file (too large)").arg(path);
+        error = tr("%1: not a sample file (too large)").arg(path);
         return false;
     }
     if (!parseSample(data, in, error)) {

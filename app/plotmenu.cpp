@@ -1,11 +1,11 @@
 #include "app/plotmenu.h"
 
+#include "app/savedialog.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -58,8 +58,8 @@ void PlotMenu::copy()
 
 void PlotMenu::askImage()
 {
-    const QString path = QFileDialog::getSaveFileName(parentWidget, text("Save Plot Image"), QString(),
-                                                      text("Images (*.png *.svg *.pdf)"));
+    const QString path = askSavePath(parentWidget, text("Save Plot Image"), text("Images (*.png *.svg *.pdf)"),
+                                     QStringLiteral("png"));
     if (path.isEmpty())
         return;
     const QStringList sizes{text("Plot size (%1 x %2)").arg(plotWidget->width()).arg(plotWidget->height()),
@@ -74,11 +74,8 @@ void PlotMenu::askImage()
 
 void PlotMenu::askData()
 {
-    QString path = QFileDialog::getSaveFileName(parentWidget, text("Export Data (CSV)"), QString(),
-                                                text("CSV files (*.csv)"));
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
-    emit exportDataRequested(path);
+    const QString path =
+        askSavePath(parentWidget, text("Export Data (CSV)"), text("CSV files (*.csv)"), QStringLiteral("csv"));
+    if (!path.isEmpty())
+        emit exportDataRequested(path);
 }

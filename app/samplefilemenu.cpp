@@ -1,5 +1,7 @@
 #include "app/samplefilemenu.h"
 
+#include "app/savedialog.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
@@ -91,11 +93,8 @@ void SampleFileMenu::askOpen()
 
 void SampleFileMenu::askSave()
 {
-    QString path = QFileDialog::getSaveFileName(parentWidget, text("Save Sample"), QString(),
-                                                text("Norvex samples (*.norvex)"));
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".norvex");
-    emit saveRequested(path);
+    const QString path = askSavePath(parentWidget, text("Save Sample"), text("Norvex samples (*.norvex)"),
+                                     QStringLiteral("norvex"));
+    if (!path.isEmpty())
+        emit saveRequested(path);
 }

@@ -21,6 +21,8 @@ QString fileErrorText(int err, const QString &other)
         text = QT_TRANSLATE_NOOP("MainWindow", "permission denied");
     else if (e == std::errc::read_only_file_system)
         text = QT_TRANSLATE_NOOP("MainWindow", "the file system is read-only");
+    else if (e == std::errc::no_such_file_or_directory)
+        text = QT_TRANSLATE_NOOP("MainWindow", "no such file or folder");
     return text ? QCoreApplication::translate("MainWindow", text) : other;
 }
 

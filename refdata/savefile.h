@@ -29,5 +29,6 @@ private:
 };
 
 // The user's words for what errno `err` says of a file: the disk is full,
-// permission denied, a read-only file system; `other` for anything else.
+// permission denied, a read-only file system, no such file or folder;
+// `other` for anything else.
 QString fileErrorText(int err, const QString &other);

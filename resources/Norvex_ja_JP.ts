@@ -587,5 +587,91 @@
         <source>Escape</source>
         <translation>エスケープ</translation>
     </message>
+    <message>
+        <source>%1: number out of range</source>
+        <translation>%1: 数値が範囲外です</translation>
+    </message>
+    <message>
+        <source>%1: unknown unit &quot;%2&quot; (cm, mm, um or nm)</source>
+        <translation>%1: 不明な単位 &quot;%2&quot; (cm, mm, um, nm のいずれか)</translation>
+    </message>
+    <message>
+        <source>%1: unknown edge &quot;%2&quot;</source>
+        <translation>%1: 不明な吸収端 &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1: one of %2, not &quot;%3&quot;</source>
+        <translation>%1: &quot;%3&quot; ではなく %2 のいずれかにしてください</translation>
+    </message>
+    <message>
+        <source>%1: &quot;Si&quot; or &quot;Ge&quot;, not &quot;%2&quot;</source>
+        <translation>%1: &quot;%2&quot; ではなく &quot;Si&quot; か &quot;Ge&quot; にしてください</translation>
+    </message>
+    <message>
+        <source>%1: &quot;peak&quot; or &quot;integrated&quot;, not &quot;%2&quot;</source>
+        <translation>%1: &quot;%2&quot; ではなく &quot;peak&quot; か &quot;integrated&quot; にしてください</translation>
+    </message>
+    <message>
+        <source>unknown input &quot;%1&quot;</source>
+        <translation>不明な入力 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1: not a number: &quot;%2&quot;</source>
+        <translation>%1: 数値ではありません: &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1: true or false, not &quot;%2&quot;</source>
+        <translation>%1: &quot;%2&quot; ではなく true か false にしてください</translation>
+    </message>
+    <message>
+        <source>not a sample file: %1 at byte %2</source>
+        <translation>試料ファイルではありません: %2 バイト目で %1</translation>
+    </message>
+    <message>
+        <source>not a sample file: no object at the top</source>
+        <translation>試料ファイルではありません: 最上位がオブジェクトではありません</translation>
+    </message>
+    <message>
+        <source>format: expected a number</source>
+        <translation>format: 数値が必要です</translation>
+    </message>
+    <message>
+        <source>format: version %1 is not one this program reads (%2)</source>
+        <translation>format: バージョン %1 は読めません (読めるのは %2)</translation>
+    </message>
+    <message>
+        <source>%1: expected a number</source>
+        <translation>%1: 数値が必要です</translation>
+    </message>
+    <message>
+        <source>%1: expected true or false</source>
+        <translation>%1: true か false が必要です</translation>
+    </message>
+    <message>
+        <source>%1: expected a text</source>
+        <translation>%1: 文字列が必要です</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 を読めません: %2</translation>
+    </message>
+    <message>
+        <source>%1: not a sample file (too large)</source>
+        <translation>%1: 試料ファイルではありません (大きすぎます)</translation>
+    </message>
+    <message>
+        <source>no such file or folder</source>
+        <translation>ファイルまたはフォルダがありません</translation>
+    </message>
+    <message>
+        <source>%1: write %2 or %3</source>
+        <translation>%1: %2 または %3 と入力してください</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 は既に存在します。
+置き換えますか?</translation>
+    </message>
 </context>
 </TS>

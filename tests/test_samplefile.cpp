@@ -20,7 +20,13 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
+#include <functional>
+#include <QAbstractButton>
+#include <QTimer>
+#include <QMessageBox>
+#include <QFileDialog>
 
 #include <sys/stat.h>
 #include <QCheckBox>
@@ -49,6 +55,8 @@ private slots:
     void badInputExitStatus();
     void lostOutputIsAFailure();
     void pipesAreNeitherReadNorReplaced();
+    void openReasonsInJapanese();
+    void saveAsksAboutTheFullName();
     void settingsStayInTheTestsHome();
     void openedValuesKeptExactly();
     void batchAndOverrides();
@@ -477,6 +485,80 @@ void TestSampleFile::pipesAreNeitherReadNorReplaced()
     QCOMPARE(run.status, 2);
     QVERIFY(QString::fromUtf8(run.err).contains(QStringLiteral("not a regular file")));
     QVERIFY(!QFileInfo(fifo).isFile());
+}
+
+// The Japanese window says why a file cannot be opened in Japanese; only
+// names from the file (keys, values) stay as written.
+void TestSampleFile::openReasonsInJapanese()
+{
+    const QString fifo = dir.filePath(QStringLiteral("ja-pipe.norvex"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const QString files[] = {
+        dir.filePath(QStringLiteral("absent.norvex")),
+        fifo,
+        write(QStringLiteral("ja-format.norvex"), "{\"format\": 99}"),
+        write(QStringLiteral("ja-range.norvex"), "{\"diameter_mm\": 0}"),
+        write(QStringLiteral("ja-big.norvex"), "{\"i0\": 2e15}"),
+        write(QStringLiteral("ja-unit.norvex"), "{\"thickness_unit\": \"inch\"}"),
+        write(QStringLiteral("ja-json.norvex"), "[1, 2]"),
+    };
+    QTranslator ja;
+    QVERIFY(ja.load(QStringLiteral(":Norvex_ja_JP")));
+    qApp->installTranslator(&ja);
+    MainWindow w;
+    for (const QString &path : files) {
+        w.openSample(path);
+        const QString message = w.statusBar()->currentMessage();
+        // The reason is what follows the path.
+        const QString reason = message.mid(message.lastIndexOf(QFileInfo(path).fileName()));
+        const bool japanese = std::any_of(reason.begin(), reason.end(), [](QChar c) { return c.unicode() >= 0x3000; });
+        QVERIFY2(message.startsWith(QStringLiteral("試料ファイルを開けません")) && japanese, qPrintable(message));
+    }
+    qApp->removeTranslator(&ja);
+}
+
+// "keep" typed in Save Sample is saved as keep.norvex: the question whether
+// to replace is about that file, and No keeps it.
+void TestSampleFile::saveAsksAboutTheFullName()
+{
+    const QByteArray kept("{\"target\": \"CuO\"}");
+    const QString keep = write(QStringLiteral("keep.norvex"), kept);
+    MainWindow w;
+    w.findChild<QLineEdit *>("SetTgtCmp")->setText(QStringLiteral("Fe2O3"));
+    QTest::keyClick(w.findChild<QLineEdit *>("SetTgtCmp"), Qt::Key_Return);
+    // Acts on the first visible top-level widget of type T, once shown.
+    auto whenShown = [](auto act) {
+        using T = std::remove_pointer_t<typename decltype(std::function(act))::argument_type>;
+        auto *timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *t = qobject_cast<T *>(top); t && t->isVisible()) {
+                    timer->deleteLater();
+                    timer->stop();
+                    act(t);
+                    return;
+                }
+        });
+        timer->start(10);
+    };
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        bool asked = false;
+        whenShown([&](QFileDialog *d) {
+            d->setDirectory(dir.path());
+            d->selectFile(QStringLiteral("keep"));
+            whenShown([&](QMessageBox *box) {
+                asked = box->text().contains(QStringLiteral("keep.norvex"));
+                box->button(answer)->click();
+            });
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        w.findChild<QAction *>("actionSave_Sample")->trigger();
+        QVERIFY(asked);
+        QFile f(keep);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll() == kept, answer == QMessageBox::No);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("keep"))));
+    }
 }
 
 // The recent samples a test opens never reach the user's own settings.
