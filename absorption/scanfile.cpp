@@ -1,7 +1,5 @@
 #include "absorption/scanfile.h"
 
-#include "refdata/savefile.h"
-
 #include <QTextStream>
 
 #include <cmath>
@@ -45,23 +43,11 @@ void writeSpectrumHeader(QTextStream &out, const SampleTexts &t)
         out << line << '\n';
 }
 
-bool saveSpectrum(const QString &path, const SampleTexts &t, const double *energies,
-                  const double *muT, const double *fluorescence, int points, QString &error)
+void writeSpectrum(QTextStream &out, const SampleTexts &t, const double *energies, const double *muT,
+                   const double *fluorescence, int points)
 {
-    SaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.failure();
-        return false;
-    }
-    QTextStream out(&file);
     writeSpectrumHeader(out, t);
     for (int i = 0; i < points; ++i)
         out << formatTyped(energies[i]) << '\t' << formatTyped(muT[i]) << '\t' << formatTyped(fluorescence[i])
             << '\n';
-    out.flush();
-    if (out.status() != QTextStream::Ok || !file.commit()) {
-        error = file.failure();
-        return false;
-    }
-    return true;
 }

@@ -31,8 +31,7 @@ struct SampleTexts {
 };
 
 // The saved scan: a "#" comment header, then one tab-separated line per
-// point (energy, mu t, fluorescence). Written through SaveFile so a failed
-// write keeps any earlier file; false with the reason in `error`.
+// point (energy, mu t, fluorescence).
 void writeSpectrumHeader(QTextStream &out, const SampleTexts &t);
-bool saveSpectrum(const QString &path, const SampleTexts &t, const double *energies,
-                  const double *muT, const double *fluorescence, int points, QString &error);
+void writeSpectrum(QTextStream &out, const SampleTexts &t, const double *energies, const double *muT,
+                   const double *fluorescence, int points);

@@ -5,6 +5,7 @@
 #include "document/sampledocument.h"
 #include "fluorescence/dataexport.h"
 #include "refdata/denstable.h"
+#include "refdata/savefile.h"
 #include "refdata/xraydatabase.h"
 
 #include <QFileInfo>
@@ -95,6 +96,7 @@ struct Result {
     FxafsCheck fxafs;
     std::vector<LineRow> lines;
     QStringList errors;
+    QByteArray standardOutput; // a file named "-"
 };
 
 bool optionTakesValue(const QString &a)
@@ -180,18 +182,24 @@ bool typeInput(SampleDocument &doc, const Typed &t, QStringList &errors)
     return true;
 }
 
-// Writes one file of the sample's scan through `write`; false, and why, when
-// the range is empty or the file cannot be written.
-template <typename Write>
-bool writeScanFile(const Results &r, const char *option, const QString &path, QStringList &errors, Write write)
+// Writes one file of the sample's scan, "-" into standard output; false,
+// and why, when the range is empty or the file cannot be written.
+template <typename Fill>
+bool writeScanFile(const Results &r, const char *option, const QString &path, Result &result, Fill fill)
 {
     if (!r.scanUsable) {
-        errors << QStringLiteral("%1 %2: nothing saved, the energy range is empty").arg(QLatin1String(option), path);
+        result.errors << QStringLiteral("%1 %2: nothing saved, the energy range is empty").arg(QLatin1String(option), path);
         return false;
     }
+    if (path == QLatin1String("-")) {
+        QTextStream out(&result.standardOutput);
+        out.setCodec("UTF-8");
+        fill(out);
+        return true;
+    }
     QString error;
-    if (!write(error)) {
-        errors << QStringLiteral("%1 %2: %3").arg(QLatin1String(option), path, error);
+    if (!saveText(path, fill, error)) {
+        result.errors << QStringLiteral("%1 %2: %3").arg(QLatin1String(option), path, error);
         return false;
     }
     return true;
@@ -248,14 +256,13 @@ Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument 
             r.lines.push_back({2, l.symbol, l.name, l.energy, l.intensity});
     }
     const FluoCalculator &fluo = doc.fluorescence();
-    if (!job.scanPath.isEmpty() && !writeScanFile(res, "--scan", job.scanPath, r.errors, [&](QString &error) {
-            return writeSpectrumFile(job.scanPath, doc.texts(), res.fluo, fluo, res.energies, res.muTScan, error);
+    if (!job.scanPath.isEmpty() && !writeScanFile(res, "--scan", job.scanPath, r, [&](QTextStream &out) {
+            writeSpectrum(out, doc.texts(), res.fluo, fluo, res.energies, res.muTScan);
         }))
         bad = true;
-    if (!job.dataPath.isEmpty() && !writeScanFile(res, "--data", job.dataPath, r.errors, [&](QString &error) {
+    if (!job.dataPath.isEmpty() && !writeScanFile(res, "--data", job.dataPath, r, [&](QTextStream &out) {
             const DataExportSettings settings{fluoFields(r.in), r.in.filter1, r.in.filter2};
-            return writeDataFile(job.dataPath, doc.texts(), settings, res.fluo, fluo, res.energies, res.muTScan,
-                                 error);
+            writeData(out, doc.texts(), settings, res.fluo, fluo, res.energies, res.muTScan);
         }))
         bad = true;
     return r;
@@ -496,6 +503,7 @@ QString calcUsage()
         "  --solve-mu-t Y        the binder for mu t Y (as \"wanted mu t\")\n"
         "  --scan FILE           write the spectrum file as \"Save Spectrum\" does\n"
         "  --data FILE           write the CSV as \"Export Data (CSV)...\" does\n"
+        "  (FILE \"-\": that file is written to standard output instead of the results)\n"
         "Output: an aligned table (default), --csv (one row per sample) or --json;\n"
         "  each with the densities used and where each came from (typed, Dens.dat in the\n"
         "  working directory, shipped, element, or none: then what needs it is empty);\n"
@@ -581,6 +589,19 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
             jobs[0].*member = *common;
     }
 
+    // Standard output carries one file, or the results.
+    int toStdout = 0;
+    for (const Job &job : jobs)
+        toStdout += (job.scanPath == QLatin1String("-")) + (job.dataPath == QLatin1String("-"));
+    if (toStdout > 1) {
+        report(QStringLiteral("only one file can go to standard output (\"-\")"));
+        for (Job &job : jobs)
+            for (QString *path : {&job.scanPath, &job.dataPath})
+                if (*path == QLatin1String("-"))
+                    path->clear();
+        toStdout = 0;
+    }
+
     std::vector<Result> results;
     // The density tables as the window reads them: the working directory's
     // Dens.dat over the shipped one.
@@ -600,6 +621,11 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
         }
     }
 
+    if (toStdout > 0) {
+        for (const Result &r : results)
+            out << QString::fromUtf8(r.standardOutput);
+        return bad ? 2 : 0;
+    }
     switch (format) {
     case Format::Json: {
         QJsonArray a;

@@ -65,17 +65,9 @@ QStringList dataExportColumns(const Table2Lines &t2, bool integrated)
     return names;
 }
 
-bool saveDataCsv(const QString &path, const QStringList &header, const EnergyGrid &energies, const EnergyGrid &muT,
-                 const Spectrum &table1, const Spectrum &table2, const Table2Lines &t2, bool integrated,
-                 QString &error)
+void writeDataCsv(QTextStream &out, const QStringList &header, const EnergyGrid &energies, const EnergyGrid &muT,
+                  const Spectrum &table1, const Spectrum &table2, const Table2Lines &t2, bool integrated)
 {
-    SaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.failure();
-        return false;
-    }
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
     for (const QString &line : header)
         out << line << '\n';
     QStringList names = dataExportColumns(t2, integrated);
@@ -95,33 +87,40 @@ bool saveDataCsv(const QString &path, const QStringList &header, const EnergyGri
         out << ',' << formatTyped(t2.scatterSpectrum[i]) << ',' << formatTyped(t2.escapeSpectrum[i]);
         out << '\n';
     }
-    out.flush();
-    if (out.status() != QTextStream::Ok || !file.commit()) {
-        error = file.failure();
-        return false;
-    }
-    return true;
 }
 
-bool writeSpectrumFile(const QString &path, const SampleTexts &texts, const FluoSetup &setup,
-                       const FluoCalculator &fluo, const EnergyGrid &energies, const EnergyGrid &muT,
-                       QString &error)
+void writeSpectrum(QTextStream &out, const SampleTexts &texts, const FluoSetup &setup, const FluoCalculator &fluo,
+                   const EnergyGrid &energies, const EnergyGrid &muT)
 {
     auto column = std::make_unique<Spectrum>();
     Table1Lines t1;
     computeTable1(setup, fluo.lineNames, fluo.kYield, fluo.lYield, energies, *column, t1);
-    return saveSpectrum(path, texts, energies.data(), muT.data(), column->data(), kScanPoints, error);
+    writeSpectrum(out, texts, energies.data(), muT.data(), column->data(), kScanPoints);
 }
 
-bool writeDataFile(const QString &path, const SampleTexts &texts, const DataExportSettings &settings,
-                   const FluoSetup &setup, const FluoCalculator &fluo, const EnergyGrid &energies,
-                   const EnergyGrid &muT, QString &error)
+void writeData(QTextStream &out, const SampleTexts &texts, const DataExportSettings &settings, const FluoSetup &setup,
+               const FluoCalculator &fluo, const EnergyGrid &energies, const EnergyGrid &muT)
 {
     auto spectrum1 = std::make_unique<Spectrum>();
     auto spectrum2 = std::make_unique<Spectrum>();
     Table1Lines t1;
     Table2Lines t2;
     computeTables(setup, fluo.lineNames, fluo.kYield, fluo.lYield, energies, *spectrum1, t1, *spectrum2, t2);
-    return saveDataCsv(path, dataExportHeader(texts, settings), energies, muT, *spectrum1, *spectrum2, t2,
-                       settings.fluo.integrated, error);
+    writeDataCsv(out, dataExportHeader(texts, settings), energies, muT, *spectrum1, *spectrum2, t2,
+                 settings.fluo.integrated);
+}
+
+bool writeSpectrumFile(const QString &path, const SampleTexts &texts, const FluoSetup &setup,
+                       const FluoCalculator &fluo, const EnergyGrid &energies, const EnergyGrid &muT,
+                       QString &error)
+{
+    return saveText(path, [&](QTextStream &out) { writeSpectrum(out, texts, setup, fluo, energies, muT); }, error);
+}
+
+bool writeDataFile(const QString &path, const SampleTexts &texts, const DataExportSettings &settings,
+                   const FluoSetup &setup, const FluoCalculator &fluo, const EnergyGrid &energies,
+                   const EnergyGrid &muT, QString &error)
+{
+    return saveText(path, [&](QTextStream &out) { writeData(out, texts, settings, setup, fluo, energies, muT); },
+                    error);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSaveFile>
+#include <QTextStream>
 
 // A QSaveFile that remembers why writing failed: by the time commit()
 // reports a full disk, Qt's own text for it is gone ("Unknown error"). Every
@@ -32,3 +33,24 @@ private:
 // permission denied, a read-only file system, no such file or folder;
 // `other` for anything else.
 QString fileErrorText(int err, const QString &other);
+
+// Writes what `fill(QTextStream &)` puts into a UTF-8 text stream to `path`:
+// all of it, or nothing and the reason in `error`.
+template <typename Fill>
+bool saveText(const QString &path, Fill fill, QString &error)
+{
+    SaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.failure();
+        return false;
+    }
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    fill(out);
+    out.flush();
+    if (out.status() != QTextStream::Ok || !file.commit()) {
+        error = file.failure();
+        return false;
+    }
+    return true;
+}

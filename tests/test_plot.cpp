@@ -426,7 +426,7 @@ void TestPlot::crowdedTextsKeepApart()
                 QVERIFY2(!boxes[i].intersects(boxes[j]),
                          qPrintable(rec->texts[i].text + QStringLiteral(" / ") + rec->texts[j].text));
         // Labels of each table: none below 1e-4 of its strongest.
-        for (const QColor colour : {QColor(0, 0, 250), QColor(0, 190, 250)}) {
+        for (const QColor &colour : {QColor(0, 0, 250), QColor(0, 190, 250)}) {
             QVector<double> values;
             for (const PaintRecorder::Text &t : rec->texts)
                 if (t.pen.color() == colour && t.text.contains(QStringLiteral(": ")) && !t.text.startsWith(QStringLiteral("Fluo")))

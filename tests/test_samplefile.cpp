@@ -357,6 +357,11 @@ void TestSampleFile::scanMatchesSaveSpectrum()
     const QByteArray bytes = a.readAll();
     QCOMPARE(bytes, b.readAll());
     QVERIFY(bytes.contains("# Tablet Thickness     : 500 [um]"));
+    // "-" writes the same file to standard output, and nothing else.
+    const Run piped = calc({sample, option, QStringLiteral("-")});
+    QCOMPARE(piped.status, 0);
+    QCOMPARE(piped.out, bytes);
+    QVERIFY(piped.err.isEmpty());
     // The fluorescence column holds the Cu lines of the saved range.
     double peak = 0;
     for (const QByteArray &line : bytes.split('\n'))
@@ -392,6 +397,8 @@ void TestSampleFile::badInputExitStatus_data()
     QTest::newRow("a directory") << QStringList{dir.path()} << "not a regular file";
     QTest::newRow("empty scan path") << QStringList{good, "--scan", ""} << "--scan needs a file name";
     QTest::newRow("scan onto a folder") << QStringList{good, "--scan", dir.path()} << "not a regular file";
+    QTest::newRow("two files to standard output")
+        << QStringList{good, "--scan", "-", "--data", "-"} << "only one file can go to standard output";
     QTest::newRow("malformed") << QStringList{write("bad.norvex", "{\"target\"")} << "not a sample file";
     QTest::newRow("wrong type") << QStringList{write("type.norvex", "{\"i0\": [1]}")} << "i0: expected a number";
     QTest::newRow("huge") << QStringList{write("huge.norvex", "{\"target_mg\": 1e308}")} << "target_mg: number out of range";
