@@ -110,12 +110,10 @@ const KeyDef *findKey(const QString &key)
     return nullptr;
 }
 
-// Larger magnitudes are typing slips, and would overflow the arithmetic.
-constexpr double kLargest = 1e15;
 
 bool checkNumber(const QString &key, double v, QString &error)
 {
-    if (!std::isfinite(v) || std::fabs(v) > kLargest) {
+    if (!std::isfinite(v) || std::fabs(v) > kLargestNumber) {
         error = tr("%1: number out of range").arg(key);
         return false;
     }
@@ -230,13 +228,20 @@ const char *rangeRule(ValueRange range)
     return "%1";
 }
 
+const char *typedNumberRule(ValueRange range, double v)
+{
+    if (!(std::fabs(v) <= kLargestNumber))
+        return QT_TRANSLATE_NOOP("MainWindow", "Too large: %1");
+    return inRange(range, v) ? nullptr : rangeRule(range);
+}
+
 QString typedRangeProblem(const QString &key, double v)
 {
-    const ValueRange range = keyRange(key);
-    if (inRange(range, v))
+    const char *why = typedNumberRule(keyRange(key), v);
+    if (!why)
         return QString();
     // Mid-sentence after the key: "diameter_mm: must be above 0: 0".
-    QString rule = tr(rangeRule(range)).arg(QString::number(v, 'g', 10));
+    QString rule = tr(why).arg(QString::number(v, 'g', 10));
     rule[0] = rule[0].toLower();
     return QStringLiteral("%1: %2").arg(key, rule);
 }

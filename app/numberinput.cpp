@@ -22,7 +22,8 @@ QString tr(const char *text)
 // Why v is out of the range, or empty.
 QString outOfRange(numberinput::Range range, double v)
 {
-    return inRange(range, v) ? QString() : tr(rangeRule(range));
+    const char *why = typedNumberRule(range, v);
+    return why ? tr(why) : QString();
 }
 const char *kShownText = "norvexShownText";
 const char *kShownValue = "norvexShownValue";

@@ -673,5 +673,9 @@ Do you want to replace it?</source>
         <translation>%1 は既に存在します。
 置き換えますか?</translation>
     </message>
+    <message>
+        <source>Too large: %1</source>
+        <translation>大きすぎます: %1</translation>
+    </message>
 </context>
 </TS>

@@ -229,6 +229,10 @@ void TestInput::numberFields_data()
     QTest::newRow("negative filter") << "Filter1Thickness" << "-1" << false << 0.0 << "Must be 0 or more: -1";
     QTest::newRow("negative channel") << "MCAResolution" << "-0.01" << false << 0.0 << "Must be above 0: -0.01";
     QTest::newRow("no detector radius") << "DetRadius" << "0" << false << 0.0 << "Must be above 0: 0";
+    // What a sample file could not hold is refused where it is typed.
+    QTest::newRow("huge flux") << "I0Flux" << "2e15" << false << 0.0 << "Too large: 2e15";
+    QTest::newRow("huge end energy") << "EndE0" << "2e15" << false << 0.0 << "Too large: 2e15";
+    QTest::newRow("huge wanted mu t") << "SetMuT" << "-2e15" << false << 0.0 << "Too large: -2e15";
 }
 
 void TestInput::numberFields()
