@@ -66,8 +66,11 @@ void FormBinding::watchSampleFields()
     connect(ui.ThickUnit, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
         setThicknessUnits(ui);
         resetFieldStyles();
-        if (model.set(QStringLiteral("thickness_unit"), thicknessUnitName(ui)))
+        // The same thickness in the new unit; the sample stays as it was.
+        if (model.set(QStringLiteral("thickness_unit"), thicknessUnitName(ui))) {
+            showThickness(ui, model.document().calculator().sample.cylThick * 10);
             showWeights(ui, model.document().calculator());
+        }
     });
     guard.watch(ui.SetCalcPointE, [this] { typedNumber(ui.SetCalcPointE, "calc_point_kev"); });
     guard.watch(ui.SetDMuT, [this] { typedWanted(true); });

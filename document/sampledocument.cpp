@@ -359,9 +359,12 @@ void SampleDocument::applyKey(const QString &key)
     } else if (key == QLatin1String("target_density") || key == QLatin1String("binder_density")) {
         applyDensity(key == QLatin1String("target_density"));
         recomputeAtRatio();
-    } else if (key == QLatin1String("thickness") || key == QLatin1String("thickness_unit")) {
+    } else if (key == QLatin1String("thickness")) {
         s.cylThick = thicknessCm(in.thickness, in.thicknessUnit);
         calc.recomputeWeights();
+    } else if (key == QLatin1String("thickness_unit")) {
+        // Another unit shows the same thickness (0.805 mm becomes 805 um):
+        // syncInputs() writes it in the new unit.
     } else if (key == QLatin1String("mol_percent")) {
         if (calc.molToWeightPercent(in.molPercent))
             recomputeAtRatio();

@@ -319,13 +319,23 @@ void TestMainWindow::unitSwitch()
 {
     enter("SetTgtCmp", QStringLiteral("Fe2O3"));
     enter("SetTgtBndMolR", QStringLiteral("50"));
-    const double tgt = w->sampleState().tgtWeight, bnd = w->sampleState().bndWeight;
-    w->findChild<QComboBox *>("ThickUnit")->setCurrentIndex(2); // "[um]"
-    QCOMPARE(text("SampleThickness"), QStringLiteral("1"));
-    QVERIFY(std::fabs(w->sampleState().cylThick - 0.0001) < 1e-15);
-    QVERIFY(std::fabs(w->sampleState().tgtWeight / tgt - 0.001) < 1e-12);
-    QVERIFY(std::fabs(w->sampleState().bndWeight / bnd - 0.001) < 1e-12);
-    QCOMPARE(text("SetTgtWeight"), QString::number(tgt, 'g', 3)); // mg shown, was g
+    enter("SampleThickness", QStringLiteral("0.805"));
+    const SampleState before = w->sampleState();
+    const QString targetMg = text("SetTgtWeight");
+    // Another unit shows the same tablet: 0.805 mm is 805 um, then 0.0805 cm.
+    auto *unit = w->findChild<QComboBox *>("ThickUnit");
+    for (auto [index, shown] : {std::pair{2, "805"}, {0, "0.0805"}, {3, "8.05e+05"}, {1, "0.805"}}) {
+        unit->setCurrentIndex(index);
+        QCOMPARE(text("SampleThickness"), QString::fromLatin1(shown));
+        QCOMPARE(w->sampleState().cylThick, before.cylThick);
+        QCOMPARE(w->sampleState().tgtWeight, before.tgtWeight);
+        QCOMPARE(w->sampleState().bndWeight, before.bndWeight);
+        QCOMPARE(text("SetTgtWeight"), targetMg);
+    }
+    // A thickness typed after the switch is in the new unit.
+    unit->setCurrentIndex(2);
+    enter("SampleThickness", QStringLiteral("500"));
+    QVERIFY(std::fabs(w->sampleState().cylThick - 0.05) < 1e-15);
 }
 
 void TestMainWindow::invalidBinder()

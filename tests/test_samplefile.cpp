@@ -308,7 +308,7 @@ void TestSampleFile::roundTrip()
                              "SetIncAngle", "SetExitAngle", "DetResolution", "SetScatterAngle", "SetPolarisation",
                              "SetCrystalThickness", "SetBeWindow", "SetNoiseFwhm",
                              "ExtendedTgtMolecularForm", "ExtendedBndMolecularForm"})
-        QCOMPARE(text(b, name), text(a, name));
+        QVERIFY2(text(b, name) == text(a, name), name);
     QCOMPARE(b.findChild<QComboBox *>("ThickUnit")->currentIndex(), 2);
     QVERIFY(!b.findChild<QCheckBox *>("SecondaryFluorescence")->isChecked());
     QVERIFY(f1.seek(0) && f1.readAll().contains("\"secondary_fluorescence\": false"));
