@@ -9,6 +9,7 @@
 #include "app/plotpopout.h"
 #include "app/samplefilemenu.h"
 #include "app/sampleform.h"
+#include "app/wheelguard.h"
 #include "document/samplemodel.h"
 #include "fluorescence/dataexport.h"
 #include "refdata/denstable.h"
@@ -52,6 +53,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // Only typing followed by leaving the field, or Enter, runs an action.
     form = new FormBinding(ui, *model, guard, statusBar(), *densTable, detector, fxafsPanel, secondary, this);
     plot = new PlotController(ui, *model, detector, this);
+    WheelGuard::guard(ui.formScroll);
     connect(ui.GView1, &GView::draw, this, &MainWindow::draw);
     connect(ui.GView1, &GView::mouseMoved, plot, &PlotController::mouseMoved);
     connect(ui.GView1, &GView::mousePressed, plot, &PlotController::mousePressed);

@@ -39,6 +39,7 @@ private slots:
     void targetWithDefaults();
     void molPercentWithBinder();
     void unitSwitch();
+    void wheelScrollsTheForm();
     void invalidBinder();
     void sameFormulaAgainChangesNothing();
     void selectEdge_data();
@@ -336,6 +337,42 @@ void TestMainWindow::unitSwitch()
     unit->setCurrentIndex(2);
     enter("SampleThickness", QStringLiteral("500"));
     QVERIFY(std::fabs(w->sampleState().cylThick - 0.05) < 1e-15);
+}
+
+// Scrolling the form over a combo box scrolls the form; the combo box takes
+// the wheel only once it has the focus.
+void TestMainWindow::wheelScrollsTheForm()
+{
+    enter("SetTgtCmp", QStringLiteral("ZnO"));
+    w->resize(1000, 500);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QScrollBar *bar = w->findChild<QScrollArea *>("formScroll")->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    auto wheel = [](QWidget *target) {
+        const QPoint at = target->rect().center();
+        QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &e);
+    };
+    for (const char *name : {"ThickUnit", "SelectTE", "SelectAE", "DetectorMaterial"}) {
+        auto *box = w->findChild<QComboBox *>(name);
+        QVERIFY2(box, name);
+        w->findChild<QLineEdit *>("SetTgtCmp")->setFocus();
+        bar->setValue(0);
+        const int index = box->currentIndex();
+        const double point = w->calculationPoint();
+        wheel(box);
+        QCOMPARE(box->currentIndex(), index);
+        QCOMPARE(w->calculationPoint(), point);
+        QVERIFY2(bar->value() > 0, name);
+    }
+    auto *unit = w->findChild<QComboBox *>("ThickUnit");
+    unit->setFocus();
+    QVERIFY(unit->hasFocus());
+    const int index = unit->currentIndex();
+    wheel(unit);
+    QCOMPARE(unit->currentIndex(), index + 1);
 }
 
 void TestMainWindow::invalidBinder()
