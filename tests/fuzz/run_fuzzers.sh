@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang in their own build directory and runs
 # each for a bounded time, two at a time. Fails on any crash, sanitizer
 # report, broken check, input slower than 1 s (10 s for the density table's
-# 1 MB files) or memory use over 2 GB; the
+# 1 MB files and for norvex-calc's samples) or memory use over 2 GB; the
 # input that did it is kept in BUILD_DIR/artifacts/NAME/.
 # Usage: tests/fuzz/run_fuzzers.sh [SECONDS_EACH] [BUILD_DIR (build-fuzz)]
 # SECONDS_EACH is the time per target: the argument, else NORVEX_FUZZ_SECONDS,
@@ -31,7 +31,11 @@ fi
 # lines, so that slow loading and long lines are reached; its 1 MB inputs take
 # up to 2.5 s here under the sanitizers (linear), a quadratic load minutes.
 declare -A max_len=([denstable]=1048576)
-declare -A timeout=([denstable]=10)
+# norvex-calc computes a whole sample for its file and again for each option,
+# lines and secondary fluorescence of both tables included: about 15 ms for a
+# small sample under the sanitizers, up to 2 s for the largest samples
+# fuzz_samplecalc lets through (eight options, twelve elements per formula).
+declare -A timeout=([denstable]=10 [samplecalc]=10)
 
 # One fuzzer; its output goes to BUILD_DIR/fuzz_NAME.log.
 fuzz() {
@@ -45,7 +49,7 @@ fuzz() {
     "$build/corpus/$name" "$root/tests/fuzz/corpus/$name" >"$build/fuzz_$name.log" 2>&1
 }
 
-names=(formula xraydb denstable yieldcurve)
+names=(formula xraydb denstable yieldcurve numbertext samplecalc)
 declare -A pids
 echo "== fuzzing ${names[*]}, ${seconds} s each, two at a time"
 for name in "${names[@]}"; do
