@@ -9,7 +9,8 @@ class QLineEdit;
 
 // Runs a field's action when the user changed its text and then finished
 // editing, or pressed Enter in it. Leaving a field without typing does
-// nothing, so moving through the form never changes the sample.
+// nothing, so moving through the form never changes the sample. Escape in a
+// refused field brings back its last accepted text.
 class FieldGuard : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +22,9 @@ public:
     bool typed() const { return typedNow; }
     // Whether the user has typed in the field at any time in this session.
     bool everTyped(const QLineEdit *field) const { return typedEver.contains(field); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QSet<const QLineEdit *> edited;

@@ -88,11 +88,9 @@ void FormBinding::watchFluorescence()
                 return;
             QString error;
             if (!model.setNumber(QLatin1String(key), v, &error)) {
-                field->setStyleSheet(errorStyle);
+                numberinput::markRefused(field);
                 status->showMessage(error);
-                return;
             }
-            field->setStyleSheet(QString());
         });
     guard.watch(ui.Filter1Composition, [this] { model.set(QStringLiteral("filter1"), ui.Filter1Composition->text()); });
     guard.watch(ui.Filter2Composition, [this] { model.set(QStringLiteral("filter2"), ui.Filter2Composition->text()); });
@@ -168,7 +166,9 @@ void FormBinding::resetFieldStyles()
     for (QLineEdit *f : {ui.SetTgtCmp, ui.SetBndCmp, ui.SetTgtWeight, ui.SetBndWeight, ui.SetCylDiam,
                          ui.SetTgtBndMolR, ui.SetTgtBndWtR, ui.SetTgtDens, ui.SetBndDens, ui.SampleThickness,
                          ui.SetCalcPointE, ui.SetDMuT, ui.SetMuT})
-        f->setStyleSheet(densityFieldStyle(f));
+        // A refused text stays marked until it is corrected or escaped.
+        if (!numberinput::isRefused(f))
+            f->setStyleSheet(densityFieldStyle(f));
     for (QLabel *l : {ui.dMut, ui.MuPt, ui.TransM, ui.CylVol, ui.CylWeight})
         l->setStyleSheet(resultStyle);
 }
@@ -181,7 +181,7 @@ bool FormBinding::typedNumber(QLineEdit *field, const char *key)
     resetFieldStyles();
     QString error;
     if (!model.setNumber(QLatin1String(key), v, &error)) {
-        field->setStyleSheet(errorStyle);
+        numberinput::markRefused(field);
         status->showMessage(error);
         return false;
     }

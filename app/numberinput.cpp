@@ -29,6 +29,10 @@ const char *kShownText = "norvexShownText";
 const char *kShownValue = "norvexShownValue";
 
 const char *kOwnStyle = "norvexOwnStyle";
+const char *kRefused = "norvexRefused";         // the style before the refusal
+const char *kAcceptedText = "norvexAcceptedText";
+
+
 } // namespace
 
 void markError(QWidget *widget, bool error)
@@ -71,9 +75,42 @@ void setUnits(QLineEdit *field, const QStringList &units, bool emptyIsZero)
     field->setProperty(kEmptyIsZero, emptyIsZero);
 }
 
+void accepted(QLineEdit *field)
+{
+    field->setProperty(kAcceptedText, field->text());
+    if (isRefused(field))
+        field->setStyleSheet(field->property(kRefused).toString());
+    field->setProperty(kRefused, QVariant());
+}
+
+void markRefused(QLineEdit *field)
+{
+    if (!isRefused(field))
+        field->setProperty(kRefused, field->styleSheet());
+    field->setStyleSheet(errorStyle);
+}
+
+bool isRefused(const QLineEdit *field)
+{
+    return field->property(kRefused).isValid();
+}
+
+bool restoreAccepted(QLineEdit *field)
+{
+    if (!isRefused(field))
+        return false;
+    const QVariant text = field->property(kAcceptedText);
+    if (text.isValid())
+        field->setText(text.toString());
+    field->setStyleSheet(field->property(kRefused).toString());
+    field->setProperty(kRefused, QVariant());
+    return true;
+}
+
 void show(QLineEdit *field, double v, const QString &text)
 {
     field->setText(text);
+    accepted(field);
     field->setProperty(kShownText, text);
     field->setProperty(kShownValue, std::isfinite(v) ? QVariant(v) : QVariant());
 }
@@ -107,10 +144,11 @@ bool take(QLineEdit *field, double &value, QStatusBar *status)
             why = tr("Not a number: %1").arg(field->text());
     }
     if (!why.isEmpty()) {
-        field->setStyleSheet(errorStyle);
+        markRefused(field);
         status->showMessage(why);
         return false;
     }
+    accepted(field);
     value = *v;
     status->clearMessage(); // an earlier refusal no longer applies
     return true;

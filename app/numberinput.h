@@ -42,6 +42,16 @@ std::optional<double> read(const QLineEdit *field);
 // `value` is then left alone.
 bool take(QLineEdit *field, double &value, QStatusBar *status);
 
+// A field whose text the sample does not use: the error style stays until a
+// text is accepted, or Escape (restoreAccepted) brings back the last one.
+void markRefused(QLineEdit *field);
+// The field's text is what the sample uses (its initial text, a typed one).
+void accepted(QLineEdit *field);
+bool isRefused(const QLineEdit *field);
+// The last accepted (or shown) text and the style it had; false when the
+// field was not refused.
+bool restoreAccepted(QLineEdit *field);
+
 // For what a paint reads: the text's number, or `previous` while the text
 // is refused; an empty text is 0 where `emptyIsZero`. No lookups, and no
 // allocation for a plain number.

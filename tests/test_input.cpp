@@ -47,6 +47,8 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void refusedFieldStaysMarked_data();
+    void refusedFieldStaysMarked();
     void parseNumber_data();
     void parseNumber();
     void numberFields_data();
@@ -139,6 +141,51 @@ void TestInput::init()
 void TestInput::cleanup()
 {
     w.reset();
+}
+
+// A refused text stays in the error style while other fields are used, and
+// Escape brings back the number the sample uses.
+void TestInput::refusedFieldStaysMarked_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("accepted"); // what Escape brings back
+    QTest::newRow("emptied diameter") << "SetCylDiam" << "" << "7";
+    QTest::newRow("typed-over weight") << "SetTgtWeight" << "15 kg" << "15 mg";
+    QTest::newRow("negative distance") << "Distance" << "-1" << "20";
+    QTest::newRow("ambiguous flux") << "I0Flux" << "1,500" << "1e10";
+}
+
+void TestInput::refusedFieldStaysMarked()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, refused);
+    QFETCH(QString, accepted);
+    enter("SetTgtCmp", "Fe2O3");
+    enter("SetTgtBndMolR", "50");
+    if (name == QLatin1String("SetTgtWeight"))
+        type(name, accepted);
+    QCOMPARE(field(name)->text(), accepted);
+    const QString style = field(name)->styleSheet();
+    const double diameter = w->sampleState().cylDiam;
+
+    type(name, refused);
+    QCOMPARE(field(name)->styleSheet(), errorStyle);
+    // Other fields are used: the refused one keeps its text and its mark.
+    type("SetBndWeight", "100");
+    type("SetCalcPointE", "7.2");
+    QCOMPARE(field(name)->text(), refused);
+    QCOMPARE(field(name)->styleSheet(), errorStyle);
+    QCOMPARE(w->sampleState().cylDiam, diameter);
+
+    QTest::keyClick(field(name), Qt::Key_Escape);
+    QCOMPARE(field(name)->text(), accepted);
+    QCOMPARE(field(name)->styleSheet(), style);
+    // Leaving the field now changes nothing, and a correction is taken.
+    QTest::keyClick(field(name), Qt::Key_Tab);
+    QCOMPARE(w->sampleState().cylDiam, diameter);
+    type(name, accepted);
+    QCOMPARE(field(name)->styleSheet(), style);
 }
 
 void TestInput::parseNumber_data()
@@ -291,8 +338,9 @@ void TestInput::refusedPlotFieldKeepsItsNumber()
     QFETCH(QString, junk);
     enter("SetTgtCmp", "Fe2O3");
     const QImage before = plot()->grab().toImage();
+    const QString own = field(name)->styleSheet();
     type(name, accepted);
-    QCOMPARE(field(name)->styleSheet(), QString());
+    QCOMPARE(field(name)->styleSheet(), own);
     const QImage changed = plot()->grab().toImage();
     QVERIFY(changed != before);
     type(name, junk);
