@@ -81,10 +81,7 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleDocument &doc)
         const int element = ui.SelectTE->findText(in.element);
         ui.SelectTE->setCurrentIndex(element >= 0 ? element : (ui.SelectTE->count() > 0 ? 0 : -1));
     }
-    // A lone radio button refuses to be unchecked while auto-exclusive.
-    ui.FilmOnBase->setAutoExclusive(false);
-    ui.FilmOnBase->setChecked(in.filmOnBase);
-    ui.FilmOnBase->setAutoExclusive(true);
+    (in.filmOnBase ? ui.FilmOnBase : ui.TabletMode)->setChecked(true);
     setNumber(ui.StartE0, in.startKeV);
     setNumber(ui.EndE0, in.endKeV);
     setNumber(ui.SetDMuT, in.wantedEdgeStep);

@@ -677,5 +677,9 @@ Do you want to replace it?</source>
         <source>Too large: %1</source>
         <translation>大きすぎます: %1</translation>
     </message>
+    <message>
+        <source>Tablet</source>
+        <translation>錠剤</translation>
+    </message>
 </context>
 </TS>

@@ -150,6 +150,7 @@ void TestForm::placement_data()
     row("SetBndCmp", "QLineEdit", "groupBox_6", 2, 1);
     row("ExtendedBndMolecularForm", "QLabel", "groupBox_6", 3, 1);
     row("FilmOnBase", "QRadioButton", "groupBox_6", 4, 1);
+    row("TabletMode", "QRadioButton", "groupBox_6", 4, 1);
 
     row("CylWeightlbl", "QLabel", "groupBox_2", 0, 0);
     row("SetTgtWeight", "QLineEdit", "groupBox_2", 0, 1);
@@ -419,6 +420,7 @@ static void textRows()
     text("SetBndCmp", "BN");
     text("ExtendedBndMolecularForm", none);
     text("FilmOnBase", "Film on base (for F-XAFS)", "基板上の薄膜(蛍光スペクトル)");
+    text("TabletMode", "Tablet", "錠剤");
 
     text("CylWeightlbl", "Target [mg]", "対象物質 [mg]");
     text("SetTgtWeight", "10");
@@ -713,6 +715,7 @@ void TestForm::checkStates_data()
     QTest::newRow("FluoBox") << "FluoBox" << true << true;
     QTest::newRow("FluoCMuBox") << "FluoCMuBox" << false << false;
     QTest::newRow("FilmOnBase") << "FilmOnBase" << true << false;
+    QTest::newRow("TabletMode") << "TabletMode" << true << true;
     QTest::newRow("SelTable1") << "SelTable1" << true << false;
     QTest::newRow("SelTable2") << "SelTable2" << true << true;
     QTest::newRow("IntensityPeak") << "IntensityPeak" << true << false;
@@ -839,11 +842,11 @@ void TestForm::radioButtonGroups()
     f.ui.IntensityInt->click();
     QVERIFY(!f.ui.IntensityPeak->isChecked() && f.ui.IntensityInt->isChecked());
 
-    // The lone film switch cannot be turned off again by clicking it.
+    // Tablet and film exclude each other, and either can be chosen again.
     f.ui.FilmOnBase->click();
-    QVERIFY(f.ui.FilmOnBase->isChecked());
-    f.ui.FilmOnBase->click();
-    QVERIFY(f.ui.FilmOnBase->isChecked());
+    QVERIFY(f.ui.FilmOnBase->isChecked() && !f.ui.TabletMode->isChecked());
+    f.ui.TabletMode->click();
+    QVERIFY(!f.ui.FilmOnBase->isChecked() && f.ui.TabletMode->isChecked());
     QVERIFY(!f.ui.SelTable1->isChecked() && f.ui.IntensityInt->isChecked());
 }
 

@@ -2,6 +2,7 @@
 // panel switches, Pop/Doc, and the sample calculator driven through its
 // fields by object name.
 #include "app/mainwindow.h"
+#include "document/samplemodel.h"
 #include "refdata/resources.h"
 
 #include <QComboBox>
@@ -172,6 +173,11 @@ void TestMainWindow::binderOrBase()
     QCOMPARE(text("BinderOrBase"), QStringLiteral("Binder"));
     w->findChild<QRadioButton *>("FilmOnBase")->click();
     QCOMPARE(text("BinderOrBase"), QStringLiteral("Base"));
+    QVERIFY(w->sample().inputs().filmOnBase);
+    // Film mode ends without a restart.
+    w->findChild<QRadioButton *>("TabletMode")->click();
+    QCOMPARE(text("BinderOrBase"), QStringLiteral("Binder"));
+    QVERIFY(!w->sample().inputs().filmOnBase);
 }
 
 void TestMainWindow::secondaryFluorescenceSwitch()
