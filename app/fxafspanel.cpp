@@ -12,6 +12,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // A sample that damps the oscillations: the fields turn from cream to rose.
@@ -26,6 +27,16 @@ QString text(const char *source)
 const char *const kVerdicts[] = {QT_TRANSLATE_NOOP("MainWindow", "Thin: no correction needed"),
                                  QT_TRANSLATE_NOOP("MainWindow", "Thick and dilute: no correction needed"),
                                  QT_TRANSLATE_NOOP("MainWindow", "Damped by %1 %: dilute or thin the sample")};
+
+// Advised amounts rounded down to three digits: typing the shown number
+// keeps the sample within the limit.
+QString floor3(double v)
+{
+    if (!(v > 0) || !std::isfinite(v))
+        return formatResult(v);
+    const double unit = std::pow(10.0, std::floor(std::log10(v)) - 2);
+    return formatResult(std::floor(v / unit * (1 + 1e-12)) * unit);
+}
 
 QLabel *resultLabel(QWidget *parent, const char *name)
 {
@@ -80,9 +91,14 @@ FxafsPanel::FxafsPanel(QGroupBox *box, QLabel *caseCaption, QLabel *thinField, Q
     const int row = grid->rowCount();
     incidenceAngle = addAngle(grid, row, "SetIncAngle", QT_TRANSLATE_NOOP("MainWindow", "Incidence φ [deg]"));
     exitAngle = addAngle(grid, row + 1, "SetExitAngle", QT_TRANSLATE_NOOP("MainWindow", "Exit θ [deg]"));
+    const int span = std::max(2, grid->columnCount());
+    advice = new QLabel(box);
+    advice->setObjectName(QStringLiteral("FxafsAdvice"));
+    advice->setWordWrap(true);
+    grid->addWidget(advice, row + 2, 0, 1, span);
     warning = resultLabel(box, "FxafsWarning");
     warning->hide();
-    grid->addWidget(warning, row + 2, 0, 1, std::max(2, grid->columnCount()));
+    grid->addWidget(warning, row + 3, 0, 1, span);
 }
 
 QLineEdit *FxafsPanel::addAngle(QGridLayout *grid, int row, const char *name, const char *caption)
@@ -145,20 +161,26 @@ void FxafsPanel::show(const FxafsCheck &c)
     setStyles(c.kind == FxafsCase::Damped ? warningStyle : resultStyle);
 
     QStringList tips;
+    QString amounts;
     if (c.valid) {
         tips << text("Amplitude factor of the EXAFS oscillations: %1 (1: undistorted)")
                     .arg(formatResult(c.amplitude));
         if (c.adviceUnlimited)
-            tips << text("0.95 or more with any amount of target");
+            amounts = text("0.95 or more with any amount of target");
         else if (c.adviceMolPercent && c.adviceTargetMg)
-            tips << text("0.95 or more up to %1 mol % of target (%2 mg in this tablet)")
-                        .arg(formatResult(*c.adviceMolPercent), formatResult(*c.adviceTargetMg));
+            amounts = text("0.95 or more up to %1 mol % of target (%2 mg in this tablet)")
+                          .arg(floor3(*c.adviceMolPercent), floor3(*c.adviceTargetMg));
         else if (c.adviceTargetMg)
-            tips << text("0.95 or more up to %1 mg of target").arg(formatResult(*c.adviceTargetMg));
+            amounts = text("0.95 or more up to %1 mg of target").arg(floor3(*c.adviceTargetMg));
+        if (!amounts.isEmpty())
+            tips << amounts;
         tips << text("E = %1 keV (edge + 50 eV), E_f = %2 keV (%3 %4)")
                     .arg(formatEnergy(c.energy), formatEnergy(c.fluoEnergy), c.element, c.line);
     }
     caseLabel->setToolTip(tips.join(QLatin1Char('\n')));
+    // The advice beside the verdict, not only in its tool tip.
+    advice->setText(c.valid ? text("Amplitude %1: %2").arg(formatResult(c.amplitude), amounts) : QString());
+    advice->setVisible(c.valid);
 
     QStringList warnings;
     if (!c.chosenElement.isEmpty() && !c.onChosenElement)

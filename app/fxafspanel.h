@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 
 // "Check mu/mut for F-XAFS": adds the case label beside "Case:", the two
-// angle fields and a warning line to the form's box, and shows a check in
+// angle fields, the advised amount and a warning line to the form's box, and shows a check in
 // it and in the box's two result fields.
 class FxafsPanel : public QObject {
     Q_OBJECT
@@ -33,6 +33,7 @@ private:
     QLabel *thin;
     QLabel *thick;
     QLabel *caseLabel;
+    QLabel *advice;
     QLabel *warning;
     QLineEdit *incidenceAngle;
     QLineEdit *exitAngle;

@@ -80,7 +80,7 @@ struct Evaluator {
     bool keeps(const SampleState &s) const
     {
         const Factors f = at(s.tgtPerArea, s.bndPerTgt);
-        return f.finite() && f.amplitude >= kFxafsAdvice;
+        return f.finite() && f.amplitude >= kFxafsLimit;
     }
 };
 
@@ -219,7 +219,7 @@ FxafsCheck checkFxafs(const SampleCalculator &calc, int chosenTerm, const FxafsG
     c.thickA = f.a;
     c.amplitude = f.amplitude;
     // Within one absorption length along the path the sample counts as thin.
-    if (f.amplitude < kFxafsNoCorrection)
+    if (f.amplitude < kFxafsLimit)
         c.kind = FxafsCase::Damped;
     else
         c.kind = f.x < 1 ? FxafsCase::Thin : FxafsCase::ThickDilute;

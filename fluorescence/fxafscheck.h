@@ -44,7 +44,7 @@ struct FxafsCheck {
     double amplitude = 0; // damping of the EXAFS oscillations; 1: none
     FxafsCase kind = FxafsCase::None;
 
-    // The largest target amount that keeps the amplitude at kFxafsAdvice:
+    // The largest target amount that keeps the amplitude at kFxafsLimit:
     // a mol % at the tablet's thickness (with a binder) and the target mg that
     // gives, or target mg with the thickness following (without a binder).
     std::optional<double> adviceMolPercent;
@@ -55,9 +55,10 @@ struct FxafsCheck {
     bool operator!=(const FxafsCheck &o) const { return !(*this == o); }
 };
 
-// Above this the sample needs no correction; the advice keeps the other.
-constexpr double kFxafsNoCorrection = 0.97;
-constexpr double kFxafsAdvice = 0.95;
+// An amplitude factor at or above this needs no correction; the advice gives
+// the largest amount that keeps the sample there, so that following it ends
+// the warning.
+constexpr double kFxafsLimit = 0.95;
 // How far above the edge (keV) the EXAFS region is judged.
 constexpr double kFxafsAboveEdge = 0.05;
 

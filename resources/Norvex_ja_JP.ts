@@ -681,5 +681,9 @@ Do you want to replace it?</source>
         <source>Tablet</source>
         <translation>錠剤</translation>
     </message>
+    <message>
+        <source>Amplitude %1: %2</source>
+        <translation>振幅因子 %1: %2</translation>
+    </message>
 </context>
 </TS>

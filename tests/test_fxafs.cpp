@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cmath>
@@ -36,6 +37,8 @@ private slots:
     void nothingToJudge();
     void panelTexts_data();
     void panelTexts();
+    void followingTheAdviceEndsTheWarning_data();
+    void followingTheAdviceEndsTheWarning();
     void warnings();
     void emptyFieldsInTheWindow();
 
@@ -114,7 +117,7 @@ void TestFxafs::limits()
     QCOMPARE(int(c.kind), kind);
     QVERIFY(c.thickA > 0 && c.thickA < 1);
     if (c.kind == FxafsCase::Thin) {
-        QVERIFY2(c.amplitude >= kFxafsNoCorrection && c.amplitude < 1, qPrintable(QString::number(c.amplitude)));
+        QVERIFY2(c.amplitude >= kFxafsLimit && c.amplitude < 1, qPrintable(QString::number(c.amplitude)));
         QVERIFY(c.thinX < 0.1);
         // 1 - x / (e^x - 1) -> x / 2 for a thin layer.
         QVERIFY(std::fabs((1 - c.amplitude) / (c.thickA * c.thinX / 2) - 1) < c.thinX);
@@ -251,8 +254,8 @@ void TestFxafs::adviceGivesTheLimit()
     }
     const FxafsCheck at = check(advised);
     QVERIFY(at.valid);
-    QVERIFY2(std::fabs(at.amplitude - kFxafsAdvice) < 1e-9, qPrintable(QString::number(at.amplitude, 'g', 12)));
-    QVERIFY(at.amplitude >= kFxafsAdvice);
+    QVERIFY2(std::fabs(at.amplitude - kFxafsLimit) < 1e-9, qPrintable(QString::number(at.amplitude, 'g', 12)));
+    QVERIFY(at.amplitude >= kFxafsLimit);
 }
 
 void TestFxafs::nothingToJudge_data()
@@ -337,7 +340,8 @@ void TestFxafs::panelTexts()
     QCOMPARE(text(w, "FxafsCase"), verdict);
     QLabel *caseLabel = w.findChild<QLabel *>("FxafsCase");
     QVERIFY(caseLabel->toolTip().contains(formatResult(c.amplitude)));
-    QVERIFY(caseLabel->toolTip().contains(formatResult(*c.adviceMolPercent)));
+    QVERIFY(caseLabel->toolTip().contains(formatResult(c.amplitude)));
+    QVERIFY(text(w, "FxafsAdvice").contains(formatResult(c.amplitude)));
     // Damping shows in the fields' colour; a good sample keeps the result cream.
     const bool damped = c.kind == FxafsCase::Damped;
     for (const char *name : {"label_15", "label_20", "FxafsCase"})
@@ -350,6 +354,40 @@ void TestFxafs::panelTexts()
     const QWidget *box = w.findChild<QWidget *>("FluoCMuBox");
     const QWidget *form = w.findChild<QWidget *>("formPanel");
     QVERIFY(box->mapTo(form, QPoint(box->width(), 0)).x() <= form->width());
+}
+
+// The verdict and the advice shown beside it use one limit: typing the
+// advised amount as shown ends the warning.
+void TestFxafs::followingTheAdviceEndsTheWarning_data()
+{
+    QTest::addColumn<QString>("binder");
+    QTest::addColumn<QString>("field"); // where the advised amount goes
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("tablet with binder") << "BN" << "SetTgtBndMolR" << "up to ([0-9.e+-]+) mol %";
+    QTest::newRow("cellulose binder") << "C6H10O5" << "SetTgtBndMolR" << "up to ([0-9.e+-]+) mol %";
+    QTest::newRow("pure target") << "" << "SetTgtWeight" << "up to ([0-9.e+-]+) mg";
+}
+
+void TestFxafs::followingTheAdviceEndsTheWarning()
+{
+    QFETCH(QString, binder);
+    QFETCH(QString, field);
+    QFETCH(QString, pattern);
+    MainWindow w;
+    w.resize(900, 900);
+    enter(w, "SetTgtCmp", QStringLiteral("Fe2O3"));
+    enter(w, "SetBndCmp", binder);
+    enter(w, "SetTgtDens", QStringLiteral("5.24"));
+    if (!binder.isEmpty())
+        enter(w, "SetTgtBndMolR", QStringLiteral("20"));
+    w.grab();
+    QVERIFY(text(w, "FxafsCase").startsWith(QLatin1String("Damped")));
+    const QRegularExpressionMatch m = QRegularExpression(pattern).match(text(w, "FxafsAdvice"));
+    QVERIFY2(m.hasMatch(), qPrintable(text(w, "FxafsAdvice")));
+    enter(w, field.toLatin1().constData(), m.captured(1));
+    w.grab();
+    QVERIFY2(!text(w, "FxafsCase").startsWith(QLatin1String("Damped")), qPrintable(text(w, "FxafsCase")));
+    QVERIFY(w.results().fxafs.amplitude >= kFxafsLimit);
 }
 
 void TestFxafs::warnings()

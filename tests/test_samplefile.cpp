@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <QRegularExpression>
 #include <QtTest>
 #include <functional>
 #include <QAbstractButton>
@@ -844,7 +845,12 @@ void TestSampleFile::fxafsAsTheWindowShows()
     QCOMPARE(tip.isEmpty(), !c.valid);
     if (c.valid) {
         QVERIFY(tip.contains(formatResult(o.value("fxafs_amplitude").toDouble())));
-        QVERIFY(tip.contains(formatResult(o.value("fxafs_advice_target_mg").toDouble())));
+        // The advised mass, rounded down so that typing it keeps the limit.
+        const double mg = o.value("fxafs_advice_target_mg").toDouble();
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("([0-9.e+-]+) mg")).match(tip);
+        QVERIFY2(m.hasMatch(), qPrintable(tip));
+        const double shown = m.captured(1).toDouble();
+        QVERIFY2(shown <= mg && shown > mg * 0.99, qPrintable(tip));
     }
 }
 
