@@ -14,10 +14,19 @@
 #include "ui_mainwindow.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QSignalBlocker>
 #include <QStatusBar>
 
 #include <cmath>
+
+namespace {
+// The window's texts share one translation context.
+QString text(const char *source)
+{
+    return QCoreApplication::translate("MainWindow", source);
+}
+} // namespace
 
 FormBinding::FormBinding(Ui::MainWindow &form, SampleModel &m, FieldGuard &g, QStatusBar *s, DensTable &d,
                          DetectorPanel *det, FxafsPanel *f, QCheckBox *sec, QObject *parent)
@@ -226,7 +235,7 @@ void FormBinding::typedDensity(bool target)
     const double v = target ? model.inputs().targetDensity : model.inputs().binderDensity;
     if (guard.typed() && !densities.append(formula, QString::number(v, 'g', 10)))
         status->showMessage(
-            tr("Cannot add the density to %1: %2").arg(QStringLiteral("Dens.dat"), densities.appendFailure()));
+            text("Cannot add the density to %1: %2").arg(QStringLiteral("Dens.dat"), densities.appendFailure()));
 }
 
 void FormBinding::typedEdge()
@@ -282,9 +291,23 @@ void FormBinding::showDensity(bool target)
 
 void FormBinding::showDocument(unsigned)
 {
-    showResults(ui, model.results());
+    const Results &r = model.results();
+    showResults(ui, r);
     if (fxafs)
-        fxafs->show(model.results().fxafs);
+        fxafs->show(r.fxafs);
+    // A wish the sample no longer meets is greyed, never shown as its value.
+    for (auto [field, met] : {std::pair{ui.SetDMuT, r.wantedEdgeStepMet}, {ui.SetMuT, r.wantedMuTMet}}) {
+        if (numberinput::isRefused(field))
+            continue;
+        field->setStyleSheet(met ? inputStyle : staleStyle);
+        field->setToolTip(met ? QString() : text("Not the sample's value: press Enter to apply it"));
+    }
+    // Said once when it arises; the empty edge step keeps showing it.
+    if (r.calcPointProblem != shownCalcPointProblem) {
+        shownCalcPointProblem = r.calcPointProblem;
+        if (!shownCalcPointProblem.isEmpty())
+            status->showMessage(shownCalcPointProblem);
+    }
 }
 
 void FormBinding::writeAll()

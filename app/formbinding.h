@@ -54,4 +54,5 @@ private:
     FxafsPanel *fxafs;
     QCheckBox *secondary;
     bool writing = false; // an opened sample is being shown
+    QString shownCalcPointProblem;
 };

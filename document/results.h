@@ -50,10 +50,15 @@ struct Results {
     double calcPointKeV = 0;
     QString edgeElement; // whose edge the calculation point is; empty: none
     QString edgeName;
-    double edgeStep = 0;
+    double edgeStep = 0; // NaN where the calculation point is no edge of the chosen element
+    QString calcPointProblem; // why there is no edge step; empty: none
     double muT = 0; // just above the calculation point
     double transmission = 0;
-    QStringList problems; // invalid formulas, an element not in the target
+    // Whether the sample has the wanted edge step and mu t (typed, or from a
+    // file); a wish the sample no longer meets is shown as such.
+    bool wantedEdgeStepMet = false;
+    bool wantedMuTMet = false;
+    QStringList problems; // invalid formulas, an element not in the target, no edge step
 
     // The mu t scan over the plotted range; when the range is unusable the
     // arrays keep the last usable scan and `scanUsable` is false.

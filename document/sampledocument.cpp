@@ -8,6 +8,7 @@
 #include "refdata/scattering.h"
 #include "refdata/xraydatabase.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -24,6 +25,21 @@ int termIndex(const Composition &c, const QString &symbol)
         if (c.terms[i].symbol == symbol)
             return int(i);
     return -1;
+}
+
+// Whether the calculation point is an edge of the chosen element (within the
+// offset the edge step is read at): elsewhere the "edge step" is only the
+// slope of the background, and a mass planned from it is wrong.
+bool onChosenEdge(const SampleCalculator &calc, const SampleInputs &in)
+{
+    const int chosen = termIndex(calc.target, in.element);
+    const ElementRecord &el = *calc.target.terms[chosen < 0 ? 0 : chosen].element;
+    for (int k = 0; k < kPreciseEdgeCount; ++k) {
+        const double e = edgeEnergyAt(el, k);
+        if (e > 0 && std::fabs(e - calc.calcPointE) < SampleCalculator::kEdgeOffset)
+            return true;
+    }
+    return false;
 }
 
 QStringList sampleProblems(const SampleCalculator &calc, const SampleInputs &in)
@@ -203,6 +219,9 @@ void SampleDocument::setFluorescence(const FluoFields &f)
 
 QString SampleDocument::solveEdgeStep(double wanted)
 {
+    // A wanted mu t the sample meets is kept: the binder follows the new
+    // target amount (the binder does not change the edge step).
+    const bool keepMuT = res->wantedMuTMet;
     in.wantedEdgeStep = wanted;
     SampleState &s = calc.sample;
     const double step = calc.edgeStep();
@@ -220,6 +239,8 @@ QString SampleDocument::solveEdgeStep(double wanted)
         if (why.isEmpty())
             calc.applyWantedEdgeStep(wanted);
     }
+    if (why.isEmpty() && keepMuT && calc.wantedMuTProblem(in.wantedMuT).isEmpty())
+        calc.applyWantedMuT(in.wantedMuT);
     syncInputs();
     compute();
     return why;
@@ -427,6 +448,13 @@ void SampleDocument::compute()
     r.calcPointKeV = calc.calcPointE;
     r.muT = valid ? calc.muTAbove() : kNaN;
     r.edgeStep = valid ? calc.edgeStep() : kNaN;
+    r.calcPointProblem.clear();
+    if (valid && !calc.target.terms.empty() && !onChosenEdge(calc, in)) {
+        r.edgeStep = kNaN;
+        const int chosen = termIndex(calc.target, in.element);
+        r.calcPointProblem = QCoreApplication::translate("MainWindow", "Calc. point is not on an edge of %1")
+                                 .arg(calc.target.terms[chosen < 0 ? 0 : chosen].symbol);
+    }
     r.transmission = valid ? std::exp(-r.muT) : kNaN;
     // The element and edge whose edge is the calculation point, if any.
     r.edgeElement.clear();
@@ -442,7 +470,16 @@ void SampleDocument::compute()
         if (!r.edgeElement.isEmpty())
             break;
     }
+    // Whether the wanted values still describe the sample, to the digits
+    // shown (a binder's slope across the edge moves the step by 1e-4).
+    auto meets = [](double got, double wanted) {
+        return std::isfinite(got) && std::fabs(got - wanted) <= 1e-3 * std::fabs(wanted);
+    };
+    r.wantedEdgeStepMet = meets(r.edgeStep, in.wantedEdgeStep);
+    r.wantedMuTMet = meets(r.muT, in.wantedMuT);
     r.problems = sampleProblems(calc, in);
+    if (!r.calcPointProblem.isEmpty())
+        r.problems << r.calcPointProblem;
     computeScan();
     computeFluorescence();
 }

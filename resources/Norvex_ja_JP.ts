@@ -685,5 +685,13 @@ Do you want to replace it?</source>
         <source>Amplitude %1: %2</source>
         <translation>振幅因子 %1: %2</translation>
     </message>
+    <message>
+        <source>Not the sample's value: press Enter to apply it</source>
+        <translation>試料の値ではありません: Enter で適用します</translation>
+    </message>
+    <message>
+        <source>Calc. point is not on an edge of %1</source>
+        <translation>計算点は %1 の吸収端ではありません</translation>
+    </message>
 </context>
 </TS>

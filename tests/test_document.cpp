@@ -28,6 +28,8 @@ private slots:
     void weightsWithoutDensity();
     void refusedInputChangesNothing();
     void resultsStayFinite();
+    void bothWishesMet_data();
+    void bothWishesMet();
 
 private:
     void set(SampleDocument &doc, const char *key, const QString &value)
@@ -261,3 +263,38 @@ void TestDocument::resultsStayFinite()
 
 QTEST_GUILESS_MAIN(TestDocument)
 #include "test_document.moc"
+
+// A wanted edge step and a wanted mu t typed one after the other are both
+// met, in either order; a later change leaves them as wishes the sample no
+// longer meets.
+void TestDocument::bothWishesMet_data()
+{
+    QTest::addColumn<bool>("edgeStepFirst");
+    QTest::newRow("mu t, then edge step") << false;
+    QTest::newRow("edge step, then mu t") << true;
+}
+
+void TestDocument::bothWishesMet()
+{
+    QFETCH(bool, edgeStepFirst);
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", QStringLiteral("Fe2O3"));
+    set(doc, "mol_percent", QStringLiteral("5"));
+    set(doc, "thickness", QStringLiteral("0.05")); // mm: the target alone is below the wanted mu t
+    const Results &r = doc.results();
+    QVERIFY(!r.wantedEdgeStepMet && !r.wantedMuTMet); // the defaults are not this sample's
+    if (edgeStepFirst) {
+        QVERIFY(doc.solveEdgeStep(1).isEmpty());
+        QVERIFY(doc.solveMuT(2.5).isEmpty());
+    } else {
+        QVERIFY(doc.solveMuT(2.5).isEmpty());
+        QVERIFY(doc.solveEdgeStep(1).isEmpty());
+    }
+    // The binder's own slope across the edge moves the step by 1e-4.
+    QVERIFY2(std::fabs(r.edgeStep - 1) < 1e-3, qPrintable(QString::number(r.edgeStep)));
+    QVERIFY2(std::fabs(r.muT - 2.5) < 1e-9, qPrintable(QString::number(r.muT)));
+    QVERIFY(r.wantedEdgeStepMet && r.wantedMuTMet);
+    set(doc, "target_mg", QStringLiteral("5"));
+    QVERIFY(!r.wantedEdgeStepMet && !r.wantedMuTMet);
+}

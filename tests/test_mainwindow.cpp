@@ -2,6 +2,7 @@
 // panel switches, Pop/Doc, and the sample calculator driven through its
 // fields by object name.
 #include "app/mainwindow.h"
+#include "app/styles.h"
 #include "document/samplemodel.h"
 #include "refdata/resources.h"
 
@@ -41,6 +42,7 @@ private slots:
     void molPercentWithBinder();
     void unitSwitch();
     void wheelScrollsTheForm();
+    void wantedValuesShowWhetherMet();
     void invalidBinder();
     void sameFormulaAgainChangesNothing();
     void selectEdge_data();
@@ -379,6 +381,26 @@ void TestMainWindow::wheelScrollsTheForm()
     const int index = unit->currentIndex();
     wheel(unit);
     QCOMPARE(unit->currentIndex(), index + 1);
+}
+
+// Both wishes typed are both met; a wish the sample no longer meets is
+// greyed rather than shown as the sample's.
+void TestMainWindow::wantedValuesShowWhetherMet()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    enter("SetTgtBndMolR", QStringLiteral("5"));
+    enter("SampleThickness", QStringLiteral("0.05"));
+    auto styles = [&] { return QStringList{field("SetDMuT")->styleSheet(), field("SetMuT")->styleSheet()}; };
+    QCOMPARE(styles(), (QStringList{staleStyle, staleStyle}));
+    enter("SetMuT", QStringLiteral("2.5"));
+    QCOMPARE(styles(), (QStringList{staleStyle, inputStyle}));
+    enter("SetDMuT", QStringLiteral("1"));
+    QCOMPARE(styles(), (QStringList{inputStyle, inputStyle}));
+    QCOMPARE(text("MuPt"), QStringLiteral("2.5"));
+    QCOMPARE(text("dMut"), QStringLiteral("1"));
+    enter("SetTgtWeight", QStringLiteral("5"));
+    QCOMPARE(styles(), (QStringList{staleStyle, staleStyle}));
+    QVERIFY(!field("SetMuT")->toolTip().isEmpty());
 }
 
 void TestMainWindow::invalidBinder()

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <cmath>
@@ -160,9 +161,16 @@ void TestPlot::edgeStep()
     QCOMPARE(w->findChild<QLabel *>("TransM")->text(),
              QString::number(std::exp(-w->sampleMuT(e + 0.0001)), 'g', 3));
 
+    // Off the edge there is no edge step to plan with: none is shown, and
+    // the status bar says why; the point stays where it was typed.
     enter("SetCalcPointE", QString::number(e + 1.0));
     QVERIFY(w->runMuTScan());
-    QVERIFY(std::fabs(w->calculatedDMuT()) < 1e-3 * onEdge);
+    QVERIFY(std::isnan(w->calculatedDMuT()));
+    QCOMPARE(w->findChild<QLabel *>("dMut")->text(), QString());
+    QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Calc. point is not on an edge of Fe"));
+    QCOMPARE(w->calculationPoint(), e + 1.0);
+    enter("SetCalcPointE", QString::number(e, 'g', 17));
+    QCOMPARE(w->calculatedDMuT(), onEdge);
 }
 
 void TestPlot::whiteWithoutTargetOrRange_data()

@@ -809,8 +809,12 @@ void TestSampleFile::fxafsAsTheWindowShows()
     QFETCH(QByteArray, json);
     const QString path = write(QStringLiteral("fxafs_%1.norvex").arg(QTest::currentDataTag()).replace(' ', '_'), json);
     const Run run = calc({QStringLiteral("--json"), path});
-    QCOMPARE(run.status, 0);
+    const bool offEdge = json.contains("calc_point_kev");
+    QCOMPARE(run.status, offEdge ? 2 : 0);
     const QJsonObject o = QJsonDocument::fromJson(run.out).array()[0].toObject();
+    // Off every edge there is no edge step, and the errors say why.
+    QCOMPARE(o.value("edge_step").isNull(), offEdge);
+    QCOMPARE(o.value("errors").toArray().contains(QStringLiteral("Calc. point is not on an edge of Fe")), offEdge);
 
     // The computation on the sample the file makes, as the window opens it.
     SampleInputs in;
