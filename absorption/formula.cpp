@@ -409,6 +409,13 @@ bool usableAmount(double v)
 
 } // namespace
 
+QString tableFormula(const QString &formula)
+{
+    QString text = hydrateParts(plainDigits(formula)).text;
+    text.truncate(int(std::remove_if(text.begin(), text.end(), [](QChar c) { return c.isSpace(); }) - text.begin()));
+    return text;
+}
+
 ParsedFormula parseFormula(const QString &formula, const XrayDatabase &db)
 {
     ParsedFormula r;

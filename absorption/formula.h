@@ -34,3 +34,8 @@ struct ParsedFormula {
 // letters that start none, make the formula invalid.
 // Runs in time linear in the text's length, whatever the text holds.
 ParsedFormula parseFormula(const QString &formula, const XrayDatabase &db);
+
+// The formula as tables write it: hydrate parts after "·", plain digits, no
+// blanks ("CuSO4 5H2O" and "CuSO4.5H2O" are "CuSO4·5H2O"), for looking up
+// what is known of it.
+QString tableFormula(const QString &formula);
