@@ -65,6 +65,109 @@ double numberAt(const QString &text, int start, int end)
     return norvex::readNumber(run);
 }
 
+// Hydrate parts written with a period or blanks instead of "·". Such a
+// separator comes after a formula (a symbol, a digit or ")") and before
+//  - a group with no count: "LiOH.H2O", "CaO.Al2O3" (a lone "." would be an
+//    amount of 0);
+//  - a count and water: "CuSO4.5H2O", "Na2CO3.10H2O", "Na2S.9H2O",
+//    "CaSO4.0.5H2O", "CuSO4 5H2O"; but "Fe0.5H2O" is Fe0.5 and water, an
+//    amount of 0 being none;
+//  - after a number, blanks and a count and any group: "Fe2O3 2SiO2" (the
+//    count would otherwise be dropped).
+// Any other point is a decimal point, as before: "La0.7Sr0.3MnO3",
+// "Mn1.5Co1.5O4", "Fe2O3.5", "Fe.5O". Parts other than water go with "·",
+// since "Al2O3.2SiO2" reads as "Mn1.5Co1.5O4" does. A formula that separates
+// parts with a period and also has a point between a number and a counted
+// group ("Al2O3.2SiO2.2H2O") is refused, with both readings.
+struct HydrateParts {
+    QString text;      // the separators written as "·"
+    QString asParts;   // the doubtful points as "·" too; empty when there are none
+};
+
+bool groupStart(QChar c)
+{
+    return c.isUpper() || c == QLatin1Char('(');
+}
+
+bool endsPart(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char(')');
+}
+
+int blanksEnd(const QString &text, int i)
+{
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    return i;
+}
+
+// A count: digits with decimals after a point or comma ("10", "0.5").
+int countEnd(const QString &text, int i)
+{
+    auto digits = [&text](int j) {
+        while (j < text.size() && text[j].isDigit())
+            ++j;
+        return j;
+    };
+    const int end = digits(i);
+    if (end == i || end + 1 >= text.size() || !text[end + 1].isDigit())
+        return end;
+    return text[end] == QLatin1Char('.') || text[end] == QLatin1Char(',') ? digits(end + 1) : end;
+}
+
+// "H2O" ending where it stands ("H2O2" and "Os" are not water).
+bool waterAt(const QString &text, int i)
+{
+    if (text.midRef(i, 3) != QLatin1String("H2O"))
+        return false;
+    const int j = i + 3;
+    return j >= text.size() || !(text[j].isDigit() || text[j].isLower());
+}
+
+HydrateParts hydrateParts(const QString &text)
+{
+    const QChar dot(0x00b7);
+    HydrateParts r{text, {}};
+    QString asParts = text;
+    bool periodParts = false, doubtful = false;
+    int prev = -1; // the last character that is not blank
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c.isSpace()) {
+            const int k = blanksEnd(text, i);
+            const int e = countEnd(text, k);
+            if (prev >= 0 && endsPart(text[prev]) && e > k
+                && (waterAt(text, e) || (text[prev].isDigit() && e < n && groupStart(text[e])))) {
+                r.text[i] = asParts[i] = dot;
+            }
+            i = k - 1;
+            continue;
+        }
+        if (c == QLatin1Char('.') && prev >= 0 && endsPart(text[prev])) {
+            const int k = blanksEnd(text, i + 1);
+            const int e = countEnd(text, k);
+            // The digits of the amount the point would be in, when it is in one.
+            int lead = i;
+            while (lead > 0 && text[lead - 1].isDigit())
+                --lead;
+            const bool zero = i - lead == 1 && text[lead] == QLatin1Char('0');
+            if ((k < n && groupStart(text[k])) || (e > k && waterAt(text, e) && !zero)) {
+                r.text[i] = asParts[i] = dot;
+                periodParts = true;
+                i = std::max(i, e - 1); // the count's own point is no separator
+            } else if (!zero && k == i + 1 && e > k && e < n && groupStart(text[e])) {
+                asParts[i] = dot;
+                doubtful = true;
+            }
+        }
+        prev = i;
+    }
+    if (periodParts && doubtful)
+        r.asParts = asParts;
+    return r;
+}
+
 Token make(Token::Kind kind, double value = 0)
 {
     Token t;
@@ -306,11 +409,19 @@ bool usableAmount(double v)
 
 } // namespace
 
+QString tableFormula(const QString &formula)
+{
+    QString text = hydrateParts(plainDigits(formula)).text;
+    text.truncate(int(std::remove_if(text.begin(), text.end(), [](QChar c) { return c.isSpace(); }) - text.begin()));
+    return text;
+}
+
 ParsedFormula parseFormula(const QString &formula, const XrayDatabase &db)
 {
     ParsedFormula r;
     const QString text = plainDigits(formula);
-    const Scan s = scan(text, db);
+    const HydrateParts parts = hydrateParts(text);
+    const Scan s = scan(parts.text, db);
     if (s.parens != 0) {
         r.display = QStringLiteral("Miss match brackets () : %1").arg(s.parens);
         return r;
@@ -322,6 +433,10 @@ ParsedFormula parseFormula(const QString &formula, const XrayDatabase &db)
     r.display = letterError(text, s, db);
     if (!r.display.isEmpty())
         return r;
+    if (!parts.asParts.isEmpty()) {
+        r.display = tr("%1: write %2 or %3").arg(text.trimmed(), parts.asParts.trimmed(), parts.text.trimmed());
+        return r;
+    }
     if (s.tokens.empty()) {
         r.display = QStringLiteral("No elements");
         return r;

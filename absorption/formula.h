@@ -26,8 +26,16 @@ struct ParsedFormula {
 
 // Parses a chemical formula such as "Fe2O3", "K4(Fe(CN)6)" or
 // "[Fe2O3]30[SiO2]70" (square groups: parts by weight, amounts become moles).
-// Hydrates ("CuSO4·5H2O", also with "•" or "*") are sums of groups, subscript
-// digits are digits and a comma between digits is a decimal comma. A symbol
-// the database lacks, or letters that start none, make the formula invalid.
+// Hydrates ("CuSO4·5H2O", also with "•" or "*", and "CuSO4.5H2O" or
+// "CuSO4 5H2O" where water follows) are sums of groups; other points are
+// decimal points ("La0.7Sr0.3MnO3"), and a formula whose points could be
+// either is refused with both readings. Subscript digits are digits and a
+// comma between digits is a decimal comma. A symbol the database lacks, or
+// letters that start none, make the formula invalid.
 // Runs in time linear in the text's length, whatever the text holds.
 ParsedFormula parseFormula(const QString &formula, const XrayDatabase &db);
+
+// The formula as tables write it: hydrate parts after "·", plain digits, no
+// blanks ("CuSO4 5H2O" and "CuSO4.5H2O" are "CuSO4·5H2O"), for looking up
+// what is known of it.
+QString tableFormula(const QString &formula);

@@ -82,3 +82,14 @@ QString ambiguousNumber(const QString &text, const QStringList &units)
     return QCoreApplication::translate("MainWindow", "%1: write %2 or %3")
         .arg(grouped->toString(), shortest(thousands), shortest(decimal));
 }
+
+namespace norvex::units {
+const QStringList mg{QStringLiteral("mg")};
+const QStringList mm{QStringLiteral("mm")};
+const QStringList cm{QStringLiteral("cm")};
+const QStringList keV{QStringLiteral("keV")};
+const QStringList molPercent{QStringLiteral("%"), QStringLiteral("mol%")};
+const QStringList wtPercent{QStringLiteral("%"), QStringLiteral("wt%")};
+const QStringList density{QStringLiteral("g/cm3"), QStringLiteral("g/cm\u00b3"),
+                          QStringLiteral("g/cm-3"), QStringLiteral("g cm-3")};
+} // namespace norvex::units

@@ -15,3 +15,9 @@ std::optional<double> parseNumber(const QString &text, const QStringList &units 
 // "1,500: write 1500 or 1.5" (translated, context "MainWindow"); otherwise
 // empty.
 QString ambiguousNumber(const QString &text, const QStringList &units = {});
+
+// The units numbers of each kind may carry, as the form's fields and
+// norvex-calc's options take them.
+namespace norvex::units {
+extern const QStringList mg, mm, cm, keV, molPercent, wtPercent, density;
+}

@@ -94,6 +94,19 @@ bool SampleCalculator::applyWantedMuT(double wanted)
 {
     if (!wantedMuTProblem(wanted).isEmpty())
         return false;
+    if (!binder.valid) {
+        // The target alone: mu t grows with its amount, so the amount (the
+        // thickness, or the weight where no density gives one) is scaled.
+        const double f = wanted / muTAbove();
+        if (std::isfinite(sample.cylThick)) {
+            sample.cylThick *= f;
+            recomputeWeights();
+        } else {
+            sample.tgtWeight *= f;
+            recomputeFromWeights();
+        }
+        return true;
+    }
     const double e = calcPointE + kEdgeOffset;
     const double r = binderForMuT(wanted, sample.tgtPerArea, target.absorption(e),
                                   binder.absorption(e));
@@ -122,8 +135,15 @@ QString SampleCalculator::wantedMuTProblem(double wanted) const
 {
     if (!target.valid)
         return tr("Enter a target formula first");
-    if (!binder.valid)
-        return tr("Enter a binder formula first");
+    if (!binder.valid) {
+        if (!(wanted > 0))
+            return tr("The wanted \u03bct must be above 0");
+        const double own = muTAbove();
+        const double amount = std::isfinite(sample.cylThick) ? sample.cylThick : sample.tgtWeight;
+        if (!(own > 0) || !std::isfinite(own) || !(amount > 0) || !std::isfinite(amount * wanted / own))
+            return tr("The sample has no thickness to scale");
+        return QString();
+    }
     const double e = calcPointE + kEdgeOffset;
     const double own = sample.tgtPerArea * target.absorption(e);
     if (wanted < own)

@@ -45,7 +45,8 @@ public:
     // ratio; false when the sample has no edge step there.
     bool applyWantedEdgeStep(double wanted);
     // The binder weight for a wanted mu t just above the calculation point, at
-    // fixed target weight; false when the target alone absorbs more.
+    // fixed target weight; false when the target alone absorbs more. Without
+    // a binder, the target's amount (thickness and weight) for it.
     bool applyWantedMuT(double wanted);
     // Both refuse, changing nothing, whatever the checks below refuse.
     // Why a wanted value cannot be met with this sample, for the user; empty

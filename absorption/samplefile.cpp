@@ -1,5 +1,6 @@
 #include "absorption/samplefile.h"
 
+#include "absorption/numbertext.h"
 #include "refdata/savefile.h"
 #include "refdata/xraydatabase.h"
 
@@ -32,15 +33,17 @@ struct KeyDef {
     double SampleInputs::*number = nullptr;
     bool SampleInputs::*flag = nullptr;
     ValueRange range = ValueRange::Any;
+    const QStringList *units = nullptr; // a number may end in one of these
 };
 
 KeyDef text(const char *k, QString SampleInputs::*m, Kind kind = Kind::Text)
 {
     return {k, kind, m, nullptr, nullptr};
 }
-KeyDef number(const char *k, double SampleInputs::*m, ValueRange range = ValueRange::Any)
+KeyDef number(const char *k, double SampleInputs::*m, ValueRange range = ValueRange::Any,
+              const QStringList *units = nullptr)
 {
-    return {k, Kind::Number, nullptr, m, nullptr, range};
+    return {k, Kind::Number, nullptr, m, nullptr, range, units};
 }
 KeyDef flag(const char *k, bool SampleInputs::*m, Kind kind = Kind::Flag)
 {
@@ -50,43 +53,44 @@ KeyDef flag(const char *k, bool SampleInputs::*m, Kind kind = Kind::Flag)
 // In the order a user fills the form.
 const std::array<KeyDef, 47> &keyDefs()
 {
+    namespace U = norvex::units;
     static const std::array<KeyDef, 47> defs{{
         text("binder", &SampleInputs::binder),
         text("target", &SampleInputs::target),
         flag("film_on_base", &SampleInputs::filmOnBase),
-        number("diameter_mm", &SampleInputs::diameterMm, ValueRange::AboveZero),
-        number("target_density", &SampleInputs::targetDensity, ValueRange::AboveZero),
-        number("binder_density", &SampleInputs::binderDensity, ValueRange::AboveZero),
+        number("diameter_mm", &SampleInputs::diameterMm, ValueRange::AboveZero, &U::mm),
+        number("target_density", &SampleInputs::targetDensity, ValueRange::AboveZero, &U::density),
+        number("binder_density", &SampleInputs::binderDensity, ValueRange::AboveZero, &U::density),
         text("target_density_source", &SampleInputs::targetDensitySource, Kind::DensitySource),
         text("binder_density_source", &SampleInputs::binderDensitySource, Kind::DensitySource),
         text("thickness_unit", &SampleInputs::thicknessUnit, Kind::Unit),
         number("thickness", &SampleInputs::thickness, ValueRange::AboveZero),
-        number("mol_percent", &SampleInputs::molPercent, ValueRange::Percent),
-        number("wt_percent", &SampleInputs::wtPercent, ValueRange::Percent),
-        number("target_mg", &SampleInputs::targetMg, ValueRange::AboveZero),
-        number("binder_mg", &SampleInputs::binderMg, ValueRange::ZeroOrMore),
+        number("mol_percent", &SampleInputs::molPercent, ValueRange::Percent, &U::molPercent),
+        number("wt_percent", &SampleInputs::wtPercent, ValueRange::Percent, &U::wtPercent),
+        number("target_mg", &SampleInputs::targetMg, ValueRange::AboveZero, &U::mg),
+        number("binder_mg", &SampleInputs::binderMg, ValueRange::ZeroOrMore, &U::mg),
         text("element", &SampleInputs::element),
         text("edge", &SampleInputs::edge, Kind::Edge),
-        number("calc_point_kev", &SampleInputs::calcPointKeV),
-        number("start_kev", &SampleInputs::startKeV),
-        number("end_kev", &SampleInputs::endKeV),
+        number("calc_point_kev", &SampleInputs::calcPointKeV, ValueRange::Any, &U::keV),
+        number("start_kev", &SampleInputs::startKeV, ValueRange::Any, &U::keV),
+        number("end_kev", &SampleInputs::endKeV, ValueRange::Any, &U::keV),
         number("wanted_edge_step", &SampleInputs::wantedEdgeStep),
         number("wanted_mu_t", &SampleInputs::wantedMuT),
         number("incidence_deg", &SampleInputs::incidenceDeg),
         number("exit_deg", &SampleInputs::exitDeg),
-        number("excitation_kev", &SampleInputs::excitationKeV, ValueRange::AboveZero),
-        number("distance_cm", &SampleInputs::distanceCm, ValueRange::AboveZero),
-        number("detector_radius_cm", &SampleInputs::detectorRadiusCm, ValueRange::AboveZero),
-        number("air_mm", &SampleInputs::airMm, ValueRange::ZeroOrMore),
+        number("excitation_kev", &SampleInputs::excitationKeV, ValueRange::AboveZero, &U::keV),
+        number("distance_cm", &SampleInputs::distanceCm, ValueRange::AboveZero, &U::cm),
+        number("detector_radius_cm", &SampleInputs::detectorRadiusCm, ValueRange::AboveZero, &U::cm),
+        number("air_mm", &SampleInputs::airMm, ValueRange::ZeroOrMore, &U::mm),
         text("filter1", &SampleInputs::filter1),
-        number("filter1_mm", &SampleInputs::filter1Mm, ValueRange::ZeroOrMore),
-        number("filter1_density", &SampleInputs::filter1Density, ValueRange::ZeroOrMore),
+        number("filter1_mm", &SampleInputs::filter1Mm, ValueRange::ZeroOrMore, &U::mm),
+        number("filter1_density", &SampleInputs::filter1Density, ValueRange::ZeroOrMore, &U::density),
         text("filter2", &SampleInputs::filter2),
-        number("filter2_mm", &SampleInputs::filter2Mm, ValueRange::ZeroOrMore),
-        number("filter2_density", &SampleInputs::filter2Density, ValueRange::ZeroOrMore),
+        number("filter2_mm", &SampleInputs::filter2Mm, ValueRange::ZeroOrMore, &U::mm),
+        number("filter2_density", &SampleInputs::filter2Density, ValueRange::ZeroOrMore, &U::density),
         number("i0", &SampleInputs::i0, ValueRange::ZeroOrMore),
-        number("mca_kev", &SampleInputs::mcaKeV, ValueRange::AboveZero),
-        number("fwhm_kev", &SampleInputs::fwhmKeV, ValueRange::AboveZero),
+        number("mca_kev", &SampleInputs::mcaKeV, ValueRange::AboveZero, &U::keV),
+        number("fwhm_kev", &SampleInputs::fwhmKeV, ValueRange::AboveZero, &U::keV),
         flag("intensity", &SampleInputs::integrated, Kind::Intensity),
         flag("table1", &SampleInputs::table1),
         flag("table2", &SampleInputs::table2),
@@ -94,10 +98,10 @@ const std::array<KeyDef, 47> &keyDefs()
         number("scatter_angle_deg", &SampleInputs::scatterAngleDeg),
         number("polarisation", &SampleInputs::polarisation, ValueRange::Fraction),
         text("detector", &SampleInputs::detector, Kind::Detector),
-        number("crystal_mm", &SampleInputs::crystalMm, ValueRange::ZeroOrMore),
+        number("crystal_mm", &SampleInputs::crystalMm, ValueRange::ZeroOrMore, &U::mm),
         number("be_window_um", &SampleInputs::windowUm, ValueRange::ZeroOrMore),
         flag("fwhm_auto", &SampleInputs::fwhmAuto),
-        number("noise_fwhm_kev", &SampleInputs::noiseFwhmKeV, ValueRange::ZeroOrMore),
+        number("noise_fwhm_kev", &SampleInputs::noiseFwhmKeV, ValueRange::ZeroOrMore, &U::keV),
     }};
     return defs;
 }
@@ -195,6 +199,13 @@ ValueRange keyRange(const QString &key)
     return d ? d->range : ValueRange::Any;
 }
 
+const QStringList &keyUnits(const QString &key)
+{
+    static const QStringList none;
+    const KeyDef *d = findKey(key);
+    return d && d->units ? *d->units : none;
+}
+
 bool inRange(ValueRange range, double v)
 {
     switch (range) {
@@ -272,6 +283,21 @@ int edgeIndex(const QString &name)
     return i >= 0 ? i : arabic.indexOf(name);
 }
 
+const QStringList &thicknessUnitNames()
+{
+    static const QStringList names{QStringLiteral("cm"), QStringLiteral("mm"), QStringLiteral("um"),
+                                   QStringLiteral("nm")};
+    return names;
+}
+
+QStringList thicknessUnitTexts(const QString &unit)
+{
+    QStringList texts{unit};
+    if (unit == QLatin1String("um"))
+        texts << QStringLiteral("\u00b5m") << QStringLiteral("\u03bcm");
+    return texts;
+}
+
 double thicknessUnitMm(const QString &unit)
 {
     if (unit == QLatin1String("cm"))
@@ -311,13 +337,21 @@ bool setSampleValue(SampleInputs &in, const QString &key, const QString &value, 
     }
     switch (d->kind) {
     case Kind::Number: {
-        bool ok = false;
-        const double v = value.trimmed().toDouble(&ok);
-        if (!ok) {
-            error = tr("%1: not a number: \"%2\"").arg(key, value);
+        // As the key's field takes it: "1,5", "15 mg"; a thickness in its unit.
+        const QStringList units =
+            key == QLatin1String("thickness") ? thicknessUnitTexts(in.thicknessUnit) : keyUnits(key);
+        const std::optional<double> number = parseNumber(value, units);
+        if (!number) {
+            const QString ambiguous = ambiguousNumber(value, units);
+            error = ambiguous.isEmpty() ? tr("%1: not a number: \"%2\"").arg(key, value)
+                                        : QStringLiteral("%1: %2").arg(key, ambiguous);
             return false;
         }
+        const double v = *number;
         if (!checkNumber(key, v, error))
+            return false;
+        error = typedRangeProblem(key, v);
+        if (!error.isEmpty())
             return false;
         in.*d->number = v;
         in.given.insert(key);
@@ -465,6 +499,11 @@ bool writeSampleFile(const QString &path, const SampleInputs &in, QString &error
 
 QByteArray sampleToJson(const SampleInputs &in)
 {
+    return QJsonDocument(sampleToObject(in)).toJson(QJsonDocument::Indented);
+}
+
+QJsonObject sampleToObject(const SampleInputs &in)
+{
     QJsonObject o;
     o.insert(QStringLiteral("format"), kSampleFormat);
     for (const KeyDef &d : keyDefs()) {
@@ -484,5 +523,5 @@ QByteArray sampleToJson(const SampleInputs &in)
             break;
         }
     }
-    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+    return o;
 }

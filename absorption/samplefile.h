@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -70,8 +71,10 @@ constexpr int kSampleFormat = 1;
 // file types its keys in this order.
 const QStringList &sampleKeys();
 
-// Sets one key from text (command line) or reports why it cannot: "not a
-// number", an unknown key, a unit or edge that does not exist.
+// Sets one key from text as typed (the window, the command line) or reports
+// why it cannot: "not a number", an ambiguous "1,500", a number outside the
+// key's range, an unknown key, a unit or edge that does not exist. Numbers
+// are read as the key's field reads them (parseNumber with keyUnits).
 bool setSampleValue(SampleInputs &in, const QString &key, const QString &text, QString &error);
 
 // Reads a sample document over `in` (unknown keys are ignored, missing keys
@@ -79,6 +82,8 @@ bool setSampleValue(SampleInputs &in, const QString &key, const QString &text, Q
 bool parseSample(const QByteArray &json, SampleInputs &in, QString &error);
 bool readSampleFile(const QString &path, SampleInputs &in, QString &error);
 QByteArray sampleToJson(const SampleInputs &in);
+// The same as an object: every key with its value.
+QJsonObject sampleToObject(const SampleInputs &in);
 // Why `in` would not read back as it is: the first value that is not finite,
 // beyond what the reader takes or outside its key's range ("i0: number out
 // of range"); empty when it would.
@@ -87,6 +92,10 @@ QString sampleSaveProblem(const SampleInputs &in);
 // once completely written, never a target that is not a regular file.
 bool writeSampleFile(const QString &path, const SampleInputs &in, QString &error);
 
+// The thickness units in the order the form offers them.
+const QStringList &thicknessUnitNames();
+// How a thickness in `unit` may end: the name, and for um also µm.
+QStringList thicknessUnitTexts(const QString &unit);
 // Thickness unit name -> millimetres per unit; 0 for an unknown name.
 double thicknessUnitMm(const QString &unit);
 // Thickness in cm of a value in the named unit, as the window converts it.
@@ -110,6 +119,10 @@ enum class ValueRange { Any, AboveZero, ZeroOrMore, Percent, Fraction };
 // The range of a key's number: the window's field and norvex-calc both hold
 // typed numbers to it. Any for a key without one.
 ValueRange keyRange(const QString &key);
+// The units a key's number may end in ("15 mg"), shared by the window's
+// field and norvex-calc's option; empty for none (and for the thickness,
+// whose unit is chosen apart).
+const QStringList &keyUnits(const QString &key);
 bool inRange(ValueRange range, double v);
 // Why a number typed for `key` is one the window's field refuses (a mass,
 // density or thickness not above 0, a share outside 0-100 %...), or empty.

@@ -1,5 +1,6 @@
 #include "app/calccommand.h"
 
+#include "absorption/numbertext.h"
 #include "absorption/samplefile.h"
 #include "absorption/scanfile.h"
 #include "document/sampledocument.h"
@@ -58,11 +59,32 @@ constexpr FieldOption kFieldOptions[] = {
     {"--noise-fwhm", "noise_fwhm_kev"},
 };
 
-// One typed input: a key of the sample file, or a wanted value to solve for.
+// One typed input: a key of the sample file, or a wanted value to solve for,
+// with the option and its value as given, which messages name.
 struct Typed {
     QString key;
     QString value;
+    QString option;
+    QString given;
 };
+
+QString num(double v)
+{
+    return std::isfinite(v) ? QString::number(v, 'g', 6) : QStringLiteral("-");
+}
+
+QString shown(const Typed &t)
+{
+    return t.given.isEmpty() ? t.option : t.option + QLatin1Char(' ') + t.given;
+}
+
+// A message about a key ("diameter_mm: must be above 0: 0") as about the
+// option that gave it ("--diameter: must be above 0: 0").
+QString named(const Typed &t, const QString &error)
+{
+    const QString prefix = t.key + QStringLiteral(": ");
+    return t.option + QStringLiteral(": ") + (error.startsWith(prefix) ? error.mid(prefix.size()) : error);
+}
 
 const QString kSolveEdgeStep = QStringLiteral("solve_edge_step");
 const QString kSolveMuT = QStringLiteral("solve_mu_t");
@@ -96,6 +118,7 @@ struct Result {
     FxafsCheck fxafs;
     std::vector<LineRow> lines;
     QStringList errors;
+    QStringList conflicts; // options of which a later one undid an earlier one
     QByteArray standardOutput; // a file named "-"
 };
 
@@ -114,11 +137,18 @@ bool optionTakesValue(const QString &a)
 bool typedFromOption(const QString &option, const QString &value, std::vector<Typed> &typed,
                      QString &error)
 {
+    auto add = [&](const QString &key, const QString &v) { typed.push_back({key, v, option, value}); };
     for (const FieldOption &o : kFieldOptions) {
-        if (option == QLatin1String(o.option)) {
-            typed.push_back({QLatin1String(o.key), value});
-            return true;
-        }
+        if (option != QLatin1String(o.option))
+            continue;
+        // "200 nm" chooses the unit too.
+        if (option == QLatin1String("--thickness"))
+            for (const QString &unit : thicknessUnitNames())
+                for (const QString &text : thicknessUnitTexts(unit))
+                    if (value.trimmed().endsWith(text) && parseNumber(value, {text}))
+                        add(QStringLiteral("thickness_unit"), unit);
+        add(QLatin1String(o.key), value);
+        return true;
     }
     if (option == QLatin1String("--edge")) {
         const QStringList parts = value.split(QLatin1Char(':'));
@@ -126,8 +156,8 @@ bool typedFromOption(const QString &option, const QString &value, std::vector<Ty
             error = QStringLiteral("--edge: ELEMENT:EDGE, as Fe:K, not \"%1\"").arg(value);
             return false;
         }
-        typed.push_back({QStringLiteral("element"), parts[0]});
-        typed.push_back({QStringLiteral("edge"), parts[1]});
+        add(QStringLiteral("element"), parts[0]);
+        add(QStringLiteral("edge"), parts[1]);
         return true;
     }
     if (option == QLatin1String("--filter1") || option == QLatin1String("--filter2")) {
@@ -137,49 +167,137 @@ bool typedFromOption(const QString &option, const QString &value, std::vector<Ty
             error = QStringLiteral("%1: FORMULA:MM:DENSITY, not \"%2\"").arg(option, value);
             return false;
         }
-        typed.push_back({f, parts[0]});
-        typed.push_back({f + QStringLiteral("_mm"), parts[1]});
-        typed.push_back({f + QStringLiteral("_density"), parts[2]});
+        add(f, parts[0]);
+        add(f + QStringLiteral("_mm"), parts[1]);
+        add(f + QStringLiteral("_density"), parts[2]);
         return true;
     }
     if (option == QLatin1String("--solve-edge-step")) {
-        typed.push_back({kSolveEdgeStep, value});
+        add(kSolveEdgeStep, value);
         return true;
     }
     if (option == QLatin1String("--solve-mu-t")) {
-        typed.push_back({kSolveMuT, value});
+        add(kSolveMuT, value);
         return true;
     }
     error = QStringLiteral("unknown option %1").arg(option);
     return false;
 }
 
+// A wanted value as the window's field reads it ("2,5").
+std::optional<double> wantedValue(const Typed &t, QString *why = nullptr)
+{
+    const std::optional<double> v = parseNumber(t.value);
+    if (!v && why) {
+        const QString ambiguous = ambiguousNumber(t.value);
+        *why = named(t, ambiguous.isEmpty() ? QStringLiteral("not a number: \"%1\"").arg(t.value) : ambiguous);
+    }
+    return v;
+}
+
+// Why a typed input is refused whatever the sample ("--diameter: must be
+// above 0: 0"), or empty. `scratch` holds the inputs typed before it, so a
+// thickness is read in the unit given with it.
+QString refusal(const Typed &t, SampleInputs &scratch)
+{
+    QString error;
+    if (t.key == kSolveEdgeStep || t.key == kSolveMuT)
+        wantedValue(t, &error);
+    else if (!setSampleValue(scratch, t.key, t.value, error))
+        error = named(t, error);
+    return error;
+}
+
 // Applies one typed input to the sample as the window would.
 bool typeInput(SampleDocument &doc, const Typed &t, QStringList &errors)
 {
     if (t.key == kSolveEdgeStep || t.key == kSolveMuT) {
-        bool ok = false;
-        const double v = t.value.toDouble(&ok);
-        if (!ok || !std::isfinite(v)) {
-            errors << QStringLiteral("%1: not a number: \"%2\"").arg(t.key, t.value);
+        QString error;
+        const std::optional<double> v = wantedValue(t, &error);
+        if (!v) {
+            errors << error;
             return false;
         }
         // The window's own checks, so both refuse the same wanted values.
         // One that cannot be met leaves the sample as it was, still reported,
         // and the exit status says so.
-        const QString why = t.key == kSolveEdgeStep ? doc.solveEdgeStep(v) : doc.solveMuT(v);
+        const QString why = t.key == kSolveEdgeStep ? doc.solveEdgeStep(*v) : doc.solveMuT(*v);
         if (!why.isEmpty()) {
-            errors << QStringLiteral("%1: %2").arg(t.key, why);
+            errors << named(t, why);
             return false;
         }
         return true;
     }
     QString error;
     if (!doc.set(t.key, t.value, &error)) {
-        errors << error;
+        errors << named(t, error);
         return false;
     }
     return true;
+}
+
+// What a typed input left in the sample: its key's value, or for a wanted
+// value what the solve set. The edge step is set through the target's
+// amount, which solving mu t next keeps (the binder's slope across the edge
+// still moves the step a little).
+QJsonValue typedOutcome(const Typed &t, const SampleDocument &doc, const QJsonObject &inputs)
+{
+    if (t.key != kSolveEdgeStep && t.key != kSolveMuT)
+        return inputs.value(t.key);
+    const Results &r = doc.results();
+    const double v = t.key == kSolveEdgeStep ? r.sample.tgtPerArea : r.muT;
+    return std::isfinite(v) ? QJsonValue(v) : QJsonValue();
+}
+
+bool sameOutcome(const QJsonValue &a, const QJsonValue &b)
+{
+    // Values that are kept come back to the last bit or within rounding.
+    constexpr double kTolerance = 1e-9;
+    if (a.isDouble() && b.isDouble())
+        return std::fabs(a.toDouble() - b.toDouble()) <= kTolerance * std::max(std::fabs(a.toDouble()), std::fabs(b.toDouble()));
+    return a == b;
+}
+
+// The outcome as the user gave it: the edge step, not the amount behind it.
+QString outcomeText(const Typed &t, const SampleDocument &doc, const QJsonValue &v)
+{
+    if (t.key == kSolveEdgeStep)
+        return num(doc.results().edgeStep);
+    if (v.isDouble())
+        return num(v.toDouble());
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return v.isString() ? QStringLiteral("\"%1\"").arg(v.toString()) : QStringLiteral("nothing");
+}
+
+// Types one group of options in order, as the window would. A later option
+// that undoes what an earlier one set (--wt-percent 0.5 then --binder-mg
+// 160, or --unit cm after --thickness '5 um') is a conflict: which should
+// win is the user's to say. Repeating an option replaces it, as usual.
+void typeGroup(SampleDocument &doc, const std::vector<Typed> &group, Result &r, bool &bad)
+{
+    std::vector<std::pair<const Typed *, QJsonValue>> kept;
+    for (const Typed &t : group) {
+        if (!typeInput(doc, t, r.errors)) {
+            bad = true;
+            continue;
+        }
+        const QJsonObject inputs = sampleToObject(doc.inputs());
+        for (auto it = kept.begin(); it != kept.end();) {
+            const Typed &earlier = *it->first;
+            const QJsonValue now = typedOutcome(earlier, doc, inputs);
+            if (earlier.option == t.option || sameOutcome(it->second, now)) {
+                ++it;
+                continue;
+            }
+            r.conflicts << QStringLiteral("%1 would change %2 to %3: give only one of them, or %4 after %5")
+                               .arg(shown(t), shown(earlier), outcomeText(earlier, doc, now), earlier.option, t.option);
+            it = kept.erase(it);
+        }
+        kept.erase(std::remove_if(kept.begin(), kept.end(), [&t](const auto &k) { return k.first->key == t.key; }),
+                   kept.end());
+        kept.push_back({&t, typedOutcome(t, doc, inputs)});
+    }
 }
 
 // Writes one file of the sample's scan, "-" into standard output; false,
@@ -220,11 +338,9 @@ Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument 
         }
     }
     doc.load(in);
-    std::vector<Typed> typed = common;
-    typed.insert(typed.end(), job.typed.begin(), job.typed.end());
-    for (const Typed &t : typed)
-        if (!typeInput(doc, t, r.errors))
-            bad = true;
+    // Options after a file replace those before any, without conflict.
+    typeGroup(doc, common, r, bad);
+    typeGroup(doc, job.typed, r, bad);
 
     const Results &res = doc.results();
     if (!res.problems.isEmpty())
@@ -255,6 +371,8 @@ Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument 
         for (const FluoLine &l : res.lines2.lines)
             r.lines.push_back({2, l.symbol, l.name, l.energy, l.intensity});
     }
+    if (!r.conflicts.isEmpty())
+        return r; // nothing is written for a sample the options do not describe
     const FluoCalculator &fluo = doc.fluorescence();
     if (!job.scanPath.isEmpty() && !writeScanFile(res, "--scan", job.scanPath, r, [&](QTextStream &out) {
             writeSpectrum(out, doc.texts(), res.fluo, fluo, res.energies, res.muTScan);
@@ -292,11 +410,6 @@ QString caseName(FxafsCase c)
         break;
     }
     return QString();
-}
-
-QString num(double v)
-{
-    return std::isfinite(v) ? QString::number(v, 'g', 6) : QStringLiteral("-");
 }
 
 QJsonValue fxafsNumber(const Result &r, double v)
@@ -500,10 +613,20 @@ QString calcUsage()
         "  --secondary | --no-secondary (secondary fluorescence of a tablet, on unless\n"
         "  the sample says otherwise)\n"
         "  --solve-edge-step X   the thickness for edge step X (as \"wanted edge step\")\n"
-        "  --solve-mu-t Y        the binder for mu t Y (as \"wanted mu t\")\n"
+        "  --solve-mu-t Y        the binder for mu t Y (as \"wanted mu t\"); without a binder\n"
+        "                        (--binder ''), the target amount: tablet weight or film thickness\n"
         "  --scan FILE           write the spectrum file as \"Save Spectrum\" does\n"
         "  --data FILE           write the CSV as \"Export Data (CSV)...\" does\n"
         "  (FILE \"-\": that file is written to standard output instead of the results)\n"
+        "Numbers as the fields take them: a decimal comma (1,5) and the option's unit\n"
+        "  (--diameter '13 mm', --excitation '9 keV', --mol-percent '5 %', --target-density\n"
+        "  '5.2 g/cm3', --thickness '200 nm' also sets the unit); \"1,500\" is refused as\n"
+        "  ambiguous: write 1500 or 1.5.\n"
+        "Options apply in order, each keeping what the window keeps when it is typed (a\n"
+        "  weight keeps the other weight, a ratio or density keeps the thickness). An option\n"
+        "  that would undo an earlier one (--wt-percent 0.5 --binder-mg 160, or --wt-percent\n"
+        "  before --target) is refused, naming both: give one, or reorder them. Repeating an\n"
+        "  option replaces it.\n"
         "Output: an aligned table (default), --csv (one row per sample) or --json;\n"
         "  each with the densities used and where each came from (typed, Dens.dat in the\n"
         "  working directory, shipped, element, or none: then what needs it is empty);\n"
@@ -511,7 +634,10 @@ QString calcUsage()
         "  largest target amount keeping the amplitude at 0.95 (mol %, mg).\n"
         "  --lines also lists the fluorescence lines of both tables, with Table 2's scatter\n"
         "  (Elastic, Compton) and escape peaks.\n"
-        "Exit status 0, or 2 when any input was bad (the other samples are still computed).\n");
+        "Exit status 0 (nothing on standard error), or 2 with the reasons on standard error:\n"
+        "  an unknown option, a value no sample takes or options that undo each other stop\n"
+        "  the run before any result; a sample that cannot be read or computed, or a wanted\n"
+        "  value it cannot meet, is still reported with its errors, as are the others.\n");
 }
 
 int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream &out, QTextStream &err)
@@ -523,14 +649,14 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
     QString commonScan;
     QString commonData;
     std::vector<Job> jobs;
-    auto report = [&](const QString &message) {
-        err << "norvex-calc: " << message << '\n';
-        bad = true;
-    };
+    // Faults of the command line itself: any stops the run before a result.
+    QStringList usage;
+    SampleInputs scratch; // what the options of the current group typed
 
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args[i];
         std::vector<Typed> &typed = jobs.empty() ? common : jobs.back().typed;
+        const size_t before = typed.size();
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             out << calcUsage();
             return 0;
@@ -541,24 +667,24 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
         } else if (a == QLatin1String("--lines")) {
             lines = true;
         } else if (a == QLatin1String("--film")) {
-            typed.push_back({QStringLiteral("film_on_base"), QStringLiteral("true")});
+            typed.push_back({QStringLiteral("film_on_base"), QStringLiteral("true"), a, {}});
         } else if (a == QLatin1String("--secondary") || a == QLatin1String("--no-secondary")) {
             typed.push_back({QStringLiteral("secondary_fluorescence"),
-                             a == QLatin1String("--secondary") ? QStringLiteral("true") : QStringLiteral("false")});
+                             a == QLatin1String("--secondary") ? QStringLiteral("true") : QStringLiteral("false"), a, {}});
         } else if (a == QLatin1String("--peak") || a == QLatin1String("--integrated")) {
-            typed.push_back({QStringLiteral("intensity"), a.mid(2)});
+            typed.push_back({QStringLiteral("intensity"), a.mid(2), a, {}});
         } else if (a.startsWith(QLatin1String("--"))) {
             if (!optionTakesValue(a)) {
-                report(QStringLiteral("unknown option %1").arg(a));
+                usage << QStringLiteral("unknown option %1").arg(a);
                 continue;
             }
             if (i + 1 >= args.size()) {
-                report(QStringLiteral("%1 needs a value").arg(a));
+                usage << QStringLiteral("%1 needs a value").arg(a);
                 continue;
             }
             const QString value = args[++i];
             if ((a == QLatin1String("--scan") || a == QLatin1String("--data")) && value.isEmpty()) {
-                report(QStringLiteral("%1 needs a file name").arg(a));
+                usage << QStringLiteral("%1 needs a file name").arg(a);
                 continue;
             }
             if (a == QLatin1String("--scan")) {
@@ -571,9 +697,17 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
             }
             QString error;
             if (!typedFromOption(a, value, typed, error))
-                report(error);
+                usage << error;
         } else {
-            jobs.push_back({a, {}, {}, {}});
+            jobs.push_back({a, {}, {}, {}}); // `typed` is no longer the group's
+            scratch = SampleInputs();
+            continue;
+        }
+        // A value no sample takes ("--diameter 0", "--target-mg 1,500").
+        for (size_t t = before; t < typed.size(); ++t) {
+            const QString why = refusal(typed[t], scratch);
+            if (!why.isEmpty())
+                usage << why;
         }
     }
     if (jobs.empty())
@@ -584,7 +718,7 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
         if (common->isEmpty())
             continue;
         if (jobs.size() > 1)
-            report(QStringLiteral("%1 names one file: put it after the sample it is for").arg(QLatin1String(option)));
+            usage << QStringLiteral("%1 names one file: put it after the sample it is for").arg(QLatin1String(option));
         else if ((jobs[0].*member).isEmpty())
             jobs[0].*member = *common;
     }
@@ -593,13 +727,12 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
     int toStdout = 0;
     for (const Job &job : jobs)
         toStdout += (job.scanPath == QLatin1String("-")) + (job.dataPath == QLatin1String("-"));
-    if (toStdout > 1) {
-        report(QStringLiteral("only one file can go to standard output (\"-\")"));
-        for (Job &job : jobs)
-            for (QString *path : {&job.scanPath, &job.dataPath})
-                if (*path == QLatin1String("-"))
-                    path->clear();
-        toStdout = 0;
+    if (toStdout > 1)
+        usage << QStringLiteral("only one file can go to standard output (\"-\")");
+    if (!usage.isEmpty()) {
+        for (const QString &u : usage)
+            err << "norvex-calc: " << u << '\n';
+        return 2;
     }
 
     std::vector<Result> results;
@@ -608,18 +741,23 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
     const DensTable densities;
     SampleDocument doc(db, &densities);
     doc.setBothTables(lines);
+    bool conflicts = false;
     for (const Job &job : jobs) {
         bool jobBad = false;
         results.push_back(compute(job, common, doc, lines, jobBad));
-        if (jobBad) {
-            const Result &r = results.back();
-            // A file that could not be read names itself already.
-            const QString where = r.source.isEmpty() ? QString() : r.source + QStringLiteral(": ");
+        const Result &r = results.back();
+        // A file that could not be read names itself already.
+        const QString where = r.source.isEmpty() ? QString() : r.source + QStringLiteral(": ");
+        if (jobBad)
             for (const QString &e : r.errors)
                 err << "norvex-calc: " << (r.computed || !e.contains(r.source) ? where : QString()) << e << '\n';
-            bad = true;
-        }
+        for (const QString &c : r.conflicts)
+            err << "norvex-calc: " << where << c << '\n';
+        bad |= jobBad;
+        conflicts |= !r.conflicts.isEmpty();
     }
+    if (conflicts)
+        return 2; // options that say two things describe no sample to report
 
     if (toStdout > 0) {
         for (const Result &r : results)

@@ -79,10 +79,10 @@ DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard 
     // any angle.
     const std::pair<QLineEdit *, const char *> keys[] = {
         {crystal, "crystal_mm"}, {window, "be_window_um"}, {noise, "noise_fwhm_kev"}, {polarisation, "polarisation"}};
-    for (const auto &[field, key] : keys)
+    for (const auto &[field, key] : keys) {
         numberinput::setRange(field, keyRange(QLatin1String(key)));
-    numberinput::setUnits(crystal, numberinput::units::mm);
-    numberinput::setUnits(noise, numberinput::units::keV);
+        numberinput::setUnits(field, keyUnits(QLatin1String(key)));
+    }
     for (QLineEdit *f : {angle, polarisation, crystal, window, noise, fwhm})
         guard.watch(f, [this, f] { typed(f); });
     if (plot)

@@ -268,8 +268,12 @@ void FormBinding::typedWanted(bool edgeStep)
     } else {
         if (refused(model.solveMuT(v)))
             return;
-        const double mg = calc.sample.bndWeight * 1000;
-        numberinput::show(ui.SetBndWeight, mg, QString::number(mg, 'f', 3));
+        if (calc.binder.valid) {
+            const double mg = calc.sample.bndWeight * 1000;
+            numberinput::show(ui.SetBndWeight, mg, QString::number(mg, 'f', 3));
+        } else {
+            showWeights(ui, calc); // the target's amount was solved
+        }
         showFromWeights(ui, calc);
     }
 }

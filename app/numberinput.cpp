@@ -58,17 +58,6 @@ double parsedOr(const QLineEdit *field, const QStringList &units, double previou
     return parse(text, units).value_or(previous);
 }
 
-namespace units {
-const QStringList mg{QStringLiteral("mg")};
-const QStringList mm{QStringLiteral("mm")};
-const QStringList cm{QStringLiteral("cm")};
-const QStringList keV{QStringLiteral("keV")};
-const QStringList molPercent{QStringLiteral("%"), QStringLiteral("mol%")};
-const QStringList wtPercent{QStringLiteral("%"), QStringLiteral("wt%")};
-const QStringList density{QStringLiteral("g/cm3"), QStringLiteral("g/cm\u00b3"),
-                          QStringLiteral("g/cm-3"), QStringLiteral("g cm-3")};
-} // namespace units
-
 void setUnits(QLineEdit *field, const QStringList &units, bool emptyIsZero)
 {
     field->setProperty(kUnits, units);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "absorption/numbertext.h"
 #include "absorption/samplefile.h"
 #include "app/styles.h"
 
@@ -59,8 +60,6 @@ double parsedOr(const QLineEdit *field, const QStringList &units, double previou
                 bool emptyIsZero = false);
 
 // The units the form's fields take after their numbers.
-namespace units {
-extern const QStringList mg, mm, cm, keV, molPercent, wtPercent, density;
-}
+namespace units = norvex::units;
 
 } // namespace numberinput

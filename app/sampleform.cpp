@@ -20,9 +20,7 @@ namespace {
 // The selector's units in its order, as the sample file names them.
 const QStringList &unitNames()
 {
-    static const QStringList names{QStringLiteral("cm"), QStringLiteral("mm"), QStringLiteral("um"),
-                                   QStringLiteral("nm")};
-    return names;
+    return thicknessUnitNames();
 }
 // A field that already shows the number keeps its text ("1e10" stays).
 // Shown rounded, remembered exactly: Enter in the field keeps the opened
@@ -159,36 +157,21 @@ SampleTexts readFormTexts(const Ui::MainWindow &ui)
 void setFormUnits(Ui::MainWindow &ui)
 {
     using namespace numberinput;
-    for (QLineEdit *f : {ui.SetTgtWeight, ui.SetBndWeight})
-        setUnits(f, units::mg);
-    setUnits(ui.SetCylDiam, units::mm);
-    setUnits(ui.SetTgtBndMolR, units::molPercent);
-    setUnits(ui.SetTgtBndWtR, units::wtPercent);
-    for (QLineEdit *f : {ui.SetTgtDens, ui.SetBndDens})
-        setUnits(f, units::density);
-    for (QLineEdit *f : {ui.SetCalcPointE, ui.StartE0, ui.EndE0, ui.ExtEnergy, ui.DetResolution,
-                         ui.MCAResolution})
-        setUnits(f, units::keV);
-    for (QLineEdit *f : {ui.Distance, ui.DetRadius})
-        setUnits(f, units::cm);
-    setUnits(ui.AirThickness, units::mm);
-    // An empty filter row means no filter.
-    for (QLineEdit *f : {ui.Filter1Thickness, ui.Filter2Thickness})
-        setUnits(f, units::mm, true);
-    for (QLineEdit *f : {ui.Filter1Density, ui.Filter2Density})
-        setUnits(f, units::density, true);
-    setThicknessUnits(ui);
-    // Each takes what its sample key takes, as norvex-calc does.
-    const std::pair<QLineEdit *, const char *> keys[] = {
-        {ui.SetTgtWeight, "target_mg"},         {ui.SetBndWeight, "binder_mg"},
-        {ui.SetCylDiam, "diameter_mm"},         {ui.SetTgtDens, "target_density"},
-        {ui.SetBndDens, "binder_density"},      {ui.SampleThickness, "thickness"},
-        {ui.SetTgtBndMolR, "mol_percent"},      {ui.SetTgtBndWtR, "wt_percent"},
-        {ui.DetResolution, "fwhm_kev"}};
-    for (const auto &[field, key] : keys)
+    // Each takes what its sample key takes, units and range, as norvex-calc does.
+    std::vector<FieldKey> keys{{ui.SetTgtWeight, "target_mg"},     {ui.SetBndWeight, "binder_mg"},
+                               {ui.SetCylDiam, "diameter_mm"},     {ui.SetTgtDens, "target_density"},
+                               {ui.SetBndDens, "binder_density"},  {ui.SampleThickness, "thickness"},
+                               {ui.SetTgtBndMolR, "mol_percent"},  {ui.SetTgtBndWtR, "wt_percent"},
+                               {ui.DetResolution, "fwhm_kev"},     {ui.SetCalcPointE, "calc_point_kev"}};
+    const std::vector<FieldKey> fluorescence = fluorescenceFieldKeys(ui);
+    keys.insert(keys.end(), fluorescence.begin(), fluorescence.end());
+    for (const auto &[field, key] : keys) {
+        // An empty filter row means no filter.
+        const bool filter = QLatin1String(key).startsWith(QLatin1String("filter"));
+        setUnits(field, keyUnits(QLatin1String(key)), filter);
         setRange(field, keyRange(QLatin1String(key)));
-    for (const FieldKey &f : fluorescenceFieldKeys(ui))
-        setRange(f.field, keyRange(QLatin1String(f.key)));
+    }
+    setThicknessUnits(ui);
 }
 
 void addThicknessUnits(Ui::MainWindow &ui)
@@ -207,8 +190,5 @@ void addThicknessUnits(Ui::MainWindow &ui)
 void setThicknessUnits(Ui::MainWindow &ui)
 {
     const QString unit = unitNames().value(ui.ThickUnit->currentIndex());
-    QStringList units{unit};
-    if (unit == QLatin1String("um"))
-        units << QStringLiteral("\u00b5m") << QStringLiteral("\u03bcm");
-    numberinput::setUnits(ui.SampleThickness, unit.isEmpty() ? QStringList() : units);
+    numberinput::setUnits(ui.SampleThickness, unit.isEmpty() ? QStringList() : thicknessUnitTexts(unit));
 }

@@ -1,5 +1,6 @@
 #include "document/sampledocument.h"
 
+#include "absorption/formula.h"
 #include "absorption/numberformat.h"
 #include "absorption/scan.h"
 #include "absorption/scanfile.h"
@@ -162,17 +163,6 @@ bool SampleDocument::set(const QString &key, const QString &text, QString *error
             *error = why;
         return false;
     }
-    // Refused as the window's field refuses it ("auto" for the FWHM is no number).
-    bool number = false;
-    const double v = text.trimmed().toDouble(&number);
-    if (number && keyRange(key) != ValueRange::Any) {
-        const QString refused = typedRangeProblem(key, v);
-        if (!refused.isEmpty()) {
-            if (error)
-                *error = refused;
-            return false;
-        }
-    }
     in = next;
     const bool target = key == QLatin1String("target_density");
     if (target || key == QLatin1String("binder_density")) {
@@ -288,7 +278,10 @@ void SampleDocument::applyDensity(bool target)
         double v = 0;
         static const QRegularExpression symbol(QStringLiteral("^[A-Z][a-z]?$"));
         const bool element = symbol.match(formula).hasMatch();
-        if (!formula.isEmpty() && densities && densities->lookup(formula, v, file)) {
+        // As typed, else as the tables write it ("CuSO4.5H2O" is CuSO4·5H2O).
+        const QString written = tableFormula(formula);
+        if (!formula.isEmpty() && densities
+            && (densities->lookup(formula, v, file) || (written != formula && densities->lookup(written, v, file)))) {
             value = v;
             source = file.startsWith(QLatin1Char(':'))
                 ? (element ? DensitySource::Element : DensitySource::Shipped)

@@ -52,8 +52,9 @@ public:
     void setRange(double start, double end);
     // The fluorescence and detector settings at once.
     void setFluorescence(const FluoFields &f);
-    // The thickness for a wanted edge step, the binder for a wanted mu t:
-    // empty, or why it cannot be met (nothing changed then).
+    // The thickness for a wanted edge step, the binder for a wanted mu t (the
+    // target's amount for a sample without a binder): empty, or why it
+    // cannot be met (nothing changed then).
     QString solveEdgeStep(double wanted);
     QString solveMuT(double wanted);
     // Both line tables whatever the inputs show (norvex-calc lists both).

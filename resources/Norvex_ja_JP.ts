@@ -388,6 +388,10 @@
         <translation>目標 Δμt は 0 より大きくしてください</translation>
     </message>
     <message>
+        <source>The wanted μt must be above 0</source>
+        <translation>目標 μt は 0 より大きくしてください</translation>
+    </message>
+    <message>
         <source>No edge at the calculation point: choose an element and edge</source>
         <translation>計算点に吸収端がありません: 元素と吸収端を選んでください</translation>
     </message>

@@ -27,6 +27,10 @@ private slots:
     void fileWithoutSourceIsTyped();
     void weightsWithoutDensity();
     void refusedInputChangesNothing();
+    void numbersAsTheFieldsTakeThem_data();
+    void numbersAsTheFieldsTakeThem();
+    void muTWithoutBinder_data();
+    void muTWithoutBinder();
     void resultsStayFinite();
     void bothWishesMet_data();
     void bothWishesMet();
@@ -71,6 +75,9 @@ void TestDocument::densityOfAFormula_data()
     QTest::newRow("compound in the shipped table") << "Fe2O3" << "shipped" << 5.2;
     QTest::newRow("binder in the shipped table") << "C6H10O5" << "shipped" << 1.5;
     QTest::newRow("hydrate") << QStringLiteral("CuSO4·5H2O") << "shipped" << 2.286;
+    QTest::newRow("hydrate with a point") << "CuSO4.5H2O" << "shipped" << 2.286;
+    QTest::newRow("hydrate with a blank") << "CuSO4 5H2O" << "shipped" << 2.286;
+    QTest::newRow("subscript digits") << QStringLiteral("Fe₂O₃") << "shipped" << 5.2;
     QTest::newRow("element") << "Cu" << "element" << 8.96;
     QTest::newRow("in no table") << "Cs2ZrCl6" << "none" << qQNaN();
     QTest::newRow("invalid formula") << "Qq2" << "none" << qQNaN();
@@ -241,6 +248,95 @@ void TestDocument::refusedInputChangesNothing()
         QVERIFY(error.contains(QLatin1String(key)));
     }
     QCOMPARE(sampleToJson(doc.inputs()), before);
+}
+
+// Typed text is read as the key's field reads it, whoever types it.
+void TestDocument::numbersAsTheFieldsTakeThem_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value"); // NaN: refused
+    QTest::addColumn<QString>("error");
+    QTest::newRow("decimal comma") << "target_mg" << "1,5" << 1.5 << "";
+    QTest::newRow("mass in mg") << "binder_mg" << "150 mg" << 150.0 << "";
+    QTest::newRow("diameter in mm") << "diameter_mm" << "13mm" << 13.0 << "";
+    QTest::newRow("energy in keV") << "excitation_kev" << "9 keV" << 9.0 << "";
+    QTest::newRow("share in mol%") << "mol_percent" << "5 mol%" << 5.0 << "";
+    QTest::newRow("density") << "target_density" << "5,2 g/cm3" << 5.2 << "";
+    QTest::newRow("thickness in its unit") << "thickness" << "0.5 mm" << 0.5 << "";
+    QTest::newRow("thousands or decimals") << "target_mg" << "1,500" << qQNaN() << "target_mg: 1,500: write 1500 or 1.5";
+    QTest::newRow("another field's unit") << "diameter_mm" << "13 cm" << qQNaN() << "diameter_mm: not a number: \"13 cm\"";
+    QTest::newRow("thickness in another unit") << "thickness" << "5 um" << qQNaN() << "thickness: not a number";
+    QTest::newRow("out of range with a unit") << "diameter_mm" << "0 mm" << qQNaN() << "diameter_mm: must be above 0: 0";
+}
+
+void TestDocument::numbersAsTheFieldsTakeThem()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QFETCH(QString, error);
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", QStringLiteral("Fe2O3"));
+    const QByteArray before = sampleToJson(doc.inputs());
+    QString why;
+    QCOMPARE(doc.set(key, text, &why), !std::isnan(value));
+    if (std::isnan(value)) {
+        QVERIFY2(why.startsWith(error), qPrintable(why));
+        QCOMPARE(sampleToJson(doc.inputs()), before);
+    } else {
+        QCOMPARE(sampleToObject(doc.inputs()).value(key).toDouble(), value);
+    }
+}
+
+// Without a binder a wanted mu t is met by the target's amount: the
+// thickness where a density gives one, else the weight.
+void TestDocument::muTWithoutBinder_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("targetMg"); // typed weight, or empty
+    QTest::addColumn<bool>("film");
+    QTest::addColumn<double>("wanted");
+    QTest::addColumn<QString>("why"); // empty: met
+    QTest::newRow("tablet") << "Fe2O3" << "" << false << 2.5 << "";
+    QTest::newRow("film") << "Cu" << "" << true << 1.0 << "";
+    QTest::newRow("tablet without density, by weight") << "Cs2ZrCl6" << "5" << false << 2.0 << "";
+    QTest::newRow("nothing to solve for") << "Fe2O3" << "" << false << 0.0 << "The wanted \u03bct must be above 0";
+    QTest::newRow("no amount") << "Cs2ZrCl6" << "" << false << 2.0 << "The sample has no thickness to scale";
+}
+
+void TestDocument::muTWithoutBinder()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, targetMg);
+    QFETCH(bool, film);
+    QFETCH(double, wanted);
+    QFETCH(QString, why);
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "binder", QString());
+    set(doc, "target", formula);
+    set(doc, "film_on_base", film ? QStringLiteral("true") : QStringLiteral("false"));
+    if (!targetMg.isEmpty())
+        set(doc, "target_mg", targetMg);
+    const Results &r = doc.results();
+    const SampleState before = r.sample;
+    const double own = r.muT;
+
+    QCOMPARE(doc.solveMuT(wanted), why);
+    if (!why.isEmpty()) {
+        QCOMPARE(r.sample.tgtWeight, before.tgtWeight);
+        QCOMPARE(r.sample.cylThick, before.cylThick);
+        return;
+    }
+    QVERIFY2(std::fabs(r.muT / wanted - 1) < 1e-12, qPrintable(QString::number(r.muT, 'g', 17)));
+    // mu t is proportional to the amount: the weight follows it, no binder added.
+    QVERIFY(std::fabs(r.sample.tgtWeight / before.tgtWeight / (wanted / own) - 1) < 1e-12);
+    QCOMPARE(r.totalMg, r.sample.tgtWeight * 1000);
+    QCOMPARE(std::isfinite(r.thickness), targetMg.isEmpty());
+    if (targetMg.isEmpty())
+        QVERIFY(std::fabs(r.sample.cylThick / before.cylThick / (wanted / own) - 1) < 1e-12);
 }
 
 // Whatever is missing, the scan and spectra a paint reads are finite.

@@ -104,7 +104,32 @@ void TestFormula::parse_data()
     row("hydrate inside a square group", "[CaSO4*2H2O]1[SiO2]1",
         "Ca 0.00580814 S 0.00580814 O 0.06813541 H 0.02323256 Si 0.01664328",
         "Ca0.00580814 S0.00580814 O0.0681354 H0.0232326 Si0.0166433 ");
-    row("point between groups stays decimal", "CaSO4.5H2O", "Ca 1 S 1 O 5.5 H 2", "Ca1 S1 O5.5 H2 ");
+    // A period or blanks before a counted water, or a period before a group,
+    // separate hydrate parts as "·" does; every other point is a decimal point.
+    const char *const gypsum = "Ca 1 S 1 O 6 H 4";
+    row("point before water", "CaSO4.2H2O", gypsum, "Ca1 S1 O6 H4 ");
+    row("blank before water", "CaSO4 2H2O", gypsum, "Ca1 S1 O6 H4 ");
+    row("blanks around the point", "CaSO4 . 2H2O", gypsum, "Ca1 S1 O6 H4 ");
+    row("two-digit count", "Na2CO3.10H2O", "Na 2 C 1 O 13 H 20", "Na2 C1 O13 H20 ");
+    row("point after a symbol", "Na2S.9H2O", "Na 2 S 1 H 18 O 9", "Na2 S1 H18 O9 ");
+    row("blank after a symbol", "Na2S 9H2O", "Na 2 S 1 H 18 O 9", "Na2 S1 H18 O9 ");
+    row("half water after a point", "CaSO4.0.5H2O", "Ca 1 S 1 O 4.5 H 1", "Ca1 S1 O4.5 H1 ");
+    row("point before a part without count", "KOH.H2O", "K 1 O 2 H 3", "K1 O2 H3 ");
+    row("oxides joined by a point", "CaO.SiO2", "Ca 1 O 3 Si 1", "Ca1 O3 Si1 ");
+    row("point hydrate inside a group", "(CaSO4.2H2O)2", "Ca 2 S 2 O 12 H 8", "Ca2 S2 O12 H8 ");
+    row("blank between a number and a counted group", "Fe2O3 2SiO2", "Fe 2 O 7 Si 2", "Fe2 O7 Si2 ");
+    row("decimal amounts before symbols", "Ca0.7Na0.3FeO3", "Ca 0.7 Na 0.3 Fe 1 O 3", "Ca0.7 Na0.3 Fe1 O3 ");
+    row("decimal amounts above 1", "Fe1.5Ca1.5O4", "Fe 1.5 Ca 1.5 O 4", "Fe1.5 Ca1.5 O4 ");
+    row("decimal amount at the end", "Fe2O3.5", "Fe 2 O 3.5", "Fe2 O3.5 ");
+    row("decimal amount before water", "Fe0.5H2O", "Fe 0.5 H 2 O 1", "Fe0.5 H2 O1 ");
+    row("decimal group multiplier", "(Fe)1.5(O)2", "Fe 1.5 O 2", "Fe1.5 O2 ");
+    row("counted oxide after a point stays decimal", "Fe2O3.2SiO2", "Fe 2 O 5.2 Si 1", "Fe2 O5.2 Si1 ");
+    row("peroxide is no water", "CaSO4.5H2O2", "Ca 1 S 1 O 6.5 H 2", "Ca1 S1 O6.5 H2 ");
+    row("blank and count after a symbol", "Fe 2O3", "Fe 2 O 3", "Fe2 O3 ");
+    row("point both separates and may be decimal", "Fe2O3.2SiO2.2H2O", "",
+        QStringLiteral("Fe2O3.2SiO2.2H2O: write Fe2O3\u00b72SiO2\u00b72H2O or Fe2O3.2SiO2\u00b72H2O"));
+    row("soda-lime glass by oxides", "Na2O.CaO.6SiO2", "",
+        QStringLiteral("Na2O.CaO.6SiO2: write Na2O\u00b7CaO\u00b76SiO2 or Na2O\u00b7CaO.6SiO2"));
     row("decimal comma in amounts", "Ca0,7Fe0,3O", "Ca 0.7 Fe 0.3 O 1", "Ca0.7 Fe0.3 O1 ");
     row("overflowing amount dropped",
         "Fe" + QString(310, QLatin1Char('9')) + "O", "O 1", "O1 ");
@@ -169,6 +194,9 @@ void TestFormula::pathologicalInputStaysLinear_data()
         many += QStringLiteral("FeOHCNSiArKCa");
     QTest::newRow("many repeated symbols")
         << many << QString::fromLatin1("Fe20000 O20000 H20000 C20000 N20000 Si20000 Ar20000 K20000 Ca20000 ");
+    QTest::newRow("many hydrate points")
+        << "CaSO4" + QStringLiteral(".2H2O").repeated(n / 5) << "Ca1 S1 O80004 H160000 ";
+    QTest::newRow("many points in one number") << "Fe" + QStringLiteral("1.").repeated(n / 2) + "O" << "O1 ";
     QTest::newRow("many weight groups")
         << QStringLiteral("[Fe]1").repeated(n / 5) << "Fe716.243 "; // 40000 / 55.847
 }

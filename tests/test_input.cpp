@@ -419,7 +419,11 @@ void TestInput::typedFormulas_data()
     QTest::newRow("hydrate, middle dot") << "CuSO4\u00b75H2O" << "Cu1 S1 O9 H10 ";
     QTest::newRow("hydrate, bullet") << "CuSO4\u20225H2O" << "Cu1 S1 O9 H10 ";
     QTest::newRow("hydrate, asterisk") << "CuSO4*5H2O" << "Cu1 S1 O9 H10 ";
-    QTest::newRow("point stays decimal") << "CuSO4.5H2O" << "Cu1 S1 O5.5 H2 ";
+    QTest::newRow("hydrate, point") << "CuSO4.5H2O" << "Cu1 S1 O9 H10 ";
+    QTest::newRow("hydrate, blank") << "CuSO4 5H2O" << "Cu1 S1 O9 H10 ";
+    QTest::newRow("point stays decimal") << "Fe2O3.5" << "Fe2 O3.5 ";
+    QTest::newRow("point both ways") << "Al2O3.2SiO2.2H2O"
+                                     << QStringLiteral("Al2O3.2SiO2.2H2O: write Al2O3·2SiO2·2H2O or Al2O3.2SiO2·2H2O");
     QTest::newRow("decimal commas") << "La0,7Sr0,3MnO3" << "La0.7 Sr0.3 Mn1 O3 ";
 }
 

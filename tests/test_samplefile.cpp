@@ -61,6 +61,13 @@ private slots:
     void settingsStayInTheTestsHome();
     void openedValuesKeptExactly();
     void batchAndOverrides();
+    void optionNumbersAsTheFieldsTakeThem_data();
+    void optionNumbersAsTheFieldsTakeThem();
+    void conflictingOptionsRefused_data();
+    void conflictingOptionsRefused();
+    void helpWhateverElseIsGiven_data();
+    void helpWhateverElseIsGiven();
+    void solveAsTheWindowDoes_data();
     void solveAsTheWindowDoes();
     void solveRefusedAsTheWindowRefuses_data();
     void solveRefusedAsTheWindowRefuses();
@@ -388,32 +395,47 @@ void TestSampleFile::badFileLeavesForm()
     QVERIFY(w.statusBar()->currentMessage().contains(QLatin1String("binder_mg")));
 }
 
+// A fault of the command line stops the run before any result; a sample
+// that cannot be read or computed is reported among the others.
 void TestSampleFile::badInputExitStatus_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("results"); // still printed
     const QString good = write(QStringLiteral("good.norvex"), "{\"target\": \"Fe2O3\"}");
-    QTest::newRow("missing file") << QStringList{dir.filePath("none.norvex")} << "none.norvex";
-    QTest::newRow("negative I0") << QStringList{"--target", "Fe2O3", "--i0", "-1"} << "i0: must be 0 or more: -1";
-    QTest::newRow("a directory") << QStringList{dir.path()} << "not a regular file";
-    QTest::newRow("empty scan path") << QStringList{good, "--scan", ""} << "--scan needs a file name";
-    QTest::newRow("scan onto a folder") << QStringList{good, "--scan", dir.path()} << "not a regular file";
+    QTest::newRow("missing file") << QStringList{dir.filePath("none.norvex")} << "none.norvex" << true;
+    QTest::newRow("negative I0") << QStringList{"--target", "Fe2O3", "--i0", "-1"} << "--i0: must be 0 or more: -1" << false;
+    QTest::newRow("a directory") << QStringList{dir.path()} << "not a regular file" << true;
+    QTest::newRow("empty scan path") << QStringList{good, "--scan", ""} << "--scan needs a file name" << false;
+    QTest::newRow("scan onto a folder") << QStringList{good, "--scan", dir.path()} << "not a regular file" << true;
     QTest::newRow("two files to standard output")
-        << QStringList{good, "--scan", "-", "--data", "-"} << "only one file can go to standard output";
-    QTest::newRow("malformed") << QStringList{write("bad.norvex", "{\"target\"")} << "not a sample file";
-    QTest::newRow("wrong type") << QStringList{write("type.norvex", "{\"i0\": [1]}")} << "i0: expected a number";
-    QTest::newRow("huge") << QStringList{write("huge.norvex", "{\"target_mg\": 1e308}")} << "target_mg: number out of range";
-    QTest::newRow("unknown option") << QStringList{"--colour", "red"} << "unknown option --colour";
-    QTest::newRow("not a number") << QStringList{"--target", "Fe2O3", "--thickness", "1,5x"} << "thickness: not a number";
-    QTest::newRow("invalid formula") << QStringList{"--target", "Xq"} << "target: invalid formula";
-    QTest::newRow("bad edge") << QStringList{good, "--edge", "Fe"} << "--edge";
-    QTest::newRow("bad filter") << QStringList{good, "--filter1", "Al:0.1"} << "--filter1";
-    QTest::newRow("bad crystal") << QStringList{good, "--detector", "Xx"} << "detector: \"Si\" or \"Ge\"";
-    QTest::newRow("bad FWHM") << QStringList{good, "--fwhm", "narrow"} << "fwhm_kev: not a number";
-    QTest::newRow("negative thickness") << QStringList{"--target", "Fe2O3", "--thickness", "-1"} << "thickness: must be above 0: -1";
-    QTest::newRow("negative crystal") << QStringList{good, "--crystal-mm", "-0.1"} << "crystal_mm: must be 0 or more: -0.1";
-    QTest::newRow("share above 100") << QStringList{good, "--wt-percent", "100.5"} << "wt_percent: must be above 0 and at most 100: 100.5";
-    QTest::newRow("polarisation above 1") << QStringList{good, "--polarisation", "1.2"} << "polarisation: must be from 0 to 1: 1.2";
+        << QStringList{good, "--scan", "-", "--data", "-"} << "only one file can go to standard output" << false;
+    QTest::newRow("malformed") << QStringList{write("bad.norvex", "{\"target\"")} << "not a sample file" << true;
+    // A file's fault names the file and its key.
+    QTest::newRow("wrong type") << QStringList{write("type.norvex", "{\"i0\": [1]}")} << "type.norvex: i0: expected a number" << true;
+    QTest::newRow("huge") << QStringList{write("huge.norvex", "{\"target_mg\": 1e308}")} << "target_mg: number out of range" << true;
+    QTest::newRow("unknown option") << QStringList{"--colour", "red"} << "unknown option --colour" << false;
+    QTest::newRow("unknown option after a file") << QStringList{good, "--colour"} << "unknown option --colour" << false;
+    QTest::newRow("missing value") << QStringList{"--target", "Fe2O3", "--diameter"} << "--diameter needs a value" << false;
+    QTest::newRow("not a number") << QStringList{"--target", "Fe2O3", "--thickness", "1,5x"} << "--thickness: not a number" << false;
+    QTest::newRow("thousands or decimals") << QStringList{"--target", "Fe2O3", "--target-mg", "1,500"}
+                                           << "--target-mg: 1,500: write 1500 or 1.5" << false;
+    QTest::newRow("another option's unit") << QStringList{good, "--diameter", "13 keV"}
+                                           << "--diameter: not a number: \"13 keV\"" << false;
+    QTest::newRow("wanted value not a number") << QStringList{good, "--solve-mu-t", "lots"}
+                                               << "--solve-mu-t: not a number: \"lots\"" << false;
+    QTest::newRow("invalid formula") << QStringList{"--target", "Xq"} << "target: invalid formula" << true;
+    QTest::newRow("bad edge") << QStringList{good, "--edge", "Fe"} << "--edge" << false;
+    QTest::newRow("unknown edge") << QStringList{good, "--edge", "Fe:Q"} << "--edge: unknown edge \"Q\"" << false;
+    QTest::newRow("bad filter") << QStringList{good, "--filter1", "Al:0.1"} << "--filter1" << false;
+    QTest::newRow("bad filter thickness") << QStringList{good, "--filter1", "Al:thin:2.7"} << "--filter1: not a number" << false;
+    QTest::newRow("bad crystal") << QStringList{good, "--detector", "Xx"} << "--detector: \"Si\" or \"Ge\"" << false;
+    QTest::newRow("bad FWHM") << QStringList{good, "--fwhm", "narrow"} << "--fwhm: not a number" << false;
+    QTest::newRow("negative thickness") << QStringList{"--target", "Fe2O3", "--thickness", "-1"} << "--thickness: must be above 0: -1" << false;
+    QTest::newRow("negative crystal") << QStringList{good, "--crystal-mm", "-0.1"} << "--crystal-mm: must be 0 or more: -0.1" << false;
+    QTest::newRow("share above 100") << QStringList{good, "--wt-percent", "100.5"} << "--wt-percent: must be above 0 and at most 100: 100.5" << false;
+    QTest::newRow("polarisation above 1") << QStringList{good, "--polarisation", "1.2"} << "--polarisation: must be from 0 to 1: 1.2" << false;
+    QTest::newRow("wanted value not met") << QStringList{good, "--solve-mu-t", "0.001"} << "--solve-mu-t: The wanted" << true;
 }
 
 // Output that cannot be written (a full disk, a closed pipe) is a failure
@@ -603,8 +625,10 @@ void TestSampleFile::badInputExitStatus()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
+    QFETCH(bool, results);
     const Run run = calc(args);
     QCOMPARE(run.status, 2);
+    QCOMPARE(!run.out.isEmpty(), results);
     const QList<QByteArray> lines = run.err.trimmed().split('\n');
     QVERIFY2(!lines.isEmpty() && QString::fromUtf8(run.err).contains(message), run.err.constData());
     for (const QByteArray &l : lines) {
@@ -724,11 +748,132 @@ void TestSampleFile::secondaryFluorescenceSwitch()
         QCOMPARE(got, primary);
 }
 
+// Typed into the window or given as options, the same numbers.
+void TestSampleFile::optionNumbersAsTheFieldsTakeThem_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("key");      // of the JSON output
+    QTest::addColumn<QString>("expected"); // as text
+    QTest::newRow("decimal comma") << "--target-mg" << "1,5" << "target_mg" << "1.5";
+    QTest::newRow("diameter in mm") << "--diameter" << "13 mm" << "diameter_mm" << "13";
+    QTest::newRow("energy in keV") << "--calc-point" << "7,2 keV" << "calc_point_kev" << "7.2";
+    QTest::newRow("share in %") << "--mol-percent" << "5 %" << "mol_percent" << "5";
+    QTest::newRow("density in g/cm3") << "--target-density" << "5,2 g/cm3" << "target_density" << "5.2";
+    QTest::newRow("thickness with its unit") << "--thickness" << "200 nm" << "thickness" << "200";
+    QTest::newRow("which sets the unit") << "--thickness" << "200 nm" << "thickness_unit" << "nm";
+    QTest::newRow("micrometres") << "--thickness" << "5 \u00b5m" << "thickness_unit" << "um";
+}
+
+void TestSampleFile::optionNumbersAsTheFieldsTakeThem()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, value);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    const Run run = calc({QStringLiteral("--json"), QStringLiteral("--target"), QStringLiteral("Fe2O3"), option, value});
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QCOMPARE(run.status, 0);
+    const QJsonObject o = QJsonDocument::fromJson(run.out).array()[0].toObject();
+    QCOMPARE(o.value(key).toVariant().toString(), expected);
+}
+
+// Options are typed in order; one that would undo an earlier one is refused
+// with both named, and nothing is computed or written.
+void TestSampleFile::conflictingOptionsRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message"); // empty: taken
+    const QStringList fe{"--target", "Fe2O3"};
+    QTest::newRow("share, then binder weight") << fe + QStringList{"--wt-percent", "0.5", "--binder-mg", "160"}
+                                               << "--binder-mg 160 would change --wt-percent 0.5 to 0.2814";
+    QTest::newRow("share before the formula") << QStringList{"--wt-percent", "20"} + fe
+                                              << "--target Fe2O3 would change --wt-percent 20 to 100";
+    QTest::newRow("both shares") << fe + QStringList{"--mol-percent", "10", "--wt-percent", "20"}
+                                 << "--wt-percent 20 would change --mol-percent 10";
+    QTest::newRow("thickness, then diameter") << fe + QStringList{"--thickness", "1", "--diameter", "13"}
+                                              << "--diameter 13 would change --thickness 1";
+    QTest::newRow("unit after a thickness with its own") << fe + QStringList{"--thickness", "5 um", "--unit", "cm"}
+                                                         << "--unit cm would change --thickness 5 um to \"cm\"";
+    QTest::newRow("solved edge step, then thickness") << fe + QStringList{"--solve-edge-step", "1", "--thickness", "2"}
+                                                      << "--thickness 2 would change --solve-edge-step 1";
+    QTest::newRow("both solves without a binder")
+        << fe + QStringList{"--binder", "", "--solve-edge-step", "1", "--solve-mu-t", "2.5"}
+        << "--solve-mu-t 2.5 would change --solve-edge-step 1";
+    QTest::newRow("formula, then share") << QStringList{"--binder", "C6H10O5"} + fe + QStringList{"--wt-percent", "20"} << "";
+    QTest::newRow("both weights") << fe + QStringList{"--target-mg", "10", "--binder-mg", "100"} << "";
+    QTest::newRow("diameter, then thickness") << fe + QStringList{"--diameter", "13", "--thickness", "1"} << "";
+    QTest::newRow("edge step, then mu t, as in the window")
+        << fe + QStringList{"--binder", "BN", "--solve-edge-step", "1", "--solve-mu-t", "2.5"} << "";
+    QTest::newRow("repeated option") << fe + QStringList{"--target-mg", "10", "--target-mg", "20"} << "";
+    QTest::newRow("options after a file replace those before")
+        << QStringList{"--mol-percent", "10", write("conflict.norvex", "{\"target\": \"Fe2O3\"}"), "--target-mg", "20"}
+        << "";
+}
+
+void TestSampleFile::conflictingOptionsRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const QString data = dir.filePath(QStringLiteral("conflict.csv"));
+    QFile::remove(data);
+    const Run run = calc(args + QStringList{QStringLiteral("--data"), data});
+    if (message.isEmpty()) {
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+        QCOMPARE(run.status, 0);
+        QVERIFY(!run.out.isEmpty());
+        QVERIFY(QFile::exists(data));
+        return;
+    }
+    QCOMPARE(run.status, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(!QFile::exists(data));
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.startsWith(QStringLiteral("norvex-calc: ") + message) && err.contains(QStringLiteral("give only one")),
+             qPrintable(err));
+}
+
+void TestSampleFile::helpWhateverElseIsGiven_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("alone") << QStringList{"--help"};
+    QTest::newRow("after an unknown option") << QStringList{"--colour", "-h"};
+    QTest::newRow("after a refused value") << QStringList{"--target-mg", "1,500", "--help"};
+}
+
+// Help is asked for: it is printed, and nothing is said to be wrong.
+void TestSampleFile::helpWhateverElseIsGiven()
+{
+    QFETCH(QStringList, args);
+    const Run run = calc(args);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QVERIFY(run.out.startsWith("Usage: norvex-calc"));
+    for (const char *said : {"decimal comma", "would undo an earlier one", "without a binder"})
+        QVERIFY2(run.out.contains(said), said);
+}
+
+void TestSampleFile::solveAsTheWindowDoes_data()
+{
+    QTest::addColumn<QString>("binder");
+    QTest::addColumn<QString>("edgeStep"); // empty: not asked for
+    QTest::addColumn<QString>("muT");
+    QTest::newRow("edge step, then mu t by the binder") << "BN" << "1" << "2.5";
+    // Pure target: its amount gives the mu t.
+    QTest::newRow("no binder, decimal comma") << "" << "" << "2,5";
+}
+
 void TestSampleFile::solveAsTheWindowDoes()
 {
-    const Run run = calc({QStringLiteral("--json"), QStringLiteral("--lines"), QStringLiteral("--target"),
-                          QStringLiteral("Fe2O3"), QStringLiteral("--solve-edge-step"), QStringLiteral("1"),
-                          QStringLiteral("--solve-mu-t"), QStringLiteral("2.5")});
+    QFETCH(QString, binder);
+    QFETCH(QString, edgeStep);
+    QFETCH(QString, muT);
+    QStringList args{QStringLiteral("--json"), QStringLiteral("--lines"), QStringLiteral("--binder"), binder,
+                     QStringLiteral("--target"), QStringLiteral("Fe2O3")};
+    if (!edgeStep.isEmpty())
+        args << QStringLiteral("--solve-edge-step") << edgeStep;
+    const Run run = calc(args << QStringLiteral("--solve-mu-t") << muT);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
     QCOMPARE(run.status, 0);
     const QJsonObject o = QJsonDocument::fromJson(run.out).array()[0].toObject();
 
@@ -737,17 +882,20 @@ void TestSampleFile::solveAsTheWindowDoes()
         QLineEdit *f = w.findChild<QLineEdit *>(name);
         f->setText(v);
         QTest::keyClick(f, Qt::Key_Return);
+        w.grab();
     };
+    enter("SetBndCmp", binder);
     enter("SetTgtCmp", QStringLiteral("Fe2O3"));
-    w.grab();
-    enter("SetDMuT", QStringLiteral("1"));
-    w.grab();
-    enter("SetMuT", QStringLiteral("2.5"));
-    w.grab();
+    if (!edgeStep.isEmpty())
+        enter("SetDMuT", edgeStep);
+    enter("SetMuT", muT);
     QCOMPARE(o.value("target_mg").toDouble(), w.sampleState().tgtWeight * 1000);
     QCOMPARE(o.value("binder_mg").toDouble(), w.sampleState().bndWeight * 1000);
+    QCOMPARE(text(w, "SetTgtWeight"), formatResult(o.value("target_mg").toDouble()));
+    QCOMPARE(text(w, "SampleThickness"), formatResult(o.value("thickness").toDouble()));
     QCOMPARE(text(w, "MuPt"), formatResult(o.value("mu_t").toDouble()));
     QVERIFY(std::fabs(o.value("mu_t").toDouble() - 2.5) < 1e-9);
+    QVERIFY(w.statusBar()->currentMessage().isEmpty());
 
     // Lines of both tables, with positive intensities in photons/s.
     int table1 = 0, table2 = 0;
@@ -762,23 +910,26 @@ void TestSampleFile::solveAsTheWindowDoes()
 
 void TestSampleFile::solveRefusedAsTheWindowRefuses_data()
 {
+    QTest::addColumn<QString>("binder");
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("why");
-    QTest::newRow("edge step 0") << "--solve-edge-step" << "0" << "The wanted \u0394\u03bct must be above 0";
-    QTest::newRow("edge step below 0") << "--solve-edge-step" << "-1" << "The wanted \u0394\u03bct must be above 0";
-    QTest::newRow("mu t below the target's") << "--solve-mu-t" << "0.1" << "is below the target's own";
+    QTest::newRow("edge step 0") << "BN" << "--solve-edge-step" << "0" << "The wanted \u0394\u03bct must be above 0";
+    QTest::newRow("edge step below 0") << "BN" << "--solve-edge-step" << "-1" << "The wanted \u0394\u03bct must be above 0";
+    QTest::newRow("mu t below the target's") << "BN" << "--solve-mu-t" << "0.1" << "is below the target's own";
+    QTest::newRow("mu t 0 without a binder") << "" << "--solve-mu-t" << "0" << "The wanted \u03bct must be above 0";
 }
 
 // A wanted value the window refuses leaves the sample as it was here too,
 // with the window's reason.
 void TestSampleFile::solveRefusedAsTheWindowRefuses()
 {
+    QFETCH(QString, binder);
     QFETCH(QString, option);
     QFETCH(QString, value);
     QFETCH(QString, why);
     const QStringList sample{QStringLiteral("--json"), QStringLiteral("--target"), QStringLiteral("Fe2O3"),
-                             QStringLiteral("--binder"), QStringLiteral("BN")};
+                             QStringLiteral("--binder"), binder};
     const Run plain = calc(sample);
     const Run refused = calc(sample + QStringList{option, value});
     QCOMPARE(refused.status, 2);
