@@ -757,7 +757,7 @@ void TestSampleFile::optionNumbersAsTheFieldsTakeThem_data()
     QTest::addColumn<QString>("expected"); // as text
     QTest::newRow("decimal comma") << "--target-mg" << "1,5" << "target_mg" << "1.5";
     QTest::newRow("diameter in mm") << "--diameter" << "13 mm" << "diameter_mm" << "13";
-    QTest::newRow("energy in keV") << "--calc-point" << "7,2 keV" << "calc_point_kev" << "7.2";
+    QTest::newRow("energy in keV") << "--calc-point" << "0,7081 keV" << "calc_point_kev" << "0.7081"; // Fe L3
     QTest::newRow("share in %") << "--mol-percent" << "5 %" << "mol_percent" << "5";
     QTest::newRow("density in g/cm3") << "--target-density" << "5,2 g/cm3" << "target_density" << "5.2";
     QTest::newRow("thickness with its unit") << "--thickness" << "200 nm" << "thickness" << "200";
