@@ -48,9 +48,9 @@ void TestConsistency::windowAndCalcAgree_data()
         << QList<Step>{{"SetTgtCmp", "Fe2O3"}, {"SetCylDiam", "13"}}
         << QStringList{"--target", "Fe2O3", "--diameter", "13"} << "shipped";
     QTest::newRow("Pt film, 200 nm, L3")
-        << QList<Step>{{"SetTgtCmp", "Pt"}, {"FilmOnBase", "on"}, {"SampleThickness", "200"}, {"ThickUnit", "3"},
+        << QList<Step>{{"SetTgtCmp", "Pt"}, {"FilmOnBase", "on"}, {"ThickUnit", "3"}, {"SampleThickness", "200"},
                        {"SelectAE", "3"}}
-        << QStringList{"--target", "Pt", "--film", "--thickness", "200", "--unit", "nm", "--edge", "Pt:L3"}
+        << QStringList{"--target", "Pt", "--film", "--unit", "nm", "--thickness", "200", "--edge", "Pt:L3"}
         << "element";
     QTest::newRow("Cu in cellulose, 10 mol %")
         << QList<Step>{{"SetBndCmp", "C6H10O5"}, {"SetTgtCmp", "Cu"}, {"SetTgtBndMolR", "10"}}
