@@ -56,7 +56,9 @@ static const QTemporaryDir &workDir()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static DensTable table; // no rows of its own: the fuzz build has no resources
+    // No rows of its own: the fuzz build has no resources. No per-user table
+    // either, which every input would grow, in the user's own home.
+    static DensTable table{QString()};
     const QString path = workDir().filePath(QStringLiteral("Dens.dat"));
 
     QByteArrayList parts = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size)).split('\0');
