@@ -677,5 +677,15 @@ Do you want to replace it?</source>
         <source>Too large: %1</source>
         <translation>大きすぎます: %1</translation>
     </message>
+    <message>
+        <source>Spectra (*.txt)</source>
+        <translation>スペクトル (*.txt)</translation>
+    </message>
+    <message>
+        <source>The sample has unsaved changes.
+Do you want to save them?</source>
+        <translation>試料に保存されていない変更があります。
+保存しますか?</translation>
+    </message>
 </context>
 </TS>
