@@ -26,10 +26,10 @@ const QString kShippedTable = QStringLiteral(":Dens0.dat");
 constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 constexpr int kMaxLineChars = 64 * 1024;
 
-// A usable density from a row, or 0.
-double rowDensity(const QStringList &row)
+// A usable density from a table's text, or 0.
+double rowDensity(const QString &text)
 {
-    const double v = norvex::readNumber(row.value(1));
+    const double v = norvex::readNumber(text);
     return v > 0 ? v : 0;
 }
 
@@ -69,7 +69,7 @@ void DensTable::load(const QString &path)
     read(path, &rows, workingDir);
 }
 
-void DensTable::read(const QString &path, QVector<QStringList> *listed, Densities &last)
+void DensTable::read(const QString &path, QVector<QStringList> *listed, Records &all)
 {
     // Only a regular file of sane size: a FIFO would block in open(), a link
     // to a device or a huge file would never end or exhaust memory.
@@ -125,8 +125,7 @@ void DensTable::read(const QString &path, QVector<QStringList> *listed, Densitie
         if (fields.size() < 3)
             continue;
         // A repeat still counts as the latest record of its density.
-        if (const double d = rowDensity(fields); d > 0)
-            last.insert(fields[0], d);
+        all.append({fields[0], fields[1]});
         if (!listed)
             continue;
         const uint h = hashOf(fields);
@@ -221,23 +220,22 @@ bool DensTable::append(const QString &name, const QString &density)
         recorded = appendTo(userTable, QDir::toNativeSeparators(userTable)) || recorded;
     }
     // Found again in this run when either table has it.
-    if (const double d = rowDensity({name, density}); recorded && d > 0)
-        typed.insert(name.trimmed(), d);
+    if (recorded)
+        typed.append({name.trimmed(), density});
     return failure.isEmpty();
 }
 
 bool DensTable::lookup(const QString &name, double &density, QString &source) const
 {
-    const std::pair<const Densities *, QString> tables[] = {
+    const std::pair<const Records *, QString> tables[] = {
         {&typed, kWorkingTable}, {&workingDir, kWorkingTable}, {&perUser, userTable}, {&shipped, kShippedTable}};
     const QString key = name.trimmed();
-    for (const auto &[table, file] : tables) {
-        const auto it = table->constFind(key);
-        if (it != table->cend()) {
-            density = *it;
-            source = file;
-            return true;
-        }
-    }
+    for (const auto &[table, file] : tables)
+        for (int i = table->size(); i-- > 0;)
+            if (const Record &r = table->at(i); r.name == key && rowDensity(r.density) > 0) {
+                density = rowDensity(r.density);
+                source = file;
+                return true;
+            }
     return false;
 }

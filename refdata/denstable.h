@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVector>
@@ -41,15 +40,20 @@ public:
     QVector<QStringList> rows;
 
 private:
-    using Densities = QHash<QString, double>;
-    // Each table's last usable density for a name, repeats included.
-    void read(const QString &path, QVector<QStringList> *listed, Densities &last);
+    // Name and density text of every line of a table, repeats included: the
+    // last usable one is the density last recorded there.
+    struct Record {
+        QString name;
+        QString density;
+    };
+    using Records = QVector<Record>;
+    void read(const QString &path, QVector<QStringList> *listed, Records &all);
 
     QString userTable;
-    Densities typed; // this run's entries, also in the user tables
-    Densities workingDir;
-    Densities perUser;
-    Densities shipped;
+    Records typed; // this run's entries, also in the user tables
+    Records workingDir;
+    Records perUser;
+    Records shipped;
     QString failure;
     QString failedTable;
 };
