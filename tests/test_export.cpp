@@ -412,8 +412,7 @@ void TestExport::plotImageThroughTheDialog_data()
     QTest::addColumn<bool>("earlier"); // a file of that name is there
     QTest::addColumn<int>("replace");  // the answer to the question
     QTest::addColumn<QStringList>("asked");
-    const QStringList named{"size"};
-    QTest::newRow("new name") << false << int(QMessageBox::NoButton) << named;
+    QTest::newRow("new name") << false << int(QMessageBox::NoButton) << QStringList{"size"};
     QTest::newRow("replaced") << true << int(QMessageBox::Yes) << QStringList{"replace", "size"};
     QTest::newRow("kept") << true << int(QMessageBox::No) << QStringList{"replace"};
 }

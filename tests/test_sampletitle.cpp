@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -157,6 +158,8 @@ void TestSampleTitle::closingAsks()
     QFETCH(bool, closes);
     const QString saved = dir.filePath(QStringLiteral("closing.norvex"));
     QFile::remove(saved);
+    QSettings settings(QStringLiteral("Norvex"), QStringLiteral("Norvex"));
+    settings.remove(QStringLiteral("window"));
     showAndPaint();
     if (change)
         enter("SetTgtCmp", QStringLiteral("Fe2O3"));
@@ -179,6 +182,8 @@ void TestSampleTitle::closingAsks()
     delete watch;
     QCOMPARE(asked, change);
     QCOMPARE(w->isVisible(), !closes);
+    // The question comes first: a refused close keeps no geometry either.
+    QCOMPARE(settings.contains(QStringLiteral("window/geometry")), closes);
     QCOMPARE(QFile::exists(saved), named);
     if (named) {
         SampleInputs in;
