@@ -38,6 +38,9 @@ bool writeAll(int fd, const QByteArray &data)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // The window's names: its per-user density table is read here too.
+    QCoreApplication::setOrganizationName(QStringLiteral("Norvex"));
+    QCoreApplication::setApplicationName(QStringLiteral("Norvex"));
     // The density tables' notes (no Dens.dat here) are for the window's log,
     // not for a command's error output.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {

@@ -628,8 +628,8 @@ QString calcUsage()
         "  before --target) is refused, naming both: give one, or reorder them. Repeating an\n"
         "  option replaces it.\n"
         "Output: an aligned table (default), --csv (one row per sample) or --json;\n"
-        "  each with the densities used and where each came from (typed, Dens.dat in the\n"
-        "  working directory, shipped, element, or none: then what needs it is empty);\n"
+        "  each with the densities used and where each came from (typed, Dens.dat here or\n"
+        "  in your data folder, shipped, element, or none: then what needs it is empty);\n"
         "  each with the F-XAFS check: thin x, thick a, amplitude factor, case and the\n"
         "  largest target amount keeping the amplitude at 0.95 (mol %, mg).\n"
         "  --lines also lists the fluorescence lines of both tables, with Table 2's scatter\n"
@@ -737,7 +737,7 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
 
     std::vector<Result> results;
     // The density tables as the window reads them: the working directory's
-    // Dens.dat over the shipped one.
+    // Dens.dat over the per-user one over the shipped one.
     const DensTable densities;
     SampleDocument doc(db, &densities);
     doc.setBothTables(lines);

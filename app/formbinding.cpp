@@ -235,7 +235,7 @@ void FormBinding::typedDensity(bool target)
     const double v = target ? model.inputs().targetDensity : model.inputs().binderDensity;
     if (guard.typed() && !densities.append(formula, QString::number(v, 'g', 10)))
         status->showMessage(
-            text("Cannot add the density to %1: %2").arg(QStringLiteral("Dens.dat"), densities.appendFailure()));
+            text("Cannot add the density to %1: %2").arg(densities.appendFailedTable(), densities.appendFailure()));
 }
 
 void FormBinding::typedEdge()

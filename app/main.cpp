@@ -20,6 +20,9 @@ int main(int argc, char *argv[])
     const bool japanese = japaneseWanted(argc, argv);
 
     QApplication app(argc, argv);
+    // The per-user density table lives under these names, shared with norvex-calc.
+    QCoreApplication::setOrganizationName(QStringLiteral("Norvex"));
+    QCoreApplication::setApplicationName(QStringLiteral("Norvex"));
     initNorvexResources();
     QTranslator translator;
     if (japanese) {

@@ -9,7 +9,9 @@
 #include "app/plotpopout.h"
 #include "app/samplefilemenu.h"
 #include "app/sampleform.h"
+#include "app/sampletitle.h"
 #include "app/wheelguard.h"
+#include "app/windowgeometry.h"
 #include "document/samplemodel.h"
 #include "fluorescence/dataexport.h"
 #include "refdata/denstable.h"
@@ -18,8 +20,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QDir>
-#include <QFileDialog>
 #include <QPainter>
 #include <QStatusBar>
 
@@ -38,6 +38,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     ui.setupUi(this);
     // The plot keeps its height; the form scrolls or folds away above it.
     ui.mainSplitter->setCollapsible(1, false);
+    new WindowGeometry(this, ui.mainSplitter);
     densTable = std::make_unique<DensTable>();
     model = std::make_unique<SampleModel>(loaded(xrayDb), densTable.get());
 
@@ -61,12 +62,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(ui.GView1, &GView::mouseDoubleClicked, ui.GView1, QOverload<>::of(&QWidget::update));
     connect(ui.GView1, &GView::wheelMoved, plot, &PlotController::wheelMoved);
 
-    saveDialog = std::make_unique<QFileDialog>();
-    saveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    saveDialog->setNameFilters({tr("Data files (*.dat)"), tr("Any files (*)")});
-    saveDialog->setDirectory(QDir::current().absolutePath());
-    connect(ui.actionSave_Spectrum, &QAction::triggered, saveDialog.get(), &QWidget::show);
-    connect(saveDialog.get(), &QFileDialog::fileSelected, this, &MainWindow::SaveSpectrum);
     sampleMenu = new SampleFileMenu(ui.menuFile, ui.actionSave_Spectrum, this);
     connect(sampleMenu, &SampleFileMenu::openRequested, this, &MainWindow::openSample);
     connect(sampleMenu, &SampleFileMenu::saveRequested, this, &MainWindow::saveSample);
@@ -75,14 +70,16 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(ui.FluoBox, &QGroupBox::toggled, this, &MainWindow::showHideFBox);
     connect(ui.FilmOnBase, &QRadioButton::toggled, this, &MainWindow::toggledFOB);
 
-    plotMenu = new PlotMenu(menuBar(), ui.menuFile, ui.action_Quit, this, ui.GView1,
+    plotMenu = new PlotMenu(menuBar(), ui.menuFile, ui.action_Quit, ui.actionSave_Spectrum, this, ui.GView1,
                             [this](QPainter *p, const QSize &s) { paintPicture(p, s); }, statusBar());
     connect(plotMenu, &PlotMenu::exportDataRequested, this, &MainWindow::exportData);
+    connect(plotMenu, &PlotMenu::saveSpectrumRequested, this, &MainWindow::SaveSpectrum);
 
     popOut = new PlotPopOut(this, ui);
     connect(ui.PopDocB, &QPushButton::clicked, popOut, &PlotPopOut::toggle);
 
     form->start();
+    new SampleTitle(this, *model, sampleMenu);
 }
 
 MainWindow::~MainWindow()

@@ -25,7 +25,6 @@ class PlotMenu;
 class PlotPopOut;
 class QCheckBox;
 class QDialog;
-class QFileDialog;
 class QPainter;
 class SampleFileMenu;
 class SampleModel;
@@ -51,7 +50,6 @@ public:
     double calculationPoint() const;
     double calculatedDMuT() const;
     QDialog *separatePlotWindow() const;
-    QFileDialog *saveSpectrumDialog() const { return saveDialog.get(); }
     // mu t of the sample at an energy; whether the last change gave a usable scan.
     double sampleMuT(double energyKeV) const;
     bool runMuTScan() const;
@@ -87,7 +85,6 @@ private:
     // window built and dropped (tests) takes them along.
     std::unique_ptr<DensTable> densTable;
     std::unique_ptr<SampleModel> model;
-    std::unique_ptr<QFileDialog> saveDialog;
     SampleFileMenu *sampleMenu = nullptr;
     FxafsPanel *fxafsPanel = nullptr;  // "Check mu/mut for F-XAFS"
     DetectorPanel *detector = nullptr; // detector and scattering

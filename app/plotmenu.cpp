@@ -19,8 +19,8 @@ QString text(const char *source)
 }
 } // namespace
 
-PlotMenu::PlotMenu(QMenuBar *bar, QMenu *fileMenu, QAction *before, QWidget *dialogParent, const QWidget *plot,
-                   PlotPainter paint, QStatusBar *status)
+PlotMenu::PlotMenu(QMenuBar *bar, QMenu *fileMenu, QAction *before, QAction *spectrum, QWidget *dialogParent,
+                   const QWidget *plot, PlotPainter paint, QStatusBar *status)
     : QObject(fileMenu), parentWidget(dialogParent), plotWidget(plot), painter(std::move(paint)), statusBar(status)
 {
     auto *image = new QAction(text("Save Plot Image..."), fileMenu);
@@ -39,6 +39,7 @@ PlotMenu::PlotMenu(QMenuBar *bar, QMenu *fileMenu, QAction *before, QWidget *dia
     connect(image, &QAction::triggered, this, &PlotMenu::askImage);
     connect(data, &QAction::triggered, this, &PlotMenu::askData);
     connect(copy, &QAction::triggered, this, &PlotMenu::copy);
+    connect(spectrum, &QAction::triggered, this, &PlotMenu::askSpectrum);
 }
 
 void PlotMenu::saveImage(const QString &path, QSize size)
@@ -78,4 +79,14 @@ void PlotMenu::askData()
         askSavePath(parentWidget, text("Export Data (CSV)"), text("CSV files (*.csv)"), QStringLiteral("csv"));
     if (!path.isEmpty())
         emit exportDataRequested(path);
+}
+
+void PlotMenu::askSpectrum()
+{
+    // Text columns, so ".txt"; never "*.dat", which would list the working
+    // directory's density table, Dens.dat, as the obvious file to replace.
+    const QString path =
+        askSavePath(parentWidget, text("Save Spectrum"), text("Spectra (*.txt)"), QStringLiteral("txt"));
+    if (!path.isEmpty())
+        emit saveSpectrumRequested(path);
 }

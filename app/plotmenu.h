@@ -13,14 +13,14 @@ class QStatusBar;
 class QWidget;
 
 // File > "Save Plot Image...", "Export Data (CSV)..." (inserted before
-// `before`) and Edit > "Copy Plot". The picture comes from `paint`, the
-// window's paint code; images are written and copied here, the data export
-// is the window's.
+// `before`), the form's "Save Spectrum" (`spectrum`) and Edit > "Copy Plot".
+// The picture comes from `paint`, the window's paint code; images are
+// written and copied here, the data files by the window.
 class PlotMenu : public QObject {
     Q_OBJECT
 public:
-    PlotMenu(QMenuBar *bar, QMenu *fileMenu, QAction *before, QWidget *dialogParent, const QWidget *plot,
-             PlotPainter paint, QStatusBar *status);
+    PlotMenu(QMenuBar *bar, QMenu *fileMenu, QAction *before, QAction *spectrum, QWidget *dialogParent,
+             const QWidget *plot, PlotPainter paint, QStatusBar *status);
 
     // PNG, SVG or PDF by extension at `size`, the plot's when invalid; the
     // outcome on the status bar.
@@ -32,10 +32,12 @@ public:
 
 signals:
     void exportDataRequested(const QString &path);
+    void saveSpectrumRequested(const QString &path);
 
 private:
     void askImage();
     void askData();
+    void askSpectrum();
 
     QWidget *parentWidget;
     const QWidget *plotWidget;

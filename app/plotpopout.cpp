@@ -3,6 +3,7 @@
 #include "ui_mainwindow.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QSplitter>
 
@@ -17,6 +18,7 @@ PlotPopOut::PlotPopOut(QWidget *window, Ui::MainWindow &form) : QObject(window),
     popWindow->setLayout(popLayout);
     homeSize = window->size();
     connect(popWindow.get(), &QDialog::finished, this, &PlotPopOut::goHome);
+    window->installEventFilter(this);
 }
 
 PlotPopOut::~PlotPopOut() = default;
@@ -24,8 +26,7 @@ PlotPopOut::~PlotPopOut() = default;
 void PlotPopOut::toggle()
 {
     if (!popWindow->isHidden()) {
-        popWindow->hide();
-        goHome();
+        dock();
         return;
     }
     homeSize = mainWindow->size();
@@ -42,6 +43,19 @@ void PlotPopOut::toggle()
     if (spare > 0)
         mainWindow->resize(homeSize.width(), std::max(mainWindow->minimumSizeHint().height(), homeSize.height() - spare));
     ui.mainSplitter->setSizes({formWanted, header});
+}
+
+void PlotPopOut::dock()
+{
+    popWindow->hide();
+    goHome();
+}
+
+bool PlotPopOut::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mainWindow && event->type() == QEvent::Close && !popWindow->isHidden())
+        dock();
+    return QObject::eventFilter(watched, event);
 }
 
 void PlotPopOut::goHome()

@@ -17,6 +17,9 @@ class MainWindow;
 // "Pop/Doc": moves the plot into a window of its own and back. While it is
 // out, the panel it leaves shrinks to its header row and the form, or else
 // the window, takes the height back.
+// Closing the main window brings it back first: the plot's window would
+// otherwise keep the program running alone, and the main window's size
+// kept on closing would be the shrunk one.
 class PlotPopOut : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +29,11 @@ public:
     QDialog *dialog() const { return popWindow.get(); }
     void toggle();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void dock();
     void goHome();
 
     QWidget *mainWindow;

@@ -69,6 +69,7 @@ void SampleFileMenu::remember(const QString &path)
         recent.removeLast();
     settings().setValue(kRecentKey, recent);
     refreshRecent();
+    emit sampleFileSet(path);
 }
 
 void SampleFileMenu::refreshRecent()
@@ -77,17 +78,26 @@ void SampleFileMenu::refreshRecent()
     const QStringList recent = recentFiles();
     for (const QString &path : recent) {
         QAction *a = recentMenu->addAction(QDir::toNativeSeparators(path));
-        connect(a, &QAction::triggered, this, [this, path] { emit openRequested(path); });
+        connect(a, &QAction::triggered, this, [this, path] { open(path); });
     }
     recentMenu->setEnabled(!recent.isEmpty());
 }
 
 void SampleFileMenu::askOpen()
 {
+    // Asked first: the name would be chosen in vain when the user cancels.
+    if (!beforeOpen())
+        return;
     const QString path = QFileDialog::getOpenFileName(
         parentWidget, text("Open Sample"), QString(),
         text("Norvex samples (*.norvex)") + QStringLiteral(";;") + text("Any files (*)"));
     if (!path.isEmpty())
+        emit openRequested(path);
+}
+
+void SampleFileMenu::open(const QString &path)
+{
+    if (beforeOpen())
         emit openRequested(path);
 }
 

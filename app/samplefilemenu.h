@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QWidget;
@@ -15,22 +17,29 @@ class SampleFileMenu : public QObject {
 public:
     SampleFileMenu(QMenu *menu, QAction *before, QWidget *dialogParent);
 
-    // After a successful open or save: first in the recent list.
+    // After a successful open or save: first in the recent list, and the
+    // window's sample file.
     void remember(const QString &path);
     QStringList recentFiles() const;
     void retranslate();
+    // Asked before another sample is opened; false opens none.
+    void setBeforeOpen(std::function<bool()> check) { beforeOpen = std::move(check); }
+    // "Save Sample...": asks for the name, then saveRequested.
+    void askSave();
 
 signals:
     void openRequested(const QString &path);
     void saveRequested(const QString &path);
+    void sampleFileSet(const QString &path);
 
 private:
     void refreshRecent();
     void askOpen();
-    void askSave();
+    void open(const QString &path);
 
     QWidget *parentWidget;
     QAction *openAction;
     QAction *saveAction;
     QMenu *recentMenu;
+    std::function<bool()> beforeOpen = [] { return true; };
 };

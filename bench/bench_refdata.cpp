@@ -6,6 +6,8 @@
 
 #include <QTemporaryFile>
 
+#include <memory>
+
 #include <benchmark/benchmark.h>
 
 static void BM_LoadDatabase(benchmark::State &state)
@@ -45,16 +47,19 @@ static void BM_LoadDensTable(benchmark::State &state)
                        .arg(1 + double(i % 1009) / 100, 0, 'g', 6)
                        .toUtf8());
     file.close();
-    DensTable table; // the shipped rows come first, as at start-up
-    const QVector<QStringList> shipped = table.rows;
+    std::unique_ptr<DensTable> table;
+    int shipped = 0;
     for (auto _ : state) {
-        state.PauseTiming(); // freeing the last round's rows is not loading
-        table.rows = shipped;
+        // A fresh table, the shipped rows first as at start-up; making it and
+        // freeing the last round's is not loading.
+        state.PauseTiming();
+        table = std::make_unique<DensTable>();
+        shipped = table->rows.size();
         state.ResumeTiming();
-        table.load(file.fileName());
-        benchmark::DoNotOptimize(table.rows.size());
+        table->load(file.fileName());
+        benchmark::DoNotOptimize(table->rows.size());
     }
-    state.counters["rows"] = double(table.rows.size() - shipped.size());
+    state.counters["rows"] = double(table->rows.size() - shipped);
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LoadDensTable)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -5,9 +5,11 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMultiHash>
+#include <QStandardPaths>
 #include <QTextCodec>
 
 #include <cerrno>
@@ -18,16 +20,16 @@
 #endif
 
 namespace {
-const QString kUserTable = QStringLiteral("Dens.dat");
+const QString kWorkingTable = QStringLiteral("Dens.dat");
 const QString kShippedTable = QStringLiteral(":Dens0.dat");
 // Years of confirmations stay far below these; anything larger is not a table.
 constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 constexpr int kMaxLineChars = 64 * 1024;
 
-// A usable density from a row, or 0.
-double rowDensity(const QStringList &row)
+// A usable density from a table's text, or 0.
+double rowDensity(const QString &text)
 {
-    const double v = norvex::readNumber(row.value(1));
+    const double v = norvex::readNumber(text);
     return v > 0 ? v : 0;
 }
 
@@ -35,16 +37,39 @@ void reportCannotOpen(const QString &path)
 {
     qDebug() << QStringLiteral("Can't open [%1]").arg(path);
 }
+
+// Started in the data folder itself, the two user tables are one file: read
+// and written once.
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo x(a), y(b);
+    if (x.exists() && y.exists())
+        return x.canonicalFilePath() == y.canonicalFilePath();
+    return x.absoluteFilePath() == y.absoluteFilePath();
+}
 } // namespace
 
-DensTable::DensTable()
+DensTable::DensTable(const QString &userTablePath) : userTable(userTablePath)
 {
-    load(kShippedTable);
-    shippedRows = rows.size();
-    load(kUserTable);
+    read(kShippedTable, &rows, shipped);
+    load(kWorkingTable);
+    // Absent until the first density is confirmed: nothing to report then.
+    if (!userTable.isEmpty() && QFileInfo::exists(userTable) && !sameFile(userTable, kWorkingTable))
+        read(userTable, nullptr, perUser);
+}
+
+QString DensTable::userTablePath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/Dens.dat");
 }
 
 void DensTable::load(const QString &path)
+{
+    read(path, &rows, workingDir);
+}
+
+void DensTable::read(const QString &path, QVector<QStringList> *listed, Records &all)
 {
     // Only a regular file of sane size: a FIFO would block in open(), a link
     // to a device or a huge file would never end or exhaust memory.
@@ -60,9 +85,11 @@ void DensTable::load(const QString &path)
         return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
     };
     QMultiHash<uint, int> seen;
-    seen.reserve(rows.size());
-    for (int i = 0; i < rows.size(); ++i)
-        seen.insert(hashOf(rows[i]), i);
+    if (listed) {
+        seen.reserve(listed->size());
+        for (int i = 0; i < listed->size(); ++i)
+            seen.insert(hashOf(listed->at(i)), i);
+    }
 
     // As a text-mode stream reads it: every CR dropped, UTF-8, a BOM skipped.
     QByteArray raw = file.read(kMaxFileBytes);
@@ -97,46 +124,50 @@ void DensTable::load(const QString &path)
         }
         if (fields.size() < 3)
             continue;
+        // A repeat still counts as the latest record of its density.
+        all.append({fields[0], fields[1]});
+        if (!listed)
+            continue;
         const uint h = hashOf(fields);
         bool repeated = false;
         for (auto it = seen.constFind(h); it != seen.cend() && it.key() == h && !repeated; ++it)
-            repeated = sameKey(rows[it.value()], fields);
+            repeated = sameKey(listed->at(it.value()), fields);
         if (!repeated) {
-            seen.insert(h, rows.size());
-            rows.append(fields);
+            seen.insert(h, listed->size());
+            listed->append(fields);
         }
     }
     if (longLines > 0)
         qDebug() << QStringLiteral("Skipped lines over 64 KB in [%1]: %2").arg(path).arg(longLines);
 }
 
-bool DensTable::append(const QString &name, const QString &density)
+namespace {
+// Appends `text` and a line end to `path`; empty, or why it could not.
+QString appendLine(const QString &path, const QString &text)
 {
     // Another running program may append to the same file. Each line goes out
     // in one write() on a file opened in append mode (O_APPEND), which puts it
     // whole at the end, so lines of two programs never mix or overwrite each
     // other. Unbuffered: no stream or file buffer cuts a long line in pieces.
     // Nothing goes into a FIFO or a device, where a write may wait forever.
-    const QFileInfo info(kUserTable);
-    QFile file(kUserTable);
+    const QFileInfo info(path);
+    QFile file(path);
     if (info.exists() && !info.isFile()) {
-        reportCannotOpen(kUserTable);
-        failure = QCoreApplication::translate("MainWindow", "not a regular file");
-        return false;
+        reportCannotOpen(path);
+        return QCoreApplication::translate("MainWindow", "not a regular file");
     }
     errno = 0;
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
-        failure = fileErrorText(errno, file.errorString());
-        reportCannotOpen(kUserTable);
-        return false;
+        const QString why = fileErrorText(errno, file.errorString());
+        reportCannotOpen(path);
+        return why;
     }
 #ifdef Q_OS_WIN
     const QByteArray lineEnd("\r\n"); // what text mode wrote
 #else
     const QByteArray lineEnd("\n");
 #endif
-    QByteArray line = (name + QLatin1Char('\t') + density + QLatin1Char('\t') + QLatin1String("g/cm-3")).toUtf8()
-        + lineEnd;
+    QByteArray line = text.toUtf8() + lineEnd;
     // A write cut short (a full disk) leaves a line without its end: start a
     // new one, or this entry would be glued onto it and both be lost. Locked,
     // so that another writer's line still being copied in is not taken for
@@ -158,35 +189,53 @@ bool DensTable::append(const QString &name, const QString &density)
             continue;
         if (n <= 0) {
             const int err = n < 0 ? errno : EIO;
-            failure = fileErrorText(err, qt_error_string(err));
-            return false;
+            return fileErrorText(err, qt_error_string(err));
         }
         done += n;
     }
 #else
-    if (file.write(line) != line.size()) {
-        failure = file.errorString();
-        return false;
-    }
+    if (file.write(line) != line.size())
+        return file.errorString();
 #endif
-    appended.append({name, density});
-    return true;
+    return QString();
+}
+} // namespace
+
+bool DensTable::append(const QString &name, const QString &density)
+{
+    const QString line = name + QLatin1Char('\t') + density + QLatin1Char('\t') + QLatin1String("g/cm-3");
+    failure.clear();
+    failedTable.clear();
+    const auto appendTo = [&](const QString &path, const QString &shownAs) {
+        const QString why = appendLine(path, line);
+        if (!why.isEmpty() && failure.isEmpty()) {
+            failure = why;
+            failedTable = shownAs;
+        }
+        return why.isEmpty();
+    };
+    bool recorded = appendTo(kWorkingTable, kWorkingTable);
+    if (!userTable.isEmpty() && !sameFile(userTable, kWorkingTable)) {
+        QDir().mkpath(QFileInfo(userTable).absolutePath());
+        recorded = appendTo(userTable, QDir::toNativeSeparators(userTable)) || recorded;
+    }
+    // Found again in this run when either table has it.
+    if (recorded)
+        typed.append({name.trimmed(), density});
+    return failure.isEmpty();
 }
 
 bool DensTable::lookup(const QString &name, double &density, QString &source) const
 {
+    const std::pair<const Records *, QString> tables[] = {
+        {&typed, kWorkingTable}, {&workingDir, kWorkingTable}, {&perUser, userTable}, {&shipped, kShippedTable}};
     const QString key = name.trimmed();
-    for (int i = appended.size(); i-- > 0;)
-        if (appended[i][0] == key && rowDensity(appended[i]) > 0) {
-            density = rowDensity(appended[i]);
-            source = kUserTable;
-            return true;
-        }
-    for (int i = rows.size(); i-- > 0;)
-        if (rows[i][0] == key && rowDensity(rows[i]) > 0) {
-            density = rowDensity(rows[i]);
-            source = i >= shippedRows ? kUserTable : kShippedTable;
-            return true;
-        }
+    for (const auto &[table, file] : tables)
+        for (int i = table->size(); i-- > 0;)
+            if (const Record &r = table->at(i); r.name == key && rowDensity(r.density) > 0) {
+                density = rowDensity(r.density);
+                source = file;
+                return true;
+            }
     return false;
 }

@@ -4,28 +4,56 @@
 #include <QStringList>
 #include <QVector>
 
-// Densities of materials: the shipped table and the user's "Dens.dat" in the
-// working directory, to which every confirmed density is appended.
+// Densities of materials: the shipped table, the user's "Dens.dat" in the
+// working directory and the per-user table, a "Dens.dat" in the folder the
+// program keeps the user's data in. Every confirmed density is appended to
+// both user tables, so that it is found again when the program starts in
+// another folder. Both are the user's own records: a density from either
+// is reported as coming from "Dens.dat".
 class DensTable : public QObject {
     Q_OBJECT
 public:
-    DensTable(); // loads ":Dens0.dat", then "Dens.dat"
+    // Loads ":Dens0.dat", "Dens.dat", then `userTable` (none when empty).
+    explicit DensTable(const QString &userTable = userTablePath());
 
+    // "Dens.dat" in QStandardPaths::AppDataLocation; empty when there is none.
+    static QString userTablePath();
+
+    // Into `rows`; its densities are looked up as the working directory's.
     void load(const QString &path);
-    // False when the line could not be written; appendFailure() says why.
+    // False when the line could not be written to one of the user tables;
+    // appendFailure() says why and appendFailedTable() which (the working
+    // directory's first).
     bool append(const QString &name, const QString &density);
     // Why the last append failed, in the user's language.
     QString appendFailure() const { return failure; }
+    QString appendFailedTable() const { return failedTable; }
 
     // The density last recorded for a material: this run's entries, then
-    // "Dens.dat", then the shipped table, which also holds every element's
-    // own density. `source` names the file; false when nothing matches.
+    // "Dens.dat", the per-user table, then the shipped table, which also
+    // holds every element's own density. `source` names the file; false
+    // when nothing matches.
     bool lookup(const QString &name, double &density, QString &source) const;
 
+    // The shipped rows, then those of "Dens.dat" that repeat none before
+    // them (the first three fields); the per-user table's are not listed.
     QVector<QStringList> rows;
 
 private:
-    int shippedRows = 0;
-    QVector<QStringList> appended; // this run's entries, also in "Dens.dat"
+    // Name and density text of every line of a table, repeats included: the
+    // last usable one is the density last recorded there.
+    struct Record {
+        QString name;
+        QString density;
+    };
+    using Records = QVector<Record>;
+    void read(const QString &path, QVector<QStringList> *listed, Records &all);
+
+    QString userTable;
+    Records typed; // this run's entries, also in the user tables
+    Records workingDir;
+    Records perUser;
+    Records shipped;
     QString failure;
+    QString failedTable;
 };

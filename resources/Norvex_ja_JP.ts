@@ -697,5 +697,15 @@ Do you want to replace it?</source>
         <source>Calc. point is not on an edge of %1</source>
         <translation>計算点は %1 の吸収端ではありません</translation>
     </message>
+    <message>
+        <source>Spectra (*.txt)</source>
+        <translation>スペクトル (*.txt)</translation>
+    </message>
+    <message>
+        <source>The sample has unsaved changes.
+Do you want to save them?</source>
+        <translation>試料に保存されていない変更があります。
+保存しますか?</translation>
+    </message>
 </context>
 </TS>

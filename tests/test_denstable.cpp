@@ -1,6 +1,7 @@
 #include "refdata/resources.h"
 #include "refdata/denstable.h"
 
+#include "denstables.h"
 #include "filesizelimit.h"
 #include "messagecapture.h"
 
@@ -33,15 +34,23 @@ QByteArray userTableBytes()
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-bool writeUserTable(const QByteArray &bytes)
+bool writeUserTable(const QByteArray &bytes, const QString &path = QStringLiteral("Dens.dat"))
 {
-    QFile f(QStringLiteral("Dens.dat"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray perUserTableBytes()
+{
+    QFile f(DensTable::userTablePath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 } // namespace
 
-// Every test runs in a fresh empty working directory, where "Dens.dat" lives.
+// Every test runs in a fresh empty working directory, where "Dens.dat" lives,
+// and without a per-user table.
 class TestDensTable : public QObject {
     Q_OBJECT
 private slots:
@@ -64,6 +73,10 @@ private slots:
     void lookup_data();
     void lookup();
     void missingPathIsNamed();
+    void perUserTableInTheTestsHome();
+    void typedDensityFoundInAnotherFolder();
+    void startedInTheDataFolder();
+    void failingPerUserTableIsNamed();
 
 private:
     std::unique_ptr<QTemporaryDir> workDir;
@@ -87,6 +100,7 @@ void TestDensTable::init()
     workDir = std::make_unique<QTemporaryDir>();
     QVERIFY(workDir->isValid());
     QVERIFY(QDir::setCurrent(workDir->path()));
+    QVERIFY(removeDensityTables());
 }
 
 void TestDensTable::cleanup()
@@ -100,8 +114,9 @@ void TestDensTable::withoutUserTable()
     MessageCapture capture;
     DensTable table;
     QCOMPARE(table.rows, kShipped);
-    QCOMPARE(capture.messages, QStringList{kCannotOpenUserTable});
+    QCOMPARE(capture.messages, QStringList{kCannotOpenUserTable}); // a missing per-user table is no fault
     QVERIFY(!QFile::exists(QStringLiteral("Dens.dat"))); // reading creates nothing
+    QVERIFY(!QFileInfo::exists(QFileInfo(DensTable::userTablePath()).absolutePath()));
 }
 
 void TestDensTable::readsUserTable_data()
@@ -167,6 +182,10 @@ void TestDensTable::appendWritesOneLine()
                                           "Fe2O3\t5.24\tg/cm-3\n"
                                           "Fe2O3\t5.24\tg/cm-3\n"
                                           "SiO2\t\tg/cm-3\n"));
+    // The per-user table, and its folder, come with the first entry.
+    QCOMPARE(perUserTableBytes(), QByteArray("Fe2O3\t5.24\tg/cm-3\n"
+                                             "Fe2O3\t5.24\tg/cm-3\n"
+                                             "SiO2\t\tg/cm-3\n"));
     QCOMPARE(table.rows, kShipped + QVector<QStringList>({{"CuS", "8.96", "g/cm-3"}}));
     QCOMPARE(capture.messages, QStringList());
 }
@@ -205,7 +224,9 @@ void TestDensTable::tornLineIsNotGluedOn()
     QSKIP("needs a file size limit");
 #else
     const QByteArray start("CuS\t8.96\tg/cm-3\n");
+    // Both user tables as long, so the disk fills up in both at once.
     QVERIFY(writeUserTable(start));
+    QVERIFY(writeUserTable(start, DensTable::userTablePath()));
     MessageCapture capture;
     DensTable table;
     {
@@ -217,6 +238,7 @@ void TestDensTable::tornLineIsNotGluedOn()
     QCOMPARE(userTableBytes(), start + "CuO\t6.");
     QVERIFY(table.append(QStringLiteral("NiO"), QStringLiteral("6.67")));
     QCOMPARE(userTableBytes(), start + "CuO\t6.\nNiO\t6.67\tg/cm-3\n");
+    QCOMPARE(perUserTableBytes(), userTableBytes());
 
     double density = 0;
     QString source;
@@ -356,34 +378,54 @@ void TestDensTable::missingPathIsNamed()
 void TestDensTable::lookup_data()
 {
     QTest::addColumn<QByteArray>("userTable");
+    QTest::addColumn<QByteArray>("perUserTable");
     QTest::addColumn<QStringList>("appends"); // name, density, name, density ...
     QTest::addColumn<QString>("name");
     QTest::addColumn<double>("density"); // 0: nothing found
     QTest::addColumn<QString>("source");
     const QString shipped = QStringLiteral(":Dens0.dat"), user = QStringLiteral("Dens.dat");
-    QTest::newRow("binder from xraylib's compounds") << QByteArray() << QStringList() << "C12H22O11" << 1.5805 << shipped;
-    QTest::newRow("oxide from xraylib's compounds") << QByteArray() << QStringList() << "Fe2O3" << 5.2 << shipped;
-    QTest::newRow("element's own density") << QByteArray() << QStringList() << "Cu" << 8.96 << shipped;
-    QTest::newRow("last shipped entry wins") << QByteArray() << QStringList() << "Al" << 2.6989 << shipped;
-    QTest::newRow("blanks around the name") << QByteArray() << QStringList() << " BN " << 2.2 << shipped;
-    QTest::newRow("unknown material") << QByteArray() << QStringList() << "PtO2" << 0.0 << QString();
-    QTest::newRow("user table over shipped") << QByteArray("Fe2O3\t5.24\tg/cm-3\nFe2O3\t5.1\tg/cm-3\n")
+    const QString perUser = DensTable::userTablePath();
+    const QByteArray none;
+    QTest::newRow("binder from xraylib's compounds") << none << none << QStringList() << "C12H22O11" << 1.5805 << shipped;
+    QTest::newRow("oxide from xraylib's compounds") << none << none << QStringList() << "Fe2O3" << 5.2 << shipped;
+    QTest::newRow("element's own density") << none << none << QStringList() << "Cu" << 8.96 << shipped;
+    QTest::newRow("last shipped entry wins") << none << none << QStringList() << "Al" << 2.6989 << shipped;
+    QTest::newRow("blanks around the name") << none << none << QStringList() << " BN " << 2.2 << shipped;
+    QTest::newRow("unknown material") << none << none << QStringList() << "PtO2" << 0.0 << QString();
+    QTest::newRow("user table over shipped") << QByteArray("Fe2O3\t5.24\tg/cm-3\nFe2O3\t5.1\tg/cm-3\n") << none
                                              << QStringList() << "Fe2O3" << 5.1 << user;
-    QTest::newRow("unusable density skipped") << QByteArray("Cu\t-\tg/cm-3\n") << QStringList() << "Cu"
+    QTest::newRow("unusable density skipped") << QByteArray("Cu\t-\tg/cm-3\n") << none << QStringList() << "Cu"
                                               << 8.96 << shipped;
-    QTest::newRow("this run's entry first") << QByteArray("PtO2\t10\tg/cm-3\n")
+    QTest::newRow("this run's entry first") << QByteArray("PtO2\t10\tg/cm-3\n") << QByteArray("PtO2\t12\tg/cm-3\n")
                                             << QStringList{"PtO2", "11.8"} << "PtO2" << 11.8 << user;
+    // The last line of a table is the last record, though it repeats an
+    // earlier line or a shipped one.
+    QTest::newRow("density confirmed again")
+        << QByteArray("Fe2O3\t5.24\tg/cm-3\nFe2O3\t5.1\tg/cm-3\nFe2O3\t5.24\tg/cm-3\n") << none << QStringList()
+        << "Fe2O3" << 5.24 << user;
+    QTest::newRow("shipped row recorded by the user") << QByteArray("Al\t2.7\tg/cm-3\n") << QByteArray("Al\t3\tg/cm-3\n")
+                                                      << QStringList() << "Al" << 2.7 << user;
+    QTest::newRow("per-user table over shipped") << none << QByteArray("Fe2O3\t5.3\tg/cm-3\nCu\t-\tg/cm-3\n")
+                                                 << QStringList() << "Fe2O3" << 5.3 << perUser;
+    QTest::newRow("unusable per-user density skipped") << none << QByteArray("Cu\t-\tg/cm-3\n") << QStringList()
+                                                       << "Cu" << 8.96 << shipped;
+    QTest::newRow("working directory over per-user table")
+        << QByteArray("Fe2O3\t5.24\tg/cm-3\n") << QByteArray("Fe2O3\t5.3\tg/cm-3\n") << QStringList() << "Fe2O3"
+        << 5.24 << user;
 }
 
 void TestDensTable::lookup()
 {
     QFETCH(QByteArray, userTable);
+    QFETCH(QByteArray, perUserTable);
     QFETCH(QStringList, appends);
     QFETCH(QString, name);
     QFETCH(double, density);
     QFETCH(QString, source);
     if (!userTable.isEmpty())
         QVERIFY(writeUserTable(userTable));
+    if (!perUserTable.isEmpty())
+        QVERIFY(writeUserTable(perUserTable, DensTable::userTablePath()));
     MessageCapture capture;
     DensTable table;
     for (int i = 0; i + 1 < appends.size(); i += 2)
@@ -393,6 +435,83 @@ void TestDensTable::lookup()
     QCOMPARE(table.lookup(name, got, from), density > 0);
     QCOMPARE(got, density);
     QCOMPARE(from, source);
+}
+
+// Tests write the per-user table in their own temporary home, never the user's.
+void TestDensTable::perUserTableInTheTestsHome()
+{
+    const QString path = DensTable::userTablePath();
+    QVERIFY2(path.startsWith(QDir::tempPath() + QStringLiteral("/norvex-test-home-")), qPrintable(path));
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Dens.dat"));
+}
+
+// A density confirmed in one folder is found when the program starts in
+// another; the working directory's tables stay each folder's own.
+void TestDensTable::typedDensityFoundInAnotherFolder()
+{
+    {
+        DensTable first;
+        QVERIFY(first.append(QStringLiteral("PtO2"), QStringLiteral("11.8")));
+    }
+    QCOMPARE(userTableBytes(), QByteArray("PtO2\t11.8\tg/cm-3\n"));
+
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    MessageCapture capture;
+    DensTable next;
+    double density = 0;
+    QString source;
+    QVERIFY(next.lookup(QStringLiteral("PtO2"), density, source));
+    QCOMPARE(density, 11.8);
+    QCOMPARE(source, DensTable::userTablePath());
+    QCOMPARE(next.rows, kShipped);
+    QCOMPARE(capture.messages, QStringList{kCannotOpenUserTable});
+    QVERIFY(!QFile::exists(QStringLiteral("Dens.dat")));
+}
+
+// Working in the data folder, the two user tables are one file: each entry
+// is written once.
+void TestDensTable::startedInTheDataFolder()
+{
+    const QString folder = QFileInfo(DensTable::userTablePath()).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir::setCurrent(folder));
+    {
+        DensTable first;
+        QVERIFY(first.append(QStringLiteral("PtO2"), QStringLiteral("11.8")));
+    }
+    DensTable next;
+    QVERIFY(next.append(QStringLiteral("NiO"), QStringLiteral("6.67")));
+    QCOMPARE(perUserTableBytes(), QByteArray("PtO2\t11.8\tg/cm-3\nNiO\t6.67\tg/cm-3\n"));
+    double density = 0;
+    QString source;
+    QVERIFY(next.lookup(QStringLiteral("PtO2"), density, source));
+    QCOMPARE(source, QStringLiteral("Dens.dat"));
+}
+
+// A per-user table that cannot be written is named; the working directory's
+// still gets the entry, and this run finds it.
+void TestDensTable::failingPerUserTableIsNamed()
+{
+    QVERIFY(QDir().mkpath(DensTable::userTablePath())); // a folder in its place
+    MessageCapture capture;
+    DensTable table;
+    QVERIFY(!table.append(QStringLiteral("PtO2"), QStringLiteral("11.8")));
+    QCOMPARE(table.appendFailedTable(), QDir::toNativeSeparators(DensTable::userTablePath()));
+    QCOMPARE(table.appendFailure(), QStringLiteral("not a regular file"));
+    QCOMPARE(userTableBytes(), QByteArray("PtO2\t11.8\tg/cm-3\n"));
+    double density = 0;
+    QString source;
+    QVERIFY(table.lookup(QStringLiteral("PtO2"), density, source));
+    QCOMPARE(density, 11.8);
+    const QString cannotOpenPerUser = "\"Can't open [" + DensTable::userTablePath() + "]\"";
+    QCOMPARE(capture.messages, (QStringList{kCannotOpenUserTable, cannotOpenPerUser, cannotOpenPerUser}));
+
+    // Both failing: the working directory's is the one named.
+    QVERIFY(QFile::remove(QStringLiteral("Dens.dat")) && QDir().mkdir(QStringLiteral("Dens.dat")));
+    QVERIFY(!table.append(QStringLiteral("Cs2ZrCl6"), QStringLiteral("3.3")));
+    QCOMPARE(table.appendFailedTable(), QStringLiteral("Dens.dat"));
+    QVERIFY(!table.lookup(QStringLiteral("Cs2ZrCl6"), density, source)); // recorded nowhere
 }
 
 QTEST_GUILESS_MAIN(TestDensTable)

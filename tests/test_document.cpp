@@ -7,6 +7,8 @@
 #include "refdata/resources.h"
 #include "refdata/xraydatabase.h"
 
+#include "denstables.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -59,7 +61,7 @@ void TestDocument::init()
 {
     QVERIFY(dir.isValid());
     QDir::setCurrent(dir.path());
-    QFile::remove(QStringLiteral("Dens.dat"));
+    QVERIFY(removeDensityTables());
 }
 
 void TestDocument::cleanup()

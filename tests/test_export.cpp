@@ -6,6 +6,7 @@
 #include "refdata/savefile.h"
 
 #include "filesizelimit.h"
+#include "modaldialogs.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -16,6 +17,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QImage>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -31,6 +35,7 @@ private slots:
     void init();
     void cleanup();
     void headerAndData();
+    void throughTheDialog_data();
     void throughTheDialog();
     void thicknessUnitInHeader();
     void invalidTargetStillWrites();
@@ -43,6 +48,8 @@ private slots:
     void fluorescenceColumnIsFresh();
     void plotImages_data();
     void plotImages();
+    void plotImageThroughTheDialog_data();
+    void plotImageThroughTheDialog();
     void dataCsv();
 
 private:
@@ -122,26 +129,64 @@ void TestExport::headerAndData()
     QCOMPARE(status(), QStringLiteral("Saved %1").arg(path));
 }
 
+void TestExport::throughTheDialog_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("spectrum suffix") << "dialog.txt" << "dialog.txt";
+    QTest::newRow("no suffix") << "dialog" << "dialog.txt";
+    QTest::newRow("own suffix kept") << "dialog.dat" << "dialog.dat";
+}
+
+// "Save Spectrum" asks in a modal dialog that lists spectra, not the density
+// table beside them, and gives a bare name the spectrum suffix.
 void TestExport::throughTheDialog()
 {
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
     enter("SetTgtCmp", QStringLiteral("Fe2O3"));
-    const QString path = dir.filePath(QStringLiteral("dialog.dat"));
-    QFileDialog *d = w->saveSpectrumDialog();
-    QCOMPARE(d->nameFilters(), (QStringList{QStringLiteral("Data files (*.dat)"), QStringLiteral("Any files (*)")}));
-    QCOMPARE(d->acceptMode(), QFileDialog::AcceptSave);
-    QSignalSpy selected(d, &QFileDialog::fileSelected);
-    d->show();
-    d->selectFile(path);
-    QMetaObject::invokeMethod(d, "accept");
-    QCOMPARE(selected.count(), 1);
+    QFile densities(dir.filePath(QStringLiteral("Dens.dat"))); // in the folder the dialog opens in
+    QVERIFY(densities.open(QIODevice::Append));
+    QStringList filters;
+    QString suffix;
+    bool modal = false;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    whenShown([&](QFileDialog *d) {
+        filters = d->nameFilters();
+        suffix = d->defaultSuffix();
+        mode = d->acceptMode();
+        modal = QApplication::activeModalWidget() == d;
+        d->setDirectory(dir.path());
+        d->selectFile(typed);
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    QAction *action = w->findChild<QAction *>("actionSave_Spectrum");
+    action->trigger();
+    QCOMPARE(filters, QStringList{QStringLiteral("Spectra (*.txt)")});
+    QCOMPARE(suffix, QStringLiteral("txt"));
+    QCOMPARE(mode, QFileDialog::AcceptSave);
+    QVERIFY(modal);
+    // The files the dialog lists are those its filters match.
+    QStringList patterns;
+    const QRegularExpression inBrackets(QStringLiteral("\\(([^)]*)\\)"));
+    for (const QString &f : filters)
+        patterns += inBrackets.match(f).captured(1).split(QLatin1Char(' '));
+    QVERIFY(QDir::match(patterns, QStringLiteral("spectrum.txt")));
+    QVERIFY(!QDir::match(patterns, QStringLiteral("Dens.dat")));
+    const QString path = dir.filePath(saved);
     QCOMPARE(lines(path).size(), 2031);
+    QCOMPARE(status(), QStringLiteral("Saved %1").arg(path));
 
     // Cancelling writes nothing.
-    const QString other = dir.filePath(QStringLiteral("cancelled.dat"));
-    d->show();
-    d->selectFile(other);
-    QMetaObject::invokeMethod(d, "reject");
-    QVERIFY(!QFile::exists(other));
+    QFile::remove(path);
+    whenShown([&](QFileDialog *d) {
+        d->setDirectory(dir.path());
+        d->selectFile(typed);
+        QMetaObject::invokeMethod(d, "reject");
+    });
+    action->trigger();
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(!QFile::exists(dir.filePath(typed)));
 }
 
 void TestExport::thicknessUnitInHeader()
@@ -360,6 +405,67 @@ void TestExport::plotImages()
     menu->saveImage(bad);
     QVERIFY(!QFile::exists(bad));
     QVERIFY(status().startsWith(QStringLiteral("Cannot write %1: ").arg(bad)));
+}
+
+void TestExport::plotImageThroughTheDialog_data()
+{
+    QTest::addColumn<bool>("earlier"); // a file of that name is there
+    QTest::addColumn<int>("replace");  // the answer to the question
+    QTest::addColumn<QStringList>("asked");
+    QTest::newRow("new name") << false << int(QMessageBox::NoButton) << QStringList{"size"};
+    QTest::newRow("replaced") << true << int(QMessageBox::Yes) << QStringList{"replace", "size"};
+    QTest::newRow("kept") << true << int(QMessageBox::No) << QStringList{"replace"};
+}
+
+// A name without a suffix is saved as PNG; the image size is asked once the
+// name is settled (the replace question answered), and the save works.
+void TestExport::plotImageThroughTheDialog()
+{
+    QFETCH(bool, earlier);
+    QFETCH(int, replace);
+    QFETCH(QStringList, asked);
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    const QString png = dir.filePath(QStringLiteral("named.png"));
+    QFile::remove(png);
+    if (earlier) {
+        QFile f(png);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("earlier picture\n");
+    }
+    QStringList questions;
+    bool sizeWhileNaming = false;
+    // Any size question is answered, expected or not, so that none can hang the test.
+    const QPointer<QTimer> sizeWatch = whenShown([&](QInputDialog *size) {
+        questions << QStringLiteral("size");
+        for (QWidget *top : QApplication::topLevelWidgets())
+            sizeWhileNaming |= top->isVisible() && (qobject_cast<QFileDialog *>(top) || qobject_cast<QMessageBox *>(top));
+        size->setTextValue(size->comboBoxItems().value(1)); // 1600 x 1000
+        size->accept();
+    });
+    whenShown([&](QFileDialog *d) {
+        d->setDirectory(dir.path());
+        d->selectFile(QStringLiteral("named"));
+        if (earlier)
+            whenShown([&](QMessageBox *box) {
+                questions << QStringLiteral("replace");
+                box->button(QMessageBox::StandardButton(replace))->click();
+            });
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    w->findChild<QAction *>("actionSave_Plot_Image")->trigger();
+    delete sizeWatch;
+    QCOMPARE(questions, asked);
+    QVERIFY(!sizeWhileNaming);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("named"))));
+    QFile f(png);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    if (asked.contains(QStringLiteral("size"))) {
+        QCOMPARE(QImage::fromData(bytes, "PNG").size(), PlotMenu::kFigureSize);
+        QCOMPARE(status(), QStringLiteral("Saved %1").arg(png));
+    } else {
+        QCOMPARE(bytes, QByteArray("earlier picture\n"));
+    }
 }
 
 void TestExport::dataCsv()

@@ -577,6 +577,9 @@ void TestForm::catalogueTextsOutsideTheForm_data()
     QTest::newRow("[mm]") << "[mm]" << "[mm]";
     QTest::newRow("[um]") << "[um]" << "[um]";
     QTest::newRow("[nm]") << "[nm]" << "[nm]";
+    QTest::newRow("Save Spectrum filter") << "Spectra (*.txt)" << "スペクトル (*.txt)";
+    QTest::newRow("unsaved changes") << "The sample has unsaved changes.\nDo you want to save them?"
+                                     << "試料に保存されていない変更があります。\n保存しますか?";
 }
 
 void TestForm::catalogueTextsOutsideTheForm()

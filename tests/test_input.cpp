@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/numberinput.h"
 #include "refdata/resources.h"
+#include "denstables.h"
 #include "filesizelimit.h"
 #include "plotmouse.h"
 
@@ -131,7 +132,7 @@ void TestInput::initTestCase()
 
 void TestInput::init()
 {
-    QFile::remove(QStringLiteral("Dens.dat"));
+    QVERIFY(removeDensityTables());
     w = std::make_unique<MainWindow>();
     plot()->setFixedSize(800, 500);
     w->show();
@@ -699,6 +700,14 @@ void TestInput::failedAppendIsReported()
     QCOMPARE(status(), QStringLiteral("Cannot add the density to Dens.dat: not a regular file"));
     QCOMPARE(w->sampleState().tgtDens, 5.24);
     QVERIFY(QDir().rmdir(QStringLiteral("Dens.dat")));
+
+    // The per-user table is named by its path.
+    const QString perUser = DensTable::userTablePath();
+    QVERIFY(QFile::remove(perUser) && QDir().mkpath(perUser));
+    type("SetTgtDens", "5.3");
+    QCOMPARE(status(), QStringLiteral("Cannot add the density to %1: not a regular file")
+                           .arg(QDir::toNativeSeparators(perUser)));
+    QVERIFY(QDir().rmdir(perUser));
 
 #ifdef Q_OS_UNIX
     // The disk fills up halfway through the line.

@@ -1,20 +1,26 @@
 // The main window as a user meets it: defaults after start-up, languages,
-// panel switches, Pop/Doc, and the sample calculator driven through its
-// fields by object name.
+// panel switches, Pop/Doc, modal file dialogs, the remembered geometry, and
+// the sample calculator driven through its fields by object name.
 #include "app/mainwindow.h"
 #include "app/styles.h"
 #include "document/samplemodel.h"
 #include "refdata/resources.h"
 
+#include "denstables.h"
+#include "modaldialogs.h"
+
 #include <QComboBox>
+#include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -36,6 +42,10 @@ private slots:
     void binderOrBase();
     void secondaryFluorescenceSwitch();
     void popDocReturnsThePlot();
+    void closingBringsThePlotBack();
+    void geometryRemembered();
+    void dialogsAreModal_data();
+    void dialogsAreModal();
     void fitsALaptopScreen_data();
     void fitsALaptopScreen();
     void targetWithDefaults();
@@ -89,6 +99,9 @@ private:
         return m;
     }
 
+    QSplitter *splitter() { return w->findChild<QSplitter *>("mainSplitter"); }
+    static QSettings settings() { return QSettings(QStringLiteral("Norvex"), QStringLiteral("Norvex")); }
+
     QTemporaryDir workDir; // "Dens.dat" is written into the working directory
     std::unique_ptr<MainWindow> w;
 };
@@ -102,6 +115,8 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
+    // Every window starts with its own layout, none kept by an earlier test.
+    settings().remove(QStringLiteral("window"));
     w = std::make_unique<MainWindow>();
 }
 
@@ -245,6 +260,98 @@ void TestMainWindow::popDocReturnsThePlot()
     QVERIFY(w->height() <= before.height());
     popDoc->click();
     QVERIFY(plot->height() >= 250);
+}
+
+// Closing the window while the plot is out brings it back first: its own
+// window would keep the program running, and the size kept would be the
+// shrunk one.
+void TestMainWindow::closingBringsThePlotBack()
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QSize before = w->size();
+    w->findChild<QPushButton *>("PopDocB")->click();
+    QVERIFY(w->separatePlotWindow()->isVisible());
+    QVERIFY(w->close());
+    QVERIFY(!w->separatePlotWindow()->isVisible());
+    QCOMPARE(w->findChild<QWidget *>("GView1")->parentWidget(), w->findChild<QWidget *>("HomeBase"));
+    MainWindow next;
+    QCOMPARE(next.size(), before);
+}
+
+// Size and splitter as the window was closed, in the settings of the test's home.
+void TestMainWindow::geometryRemembered()
+{
+    QVERIFY2(settings().fileName().startsWith(QDir::tempPath() + QStringLiteral("/norvex-test-home-")),
+             qPrintable(settings().fileName()));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->resize(1000, 760);
+    QTest::qWait(0);
+    const QList<int> sizes = splitter()->sizes();
+    splitter()->setSizes({sizes[0] - 60, sizes[1] + 60});
+    const QList<int> kept = splitter()->sizes();
+    QVERIFY(kept != sizes);
+    QVERIFY(w->close());
+
+    w = std::make_unique<MainWindow>();
+    QCOMPARE(w->size(), QSize(1000, 760));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCOMPARE(splitter()->sizes(), kept);
+}
+
+void TestMainWindow::dialogsAreModal_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char *name : {"actionOpen_Sample", "actionSave_Sample", "actionSave_Spectrum", "actionSave_Plot_Image",
+                             "actionExport_Data"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// While a file dialog is open the window takes no keys, and no second
+// dialog opens over the first.
+void TestMainWindow::dialogsAreModal()
+{
+    QFETCH(QString, action);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QLineEdit *formula = field("SetTgtCmp");
+    formula->setFocus();
+    // Without a dialog, keys sent this way reach the field and the menu.
+    QTest::keyClick(w->windowHandle(), Qt::Key_A);
+    QCOMPARE(formula->text(), QStringLiteral("a"));
+    formula->clear();
+    bool opened = false;
+    whenShown([&](QFileDialog *d) {
+        opened = true;
+        d->reject();
+    });
+    QTest::keySequence(w->windowHandle(), QKeySequence::Open);
+    QVERIFY(opened);
+
+    bool modal = false, second = false;
+    QString typed;
+    whenShown([&](QFileDialog *d) {
+        modal = QApplication::activeModalWidget() == d;
+        const QPointer<QTimer> watch = whenShown(
+            [&](QFileDialog *other) {
+                second = true;
+                other->reject();
+            },
+            d);
+        QTest::keyClick(w->windowHandle(), Qt::Key_B);
+        for (const QKeySequence::StandardKey key : {QKeySequence::Open, QKeySequence::Save})
+            QTest::keySequence(w->windowHandle(), key);
+        typed = formula->text();
+        delete watch;
+        d->reject();
+    });
+    w->findChild<QAction *>(action)->trigger();
+    QVERIFY(modal);
+    QCOMPARE(typed, QString());
+    QVERIFY(!second);
 }
 
 void TestMainWindow::fitsALaptopScreen_data()
@@ -484,14 +591,26 @@ void TestMainWindow::wantedMuTBelowTargetChangesNothing()
 
 void TestMainWindow::densityIsRecorded()
 {
-    QFile::remove(QStringLiteral("Dens.dat"));
+    QVERIFY(removeDensityTables());
     enter("SetTgtCmp", QStringLiteral("Fe2O3"));
     type("SetTgtDens", QStringLiteral("5.24"));
     type("SetBndDens", QStringLiteral("2.1"));
-    QFile f(QStringLiteral("Dens.dat"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QByteArray("Fe2O3\t5.24\tg/cm-3\nBN\t2.1\tg/cm-3\n"));
+    for (const QString &table : {QStringLiteral("Dens.dat"), DensTable::userTablePath()}) {
+        QFile f(table);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(table));
+        QCOMPARE(f.readAll(), QByteArray("Fe2O3\t5.24\tg/cm-3\nBN\t2.1\tg/cm-3\n"));
+    }
     QCOMPARE(w->sampleState().tgtDens, 5.24);
+
+    // Started in another folder, the window finds it in the per-user table.
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    w = std::make_unique<MainWindow>();
+    QVERIFY(QDir::setCurrent(workDir.path()));
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    QCOMPARE(text("SetTgtDens"), QStringLiteral("5.24"));
+    QCOMPARE(field("SetTgtDens")->toolTip(), QStringLiteral("Density last recorded for Fe2O3 in Dens.dat"));
+    QVERIFY(!QFile::exists(elsewhere.filePath(QStringLiteral("Dens.dat"))));
 }
 
 void TestMainWindow::hostileInput()

@@ -9,6 +9,8 @@
 #include "refdata/resources.h"
 #include "fluorescence/fxafscheck.h"
 
+#include "modaldialogs.h"
+
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -59,6 +61,7 @@ private slots:
     void openReasonsInJapanese();
     void saveAsksAboutTheFullName();
     void settingsStayInTheTestsHome();
+    void calcReadsThePerUserTable();
     void openedValuesKeptExactly();
     void batchAndOverrides();
     void optionNumbersAsTheFieldsTakeThem_data();
@@ -556,21 +559,6 @@ void TestSampleFile::saveAsksAboutTheFullName()
     MainWindow w;
     w.findChild<QLineEdit *>("SetTgtCmp")->setText(QStringLiteral("Fe2O3"));
     QTest::keyClick(w.findChild<QLineEdit *>("SetTgtCmp"), Qt::Key_Return);
-    // Acts on the first visible top-level widget of type T, once shown.
-    auto whenShown = [](auto act) {
-        using T = std::remove_pointer_t<typename decltype(std::function(act))::argument_type>;
-        auto *timer = new QTimer;
-        QObject::connect(timer, &QTimer::timeout, [timer, act] {
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (auto *t = qobject_cast<T *>(top); t && t->isVisible()) {
-                    timer->deleteLater();
-                    timer->stop();
-                    act(t);
-                    return;
-                }
-        });
-        timer->start(10);
-    };
     for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
         bool asked = false;
         whenShown([&](QFileDialog *d) {
@@ -596,6 +584,31 @@ void TestSampleFile::settingsStayInTheTestsHome()
 {
     const QString file = QSettings(QStringLiteral("Norvex"), QStringLiteral("Norvex")).fileName();
     QVERIFY2(file.startsWith(QDir::tempPath() + QStringLiteral("/norvex-test-home-")), qPrintable(file));
+}
+
+// A density typed in the window is in the per-user table: norvex-calc,
+// started in another folder, finds it there and says it is the user's.
+void TestSampleFile::calcReadsThePerUserTable()
+{
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    QVERIFY2(data.startsWith(QDir::tempPath() + QStringLiteral("/norvex-test-home-")), qPrintable(data));
+    const QString table = data + QStringLiteral("/Norvex/Norvex/Dens.dat");
+    QVERIFY(QDir().mkpath(QFileInfo(table).absolutePath()));
+    {
+        QFile f(table);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("PtO2\t11.8\tg/cm-3\n");
+    }
+    const QString sample = write(QStringLiteral("pto2.norvex"), "{\"target\": \"PtO2\"}");
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    const Run run = calc({QStringLiteral("--json"), sample});
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QVERIFY(QFile::remove(table));
+    QCOMPARE(run.status, 0);
+    const QJsonObject o = QJsonDocument::fromJson(run.out).array().at(0).toObject();
+    QCOMPARE(o.value("target_density").toDouble(), 11.8);
+    QCOMPARE(o.value("target_density_source").toString(), QStringLiteral("Dens.dat"));
 }
 
 // Values an opened file gives are shown rounded and kept exactly: Enter in

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# End to end in a real X window: start "norvex -e", type a target, open a
-# tablet sample through the File menu (edge step 1 and mu t 2.5 applied, both
-# fluorescence tables on), take a screenshot, save a spectrum through the
-# File menu and the file dialog, and check the file.
+# End to end in a real X window: start "norvex -e", type a target, save it
+# as a sample (the title then names the file), open a tablet sample through
+# the File menu (edge step 1 and mu t 2.5 applied, both fluorescence tables
+# on), take a screenshot, save a spectrum through the File menu and the file
+# dialog under a name without a suffix, and check the file.
 # Usage: run_e2e.sh <build dir> [screenshot.png]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -68,6 +69,13 @@ fileDialog() {
     sleep 0.3
 }
 
+# Saved, the typed target is no unsaved change: opening asks nothing.
+xdotool key ctrl+s
+fileDialog "$work/typed" save
+[ -s "$work/typed.norvex" ] || { echo "e2e: Save Sample wrote no typed.norvex"; exit 1; }
+title=$(xdotool getwindowname "$win")
+[ "$title" = "typed.norvex - X-ray absorption / Fluorescence simulation" ] || { echo "e2e: title \"$title\""; exit 1; }
+
 # A 7 mm tablet of Fe2O3 in BN: edge step 1, then mu t 2.5 by the binder.
 sample="$work/fe2o3.norvex"
 cat > "$sample" <<'JSON'
@@ -86,13 +94,13 @@ xdotool key Tab Return Tab Return Tab Return
 sleep 0.5
 "$build/tools/norvex_screenshot" "$shot" "$win" || echo "e2e: no screenshot"
 
-out="$work/spectrum.dat"
+out="$work/spectrum.txt"
 xdotool key alt+f
 sleep 0.3
 # Open Sample, Recent Samples (now holding the sample), Save Sample, then
 # "Save Spectrum".
 xdotool key Down Down Down Return
-fileDialog "$out" save
+fileDialog "$work/spectrum" save
 for _ in $(seq 50); do [ -s "$out" ] && break; sleep 0.1; done
 [ -s "$out" ] || { echo "e2e: no spectrum file was written"; exit 1; }
 

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 
+#include <memory>
+
 namespace {
 void checkRows(const QVector<QStringList> &rows)
 {
@@ -56,8 +58,18 @@ static const QTemporaryDir &workDir()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static DensTable table; // no rows of its own: the fuzz build has no resources
     const QString path = workDir().filePath(QStringLiteral("Dens.dat"));
+    const QString caller = QDir::currentPath();
+    // A table as start-up makes it, in the working directory whose Dens.dat
+    // is the input. No rows of its own: the fuzz build has no resources. No
+    // per-user table either, which every input would grow, in the user's home.
+    const auto startUp = [&] {
+        FUZZ_CHECK(QDir::setCurrent(workDir().path()));
+        auto table = std::make_unique<DensTable>(QString());
+        FUZZ_CHECK(QDir::setCurrent(caller));
+        checkRows(table->rows);
+        return table;
+    };
 
     QByteArrayList parts = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size)).split('\0');
     const QByteArray density = parts.size() > 2 ? parts.takeLast() : QByteArray("6.31");
@@ -68,14 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size());
     }
 
-    table.rows.clear();
-    table.load(path);
-    checkRows(table.rows);
-    QVector<QStringList> expected = table.rows;
+    const std::unique_ptr<DensTable> table = startUp();
+    QVector<QStringList> expected = table->rows;
 
-    const QString caller = QDir::currentPath();
     FUZZ_CHECK(QDir::setCurrent(workDir().path()));
-    const bool appended = table.append(oneLine(name), oneLine(density));
+    const bool appended = table->append(oneLine(name), oneLine(density));
     FUZZ_CHECK(QDir::setCurrent(caller));
     FUZZ_CHECK(appended);
     QString added = oneLine(name) + QLatin1Char('\t') + oneLine(density) + QStringLiteral("\tg/cm-3");
@@ -88,9 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (fields.size() >= 3 && added.size() <= 64 * 1024 && !repeat)
         expected.append(fields);
 
-    table.rows.clear();
-    table.load(path);
-    checkRows(table.rows);
-    FUZZ_CHECK(table.rows == expected);
+    FUZZ_CHECK(startUp()->rows == expected);
     return 0;
 }
