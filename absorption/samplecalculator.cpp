@@ -67,6 +67,14 @@ bool SampleCalculator::recomputeFromWeights()
     return true;
 }
 
+bool SampleCalculator::recomputeBaseFromRatio()
+{
+    if (!target.valid)
+        return false;
+    ::recomputeBaseFromRatio(sample, target.molarMass(), binder.molarMass());
+    return true;
+}
+
 bool SampleCalculator::selectEdge(int term, int edge)
 {
     if (!target.valid || term < 0 || term >= int(target.terms.size()) || edge < 0
@@ -159,9 +167,18 @@ double SampleCalculator::muT(double energyKeV) const
     return sampleMuT(target, binder, sample.tgtPerArea, sample.bndPerTgt, energyKeV);
 }
 
+double SampleCalculator::edgeStep() const
+{
+    const double below = calcPointE - kEdgeOffset, above = calcPointE + kEdgeOffset;
+    if (sample.film)
+        return sample.tgtPerArea * (target.absorption(above) - target.absorption(below));
+    return muT(above) - muT(below);
+}
+
 double SampleCalculator::volumeCm3() const
 {
-    return tabletArea(sample.cylDiam) * sample.cylThick;
+    const bool base = sample.film && binder.valid;
+    return tabletArea(sample.cylDiam) * (sample.cylThick + (base ? sample.baseThick : 0.0));
 }
 
 double SampleCalculator::totalWeight() const

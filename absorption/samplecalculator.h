@@ -36,6 +36,9 @@ public:
     bool recomputeWeights();
     // Ratios and thickness from the weights; false without a valid target.
     bool recomputeFromWeights();
+    // A film's base for the ratio in place, at the film's weight; false
+    // without a valid target.
+    bool recomputeBaseFromRatio();
 
     // Calculation point on edge `edge` (K, LI, ...) of target term `term`;
     // false when there is no such term or the element lacks the edge.
@@ -54,10 +57,13 @@ public:
     QString wantedEdgeStepProblem(double wanted) const;
     QString wantedMuTProblem(double wanted) const;
 
+    // Through the whole sample: a film's two layers add.
     double muT(double energyKeV) const;
     double muTAbove() const { return muT(calcPointE + kEdgeOffset); }
-    double edgeStep() const { return muTAbove() - muT(calcPointE - kEdgeOffset); }
-    double volumeCm3() const;
+    // The step of the target across the calculation point: a film's own, the
+    // base below it being background; a tablet's whole mixture.
+    double edgeStep() const;
+    double volumeCm3() const; // both layers of a film
     double totalWeight() const; // g; an invalid binder weighs nothing
 
     // mu t is read this far (keV) on either side of the calculation point.

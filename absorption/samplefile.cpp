@@ -51,10 +51,10 @@ KeyDef flag(const char *k, bool SampleInputs::*m, Kind kind = Kind::Flag)
 }
 
 // In the order a user fills the form.
-const std::array<KeyDef, 47> &keyDefs()
+const std::array<KeyDef, 48> &keyDefs()
 {
     namespace U = norvex::units;
-    static const std::array<KeyDef, 47> defs{{
+    static const std::array<KeyDef, 48> defs{{
         text("binder", &SampleInputs::binder),
         text("target", &SampleInputs::target),
         flag("film_on_base", &SampleInputs::filmOnBase),
@@ -67,6 +67,9 @@ const std::array<KeyDef, 47> &keyDefs()
         number("thickness", &SampleInputs::thickness, ValueRange::AboveZero),
         number("mol_percent", &SampleInputs::molPercent, ValueRange::Percent, &U::molPercent),
         number("wt_percent", &SampleInputs::wtPercent, ValueRange::Percent, &U::wtPercent),
+        // After the ratios, which it sets for a film, and before the weights,
+        // which set it, as the thickness.
+        number("base_thickness_mm", &SampleInputs::baseThicknessMm, ValueRange::ZeroOrMore, &U::mm),
         number("target_mg", &SampleInputs::targetMg, ValueRange::AboveZero, &U::mg),
         number("binder_mg", &SampleInputs::binderMg, ValueRange::ZeroOrMore, &U::mg),
         text("element", &SampleInputs::element),

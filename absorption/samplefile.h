@@ -17,6 +17,11 @@ struct SampleInputs {
     double thickness = 1;
     QString thicknessUnit = QStringLiteral("mm"); // cm, mm, um or nm
     bool filmOnBase = false;
+    // The base under a film, in mm like the file's other lengths whatever
+    // unit the film's thickness takes. A film file without it is from when
+    // film and base were one mixture: it opens to that mixture's weights,
+    // its thickness parted between film and base (see SampleDocument::load).
+    double baseThicknessMm = 0;
     double targetDensity = 0;   // g/cm3; 0 while none is known
     double binderDensity = 2.34;
     // Where each density came from: typed, Dens.dat, shipped, element, none.

@@ -34,6 +34,7 @@ constexpr FieldOption kFieldOptions[] = {
     {"--binder-mg", "binder_mg"},
     {"--diameter", "diameter_mm"},
     {"--thickness", "thickness"},
+    {"--base-thickness", "base_thickness_mm"},
     {"--unit", "thickness_unit"},
     {"--target-density", "target_density"},
     {"--binder-density", "binder_density"},
@@ -109,7 +110,7 @@ struct Result {
     QString source;
     SampleInputs in;
     bool computed = false;
-    double targetMg = 0, binderMg = 0, totalMg = 0, volumeMm3 = 0, thickness = 0;
+    double targetMg = 0, binderMg = 0, totalMg = 0, volumeMm3 = 0, thickness = 0, baseThicknessMm = 0;
     double molPercent = 0, wtPercent = 0, calcPoint = 0, edgeStep = 0, muT = 0, transmission = 0;
     QString element;
     QString edge;
@@ -354,6 +355,7 @@ Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument 
     r.totalMg = res.totalMg;
     r.volumeMm3 = res.volumeMm3;
     r.thickness = res.thickness;
+    r.baseThicknessMm = res.baseThicknessMm;
     r.molPercent = s.tgtBndMolR;
     r.wtPercent = s.tgtBndWtR;
     r.calcPoint = res.calcPointKeV;
@@ -435,7 +437,7 @@ const ResultField kResultFields[] = {
     {"target", "Target", [](const Result &r) { return QJsonValue(r.in.target); }, nullptr, false},
     {"binder", "Binder", [](const Result &r) { return QJsonValue(r.in.binder); }, nullptr, false},
     {"target_mg", "Target [mg]", [](const Result &r) { return jsonNumber(r.targetMg); }},
-    {"binder_mg", "Binder [mg]", [](const Result &r) { return jsonNumber(r.binderMg); }},
+    {"binder_mg", "Binder/base [mg]", [](const Result &r) { return jsonNumber(r.binderMg); }},
     {"total_mg", "Total [mg]", [](const Result &r) { return jsonNumber(r.totalMg); }},
     {"diameter_mm", "Diameter [mm]", [](const Result &r) { return jsonNumber(r.in.diameterMm); }},
     {"volume_mm3", "Volume [mm3]", [](const Result &r) { return jsonNumber(r.volumeMm3); }},
@@ -445,6 +447,8 @@ const ResultField kResultFields[] = {
                                            : QStringLiteral("-");
      }},
     {"thickness_unit", nullptr, [](const Result &r) { return QJsonValue(r.in.thicknessUnit); }},
+    // A film's base; null for a tablet.
+    {"base_thickness_mm", "Base thickness [mm]", [](const Result &r) { return jsonNumber(r.baseThicknessMm); }},
     {"target_density", "Target density [g/cm3]", [](const Result &r) { return jsonNumber(r.targetDensity.value); }},
     {"target_density_source", "Target density from",
      [](const Result &r) { return QJsonValue(densitySourceName(r.targetDensity.source)); }},
@@ -604,6 +608,8 @@ QString calcUsage()
         "Sample inputs (each as if typed into its field, in the order given):\n"
         "  --target F  --binder F  --target-mg MG  --binder-mg MG  --diameter MM\n"
         "  --thickness X  --unit mm|cm|um|nm  --film  --target-density D  --binder-density D\n"
+        "  --base-thickness MM (a film's base, the binder, under the film: --thickness is\n"
+        "  then the film's own)\n"
         "  --mol-percent X  --wt-percent X  --edge EL:EDGE (Fe:K)  --calc-point KEV\n"
         "  --start KEV  --end KEV  --excitation KEV  --distance CM  --detector-radius CM\n"
         "  --air-mm MM  --filter1 FORMULA:MM:DENSITY  --filter2 ...  --i0 N  --mca KEV\n"

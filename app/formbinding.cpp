@@ -72,6 +72,10 @@ void FormBinding::watchSampleFields()
         if (typedNumber(ui.SampleThickness, "thickness"))
             showWeights(ui, model.document().calculator());
     });
+    guard.watch(ui.SetBaseThickness, [this] {
+        if (typedNumber(ui.SetBaseThickness, "base_thickness_mm"))
+            showWeights(ui, model.document().calculator());
+    });
     connect(ui.ThickUnit, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
         setThicknessUnits(ui);
         resetFieldStyles();
@@ -116,7 +120,11 @@ void FormBinding::watchFluorescence()
     connect(ui.IntensityInt, &QRadioButton::toggled, this, flag("intensity"));
     if (secondary)
         connect(secondary, &QCheckBox::toggled, this, flag("secondary_fluorescence"));
-    connect(ui.FilmOnBase, &QRadioButton::toggled, this, flag("film_on_base"));
+    // The weights stay; the thicknesses become the layers' or the tablet's.
+    connect(ui.FilmOnBase, &QRadioButton::toggled, this, [this](bool on) {
+        if (!writing && model.setFlag(QStringLiteral("film_on_base"), on))
+            showFromWeights(ui, model.document().calculator());
+    });
     if (detector)
         connect(detector, &DetectorPanel::changed, this, [this] {
             if (writing)
@@ -164,6 +172,7 @@ void FormBinding::start()
     // the thickness is shown from it, in the selected unit.
     const SampleCalculator &calc = model.document().calculator();
     showThickness(ui, calc.sample.cylThick * 10);
+    showBaseThickness(ui, calc);
     showFormula(ui.ExtendedBndMolecularForm, calc.binderDisplay, calc.binder.valid);
     showDensity(true);
     showDensity(false);
@@ -174,7 +183,7 @@ void FormBinding::resetFieldStyles()
 {
     for (QLineEdit *f : {ui.SetTgtCmp, ui.SetBndCmp, ui.SetTgtWeight, ui.SetBndWeight, ui.SetCylDiam,
                          ui.SetTgtBndMolR, ui.SetTgtBndWtR, ui.SetTgtDens, ui.SetBndDens, ui.SampleThickness,
-                         ui.SetCalcPointE, ui.SetDMuT, ui.SetMuT})
+                         ui.SetBaseThickness, ui.SetCalcPointE, ui.SetDMuT, ui.SetMuT})
         // A refused text stays marked until it is corrected or escaped.
         if (!numberinput::isRefused(f))
             f->setStyleSheet(densityFieldStyle(f));

@@ -242,7 +242,7 @@ void MainWindow::showHideFBox(bool f)
 
 void MainWindow::toggledFOB(bool f)
 {
-    ui.BinderOrBase->setText(f ? tr("Base") : tr("Binder"));
+    showSampleMode(ui, f);
 }
 
 QDialog *MainWindow::separatePlotWindow() const

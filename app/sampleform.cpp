@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QSignalBlocker>
 
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -63,6 +64,8 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleDocument &doc)
     ui.CylVol->setText(t.volume);
     numberinput::show(ui.SetCylDiam, st.cylDiam * 10, t.diameter);
     numberinput::show(ui.SampleThickness, thicknessInUnit(st.cylThick, in.thicknessUnit), t.thickness);
+    const double baseMm = st.baseThick * 10;
+    numberinput::show(ui.SetBaseThickness, baseMm, std::isfinite(baseMm) ? formatResult(baseMm) : QString());
     numberinput::show(ui.SetTgtBndMolR, st.tgtBndMolR, t.molPercent);
     numberinput::show(ui.SetTgtBndWtR, st.tgtBndWtR, t.wtPercent);
     numberinput::show(ui.SetCalcPointE, calc.calcPointE, t.calcPoint);
@@ -105,6 +108,20 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleDocument &doc)
         box->setChecked(in.secondary);
     if (DetectorPanel *d = detectorPanel(ui.FluoBox))
         d->write(in);
+}
+
+void showSampleMode(Ui::MainWindow &ui, bool film)
+{
+    const char *binder = film ? QT_TRANSLATE_NOOP("MainWindow", "Base") : QT_TRANSLATE_NOOP("MainWindow", "Binder");
+    const char *weight = film ? QT_TRANSLATE_NOOP("MainWindow", "Base [mg]")
+                              : QT_TRANSLATE_NOOP("MainWindow", "Binder [mg]");
+    const char *thickness = film ? QT_TRANSLATE_NOOP("MainWindow", "Film thickness")
+                                 : QT_TRANSLATE_NOOP("MainWindow", "Sample thickness");
+    ui.BinderOrBase->setText(QCoreApplication::translate("MainWindow", binder));
+    ui.label_28->setText(QCoreApplication::translate("MainWindow", weight));
+    ui.SampleThickness->setToolTip(QCoreApplication::translate("MainWindow", thickness));
+    ui.SetBaseThickness->setEnabled(film);
+    ui.BaseThicknessLbl->setEnabled(film);
 }
 
 namespace {
@@ -161,6 +178,7 @@ void setFormUnits(Ui::MainWindow &ui)
     std::vector<FieldKey> keys{{ui.SetTgtWeight, "target_mg"},     {ui.SetBndWeight, "binder_mg"},
                                {ui.SetCylDiam, "diameter_mm"},     {ui.SetTgtDens, "target_density"},
                                {ui.SetBndDens, "binder_density"},  {ui.SampleThickness, "thickness"},
+                               {ui.SetBaseThickness, "base_thickness_mm"},
                                {ui.SetTgtBndMolR, "mol_percent"},  {ui.SetTgtBndWtR, "wt_percent"},
                                {ui.DetResolution, "fwhm_kev"},     {ui.SetCalcPointE, "calc_point_kev"}};
     const std::vector<FieldKey> fluorescence = fluorescenceFieldKeys(ui);

@@ -28,6 +28,10 @@ struct FieldKey {
 };
 std::vector<FieldKey> fluorescenceFieldKeys(const Ui::MainWindow &ui);
 
+// Captions and fields of a tablet, or of a film on its base: the binder is
+// the base, its weight the base's, and the base thickness can be typed.
+void showSampleMode(Ui::MainWindow &ui, bool film);
+
 // The thickness unit the selector shows, as sample files name it.
 QString thicknessUnitName(const Ui::MainWindow &ui);
 

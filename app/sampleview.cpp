@@ -41,6 +41,12 @@ void showWeights(Ui::MainWindow &ui, const SampleCalculator &calc)
     showGeneral3(ui.SetBndWeight, calc.sample.bndWeight * 1000);
     showResult(ui.CylWeight, (calc.sample.tgtWeight + calc.sample.bndWeight) * 1000);
     showResult(ui.CylVol, calc.volumeCm3() * 1000);
+    // A film's ratio is what its two layers weigh.
+    if (calc.sample.film) {
+        showGeneral3(ui.SetTgtBndMolR, calc.sample.tgtBndMolR);
+        showGeneral3(ui.SetTgtBndWtR, calc.sample.tgtBndWtR);
+        showBaseThickness(ui, calc);
+    }
 }
 
 void showFromWeights(Ui::MainWindow &ui, const SampleCalculator &calc)
@@ -50,7 +56,13 @@ void showFromWeights(Ui::MainWindow &ui, const SampleCalculator &calc)
     showGeneral3(ui.SetTgtBndWtR, calc.sample.tgtBndWtR);
     showThickness(ui, calc.sample.cylThick * 10);
     ui.SampleThickness->setStyleSheet(inputStyle);
+    showBaseThickness(ui, calc);
     showResult(ui.CylVol, calc.volumeCm3() * 1000);
+}
+
+void showBaseThickness(Ui::MainWindow &ui, const SampleCalculator &calc)
+{
+    showGeneral3(ui.SetBaseThickness, calc.sample.baseThick * 10);
 }
 
 void showThickness(Ui::MainWindow &ui, double mm)

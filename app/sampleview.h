@@ -13,6 +13,8 @@ class MainWindow;
 void showWeights(Ui::MainWindow &ui, const SampleCalculator &calc);
 void showFromWeights(Ui::MainWindow &ui, const SampleCalculator &calc);
 void showThickness(Ui::MainWindow &ui, double mm);
+// A film's base thickness (mm), kept and shown for a tablet too.
+void showBaseThickness(Ui::MainWindow &ui, const SampleCalculator &calc);
 void showWeightPercent(Ui::MainWindow &ui, const SampleCalculator &calc);
 void showMolPercent(Ui::MainWindow &ui, const SampleCalculator &calc);
 // After a formula change: the wt % that follows from the mol %, and the weights.

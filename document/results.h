@@ -46,7 +46,8 @@ struct Results {
     DensityUsed binderDensity;
     double totalMg = 0;
     double volumeMm3 = 0;
-    double thickness = 0; // in the sample's thickness unit
+    double thickness = 0; // in the sample's thickness unit; a film's own
+    double baseThicknessMm = 0; // a film's base; NaN for a tablet or a film without one
     double calcPointKeV = 0;
     QString edgeElement; // whose edge the calculation point is; empty: none
     QString edgeName;

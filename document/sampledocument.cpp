@@ -124,6 +124,13 @@ void SampleDocument::load(const SampleInputs &inputs)
     s.tgtDens = in.targetDensity;
     s.bndDens = in.binderDensity;
     s.cylThick = thicknessCm(in.thickness, in.thicknessUnit);
+    s.baseThick = in.baseThicknessMm * 0.1;
+    // A film file without a base thickness is from when film and base were
+    // one mixture by ratio: read as that mixture, it then becomes the film
+    // on its base with the same weights, so the same mu t, edge step and
+    // fluorescence, its thickness parted between the two layers.
+    const bool mixedFilm = in.filmOnBase && !in.given.contains(QStringLiteral("base_thickness_mm"));
+    s.film = in.filmOnBase && !mixedFilm;
     calc.calcPointE = in.calcPointKeV;
     // A density the sample brings belongs to the formula it brings; one
     // without a source was typed (files from before sources were kept).
@@ -138,8 +145,10 @@ void SampleDocument::load(const SampleInputs &inputs)
     // The form always holds a binder formula, typed or not.
     applyKey(QStringLiteral("binder"));
     for (const QString &key : sampleKeys())
-        if (key != QLatin1String("binder") && in.given.contains(key))
+        if (key != QLatin1String("binder") && in.given.contains(key) && key != QLatin1String("film_on_base"))
             applyKey(key);
+    if (mixedFilm)
+        applyKey(QStringLiteral("film_on_base"));
     // A saved sample is consistent: what the steps recompute differs from the
     // saved numbers only by rounding. Keeping the saved ones makes a sample
     // that is saved again identical to its file.
@@ -148,6 +157,7 @@ void SampleDocument::load(const SampleInputs &inputs)
             value = saved;
     };
     keep("thickness", s.cylThick, thicknessCm(in.thickness, in.thicknessUnit));
+    keep("base_thickness_mm", s.baseThick, in.baseThicknessMm * 0.1);
     keep("mol_percent", s.tgtBndMolR, in.molPercent);
     keep("wt_percent", s.tgtBndWtR, in.wtPercent);
     syncInputs();
@@ -204,6 +214,9 @@ void SampleDocument::setRange(double start, double end)
 void SampleDocument::setFluorescence(const FluoFields &f)
 {
     setFluoFields(in, f);
+    // The film switch among them makes the sample a film or a tablet.
+    applyKey(QStringLiteral("film_on_base"));
+    syncInputs();
     compute();
 }
 
@@ -222,7 +235,8 @@ QString SampleDocument::solveEdgeStep(double wanted)
         // fixed ratio, and the weights carry it.
         fillUnknownWeights();
         s.tgtWeight *= wanted / step;
-        s.bndWeight *= wanted / step;
+        if (!s.film) // a film's step is its own: the base stays
+            s.bndWeight *= wanted / step;
         calc.recomputeFromWeights();
     } else {
         why = calc.wantedEdgeStepProblem(wanted);
@@ -329,7 +343,8 @@ void SampleDocument::applyFormula(bool target)
 void SampleDocument::recomputeAtRatio()
 {
     SampleState &s = calc.sample;
-    if (std::isfinite(s.cylThick)) {
+    // A film's layers keep their thicknesses; each one's weight follows.
+    if (s.film || std::isfinite(s.cylThick)) {
         calc.recomputeWeights();
         return;
     }
@@ -338,12 +353,23 @@ void SampleDocument::recomputeAtRatio()
     calc.recomputeFromWeights();
 }
 
+// A typed ratio: a tablet's weights follow at its thickness, a film's base
+// follows at the film's weight.
+void SampleDocument::applyRatio()
+{
+    if (calc.sample.film)
+        calc.recomputeBaseFromRatio();
+    else
+        recomputeAtRatio();
+}
+
 // Weights left unknown by a sample without a density follow the ratio, so
 // that a typed weight makes a whole tablet again.
 void SampleDocument::fillUnknownWeights()
 {
     SampleState &s = calc.sample;
-    if (!calc.target.valid)
+    // A film's layers each keep what is known of them.
+    if (!calc.target.valid || s.film)
         return;
     const double mt = calc.target.molarMass();
     const double mb = calc.binder.valid ? calc.binder.molarMass() : 0.0;
@@ -376,17 +402,30 @@ void SampleDocument::applyKey(const QString &key)
     } else if (key == QLatin1String("thickness")) {
         s.cylThick = thicknessCm(in.thickness, in.thicknessUnit);
         calc.recomputeWeights();
+    } else if (key == QLatin1String("base_thickness_mm")) {
+        // A tablet keeps it for when it becomes a film again.
+        s.baseThick = in.baseThicknessMm * 0.1;
+        if (s.film)
+            calc.recomputeWeights();
+    } else if (key == QLatin1String("film_on_base")) {
+        // The weights stay, so mu t stays; the thicknesses follow (a film's
+        // are its layers', a tablet's the mixture's).
+        if (s.film != in.filmOnBase) {
+            s.film = in.filmOnBase;
+            fillUnknownWeights();
+            calc.recomputeFromWeights();
+        }
     } else if (key == QLatin1String("thickness_unit")) {
         // Another unit shows the same thickness (0.805 mm becomes 805 um):
         // syncInputs() writes it in the new unit.
     } else if (key == QLatin1String("mol_percent")) {
         if (calc.molToWeightPercent(in.molPercent))
-            recomputeAtRatio();
+            applyRatio();
         else
             s.tgtBndMolR = in.molPercent; // kept for the formulas still missing
     } else if (key == QLatin1String("wt_percent")) {
         if (calc.weightToMolPercent(in.wtPercent))
-            recomputeAtRatio();
+            applyRatio();
         else
             s.tgtBndWtR = in.wtPercent;
     } else if (key == QLatin1String("element") || key == QLatin1String("edge")) {
@@ -413,6 +452,7 @@ void SampleDocument::syncInputs()
     keepFinite(in.diameterMm, scaled(s.cylDiam, 0.1));
     keepFinite(in.thickness, shortestInverse(s.cylThick, thicknessInUnit(s.cylThick, in.thicknessUnit),
                                              [this](double v) { return thicknessCm(v, in.thicknessUnit); }));
+    keepFinite(in.baseThicknessMm, scaled(s.baseThick, 0.1));
     keepFinite(in.molPercent, s.tgtBndMolR);
     keepFinite(in.wtPercent, s.tgtBndWtR);
     keepFinite(in.calcPointKeV, calc.calcPointE);
@@ -438,6 +478,7 @@ void SampleDocument::compute()
     r.totalMg = calc.totalWeight() * 1000;
     r.volumeMm3 = calc.volumeCm3() * 1000;
     r.thickness = thicknessInUnit(s.cylThick, in.thicknessUnit);
+    r.baseThicknessMm = s.film && calc.binder.valid ? s.baseThick * 10 : kNaN;
     r.calcPointKeV = calc.calcPointE;
     r.muT = valid ? calc.muTAbove() : kNaN;
     r.edgeStep = valid ? calc.edgeStep() : kNaN;

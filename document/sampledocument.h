@@ -70,6 +70,7 @@ private:
     void applyDensity(bool target);
     void fillUnknownWeights();
     void recomputeAtRatio();
+    void applyRatio();
     void syncInputs();
     void compute();
     void computeScan();

@@ -48,8 +48,10 @@ DetectionPath FluoCalculator::path(const FluoFields &fields) const
 
 FluoSetup FluoCalculator::setup(const FluoFields &fields, const SampleCalculator &calc) const
 {
+    // A film's layers are its amounts per area: the film's N and the base's
+    // N r, each absorbing as a layer of its own (thickness: the film's).
     const FluoSample sample{&calc.target, &calc.binder, calc.sample.tgtPerArea, calc.sample.bndPerTgt,
-                            calc.sample.cylThick, fields.filmOnBase};
+                            calc.sample.cylThick, calc.sample.film};
     return makeFluoSetup(fields, sample, path(fields), detector);
 }
 

@@ -43,6 +43,8 @@ const EmissionLine *strongestLine(const ElementRecord &el, int k)
 
 // The sample's absorption at the check's two energies for one amount of
 // target (N target formula moles per cm2, r binder units per target unit).
+// A film's fluorescence leaves from the front, towards beam and detector:
+// the base behind it absorbs none of it, so the film is judged alone.
 struct Factors {
     double muT = 0, muTFluo = 0, edgeMuT = 0, x = 0, a = 0, amplitude = 0;
     bool finite() const
@@ -57,9 +59,12 @@ struct Evaluator {
     int z;    // the absorber's atomic number
     int edge;
     double e, ef, sinIn, sinOut;
+    bool film;
 
     Factors at(double n, double r) const
     {
+        if (film)
+            r = 0;
         Factors f;
         f.muT = sampleMuT(target, binder, n, r, e);
         f.muTFluo = sampleMuT(target, binder, n, r, ef);
@@ -100,7 +105,7 @@ void advise(const SampleCalculator &calc, const Evaluator &ev, FxafsCheck &c)
 {
     const double mt = calc.target.molarMass();
     const double mb = calc.binder.molarMass();
-    if (calc.binder.valid) {
+    if (calc.binder.valid && !calc.sample.film) {
         // Diluting at the tablet's thickness, as typing a mol % does.
         auto keeps = [&](double mol) {
             SampleState s = calc.sample;
@@ -119,11 +124,12 @@ void advise(const SampleCalculator &calc, const Evaluator &ev, FxafsCheck &c)
             c.adviceTargetMg = s.tgtWeight * 1000;
         return;
     }
-    // Without a binder less target is a thinner tablet, as typing its weight.
+    // Without a binder less target is a thinner tablet, as typing its
+    // weight; a film is thinner on the base it has.
     auto keeps = [&](double mg) {
         SampleState s = calc.sample;
         s.tgtWeight = mg * 0.001;
-        recomputeFromWeights(s, mt, mb, false);
+        recomputeFromWeights(s, mt, mb, calc.binder.valid && s.film);
         return ev.keeps(s);
     };
     const double now = calc.sample.tgtWeight * 1000;
@@ -206,7 +212,8 @@ FxafsCheck checkFxafs(const SampleCalculator &calc, int chosenTerm, const FxafsG
     if (!(geometry.incidenceDeg > 0 && geometry.incidenceDeg < 180 && geometry.exitDeg > 0
           && geometry.exitDeg < 180 && sinIn > 0 && sinOut > 0))
         return c;
-    const Evaluator ev{target, calc.binder, el.atomicNumber, edge, c.energy, c.fluoEnergy, sinIn, sinOut};
+    const Evaluator ev{target, calc.binder, el.atomicNumber, edge, c.energy, c.fluoEnergy, sinIn, sinOut,
+                       calc.sample.film};
     const Factors f = ev.at(calc.sample.tgtPerArea, calc.sample.bndPerTgt);
     // No thickness, no edge jump or a sample without finite numbers: nothing to judge.
     if (!f.finite())

@@ -36,7 +36,7 @@ struct FxafsCheck {
 
     // The numbers below are finite and mean something only when valid.
     bool valid = false;
-    double muT = 0;       // the sample's mu t at `energy`
+    double muT = 0;       // the sample's mu t at `energy`; a film's own
     double muTFluo = 0;   // ... at `fluoEnergy`
     double edgeMuT = 0;   // the edge's own jump in mu t
     double thinX = 0;     // fluorescence path in absorption lengths
@@ -46,7 +46,8 @@ struct FxafsCheck {
 
     // The largest target amount that keeps the amplitude at kFxafsLimit:
     // a mol % at the tablet's thickness (with a binder) and the target mg that
-    // gives, or target mg with the thickness following (without a binder).
+    // gives, or target mg with the thickness following (without a binder, or
+    // a film on its base).
     std::optional<double> adviceMolPercent;
     std::optional<double> adviceTargetMg;
     bool adviceUnlimited = false; // any amount keeps it

@@ -64,6 +64,10 @@
         <translation>希釈物質 [mg]</translation>
     </message>
     <message>
+        <source>Base [mg]</source>
+        <translation>基板物質 [mg]</translation>
+    </message>
+    <message>
         <source>Total [mg]</source>
         <translation>合計 [mg]</translation>
     </message>
@@ -446,6 +450,18 @@
     <message>
         <source>Sample thickness</source>
         <translation>試料膜厚</translation>
+    </message>
+    <message>
+        <source>Film thickness</source>
+        <translation>薄膜の膜厚</translation>
+    </message>
+    <message>
+        <source>Base [mm]</source>
+        <translation>基板厚 [mm]</translation>
+    </message>
+    <message>
+        <source>Thickness of the base under the film</source>
+        <translation>薄膜の下の基板の厚さ</translation>
     </message>
     <message>
         <source>Share of the target in the total weight of target and binder</source>

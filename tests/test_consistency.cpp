@@ -52,6 +52,19 @@ void TestConsistency::windowAndCalcAgree_data()
                        {"SelectAE", "3"}}
         << QStringList{"--target", "Pt", "--film", "--unit", "nm", "--thickness", "200", "--edge", "Pt:L3"}
         << "element";
+    // The base under the film, by weight and by thickness: the film stays 200 nm.
+    QTest::newRow("Pt film, 200 nm, on 10 mg Si")
+        << QList<Step>{{"SetTgtCmp", "Pt"}, {"FilmOnBase", "on"}, {"ThickUnit", "3"}, {"SampleThickness", "200"},
+                       {"SetBndCmp", "Si"}, {"SetBndWeight", "10"}, {"SelectAE", "3"}}
+        << QStringList{"--target", "Pt", "--film", "--unit", "nm", "--thickness", "200", "--binder", "Si",
+                       "--binder-mg", "10", "--edge", "Pt:L3"}
+        << "element";
+    QTest::newRow("Pt film, 0.5 um, on 0.5 mm Si")
+        << QList<Step>{{"SetTgtCmp", "Pt"}, {"FilmOnBase", "on"}, {"ThickUnit", "2"}, {"SampleThickness", "0.5"},
+                       {"SetBndCmp", "Si"}, {"SetBaseThickness", "0.5"}, {"SelectAE", "3"}}
+        << QStringList{"--target", "Pt", "--film", "--unit", "um", "--thickness", "0.5", "--binder", "Si",
+                       "--base-thickness", "0.5", "--edge", "Pt:L3"}
+        << "element";
     QTest::newRow("Cu in cellulose, 10 mol %")
         << QList<Step>{{"SetBndCmp", "C6H10O5"}, {"SetTgtCmp", "Cu"}, {"SetTgtBndMolR", "10"}}
         << QStringList{"--binder", "C6H10O5", "--target", "Cu", "--mol-percent", "10"} << "element";
@@ -106,6 +119,8 @@ void TestConsistency::windowAndCalcAgree()
     QVERIFY(same("target_mg", r.sample.tgtWeight * 1000));
     QVERIFY(same("binder_mg", r.sample.bndWeight * 1000));
     QVERIFY(same("thickness", r.thickness));
+    QVERIFY(same("base_thickness_mm", r.baseThicknessMm));
+    QVERIFY(same("fxafs_amplitude", r.fxafs.valid ? r.fxafs.amplitude : qQNaN()));
     QVERIFY(same("target_density", r.targetDensity.value));
     QVERIFY(same("binder_density", r.binderDensity.value));
     QVERIFY(same("edge_step", r.edgeStep));
@@ -124,6 +139,13 @@ void TestConsistency::windowAndCalcAgree()
         return j.isNull() ? QString() : formatResult(j.toDouble());
     };
     QCOMPARE(shown("SetTgtWeight"), expected("target_mg"));
+    // A film's two thicknesses as typed or as their weights give them.
+    if (w.findChild<QAbstractButton *>("FilmOnBase")->isChecked()) {
+        QCOMPARE(shown("SetBndWeight"), expected("binder_mg"));
+        QCOMPARE(shown("SampleThickness"), expected("thickness"));
+        QCOMPARE(shown("SetBaseThickness"), expected("base_thickness_mm"));
+        QCOMPARE(shown("CylVol"), expected("volume_mm3"));
+    }
     QCOMPARE(shown("dMut"), expected("edge_step"));
     QCOMPARE(shown("MuPt"), expected("mu_t"));
     if (targetSource == QLatin1String("none")) {

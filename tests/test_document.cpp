@@ -36,6 +36,12 @@ private slots:
     void resultsStayFinite();
     void bothWishesMet_data();
     void bothWishesMet();
+    void filmOnItsBase_data();
+    void filmOnItsBase();
+    void oldFilmFilesOpenAsBefore_data();
+    void oldFilmFilesOpenAsBefore();
+    void filmModeKeepsTheWeights();
+    void baseLeavesTheFilmsLinesAlone();
 
 private:
     void set(SampleDocument &doc, const char *key, const QString &value)
@@ -357,6 +363,188 @@ void TestDocument::resultsStayFinite()
             QVERIFY(std::isfinite(l.intensity));
         set(doc, "film_on_base", QStringLiteral("false"));
     }
+}
+
+namespace {
+bool close(double a, double b, double rel = 1e-12)
+{
+    return std::fabs(a - b) <= rel * std::max(std::fabs(a), std::fabs(b));
+}
+} // namespace
+
+// A 200 nm Pt film on Si, the base given by weight, thickness or ratio: the
+// film stays 200 nm, mu t is film plus base, the edge step the film's.
+void TestDocument::filmOnItsBase_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("10 mg base") << "binder_mg" << "10";
+    QTest::newRow("0.5 mm base") << "base_thickness_mm" << "0.5";
+    QTest::newRow("base by ratio") << "mol_percent" << "20";
+    QTest::newRow("no base") << "binder" << "";
+}
+
+void TestDocument::filmOnItsBase()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    for (auto [k, v] : {std::pair{"binder", "Si"}, {"binder_density", "2.33"}, {"target", "Pt"},
+                        {"target_density", "21.45"}, {"film_on_base", "true"}, {"edge", "LIII"},
+                        {"thickness_unit", "nm"}, {"thickness", "200"}})
+        set(doc, k, QLatin1String(v));
+    set(doc, qPrintable(key), value);
+    const Results &r = doc.results();
+    const SampleState &s = r.sample;
+    const SampleCalculator &calc = doc.calculator();
+
+    QVERIFY2(close(r.thickness, 200), qPrintable(QString::number(r.thickness, 'g', 17)));
+    QVERIFY(close(s.tgtPerArea, 21.45 * 200e-7 / calc.target.molarMass()));
+    const double area = 3.1415926535 * 0.7 * 0.7 / 4;
+    const bool base = calc.binder.valid;
+    const double baseCm = !base ? 0.0
+        : key == QLatin1String("binder_mg")      ? 0.010 / 2.33 / area
+        : key == QLatin1String("base_thickness_mm") ? 0.05
+                                                 : 4 * s.tgtPerArea * calc.binder.molarMass() / 2.33;
+    QVERIFY(base ? close(r.baseThicknessMm, baseCm * 10) : std::isnan(r.baseThicknessMm));
+    QVERIFY(close(s.bndWeight, 2.33 * baseCm * area) || (!base && s.bndWeight == 0));
+    QVERIFY(close(r.volumeMm3, area * (200e-7 + baseCm) * 1000));
+
+    // Through both layers the absorptions add; the step is the film's alone.
+    const double e = calc.calcPointE;
+    QCOMPARE(e, db.elementsBySymbol.at("Pt").edgeEnergy[3]);
+    auto filmMuT = [&](double energy) { return 21.45 * 200e-7 / calc.target.molarMass() * calc.target.absorption(energy); };
+    const double baseMuT = base ? 2.33 * baseCm / calc.binder.molarMass() * calc.binder.absorption(e + 1e-4) : 0.0;
+    QVERIFY(close(r.muT, filmMuT(e + 1e-4) + baseMuT, 1e-12));
+    QVERIFY(close(r.transmission, std::exp(-r.muT)));
+    QVERIFY(close(r.edgeStep, filmMuT(e + 1e-4) - filmMuT(e - 1e-4), 1e-12));
+
+    // A wanted edge step is the film's thickness; the base stays.
+    QVERIFY(doc.solveEdgeStep(0.2).isEmpty());
+    QVERIFY(close(r.edgeStep, 0.2, 1e-12));
+    QVERIFY(close(r.thickness / 200, 0.2 / (filmMuT(e + 1e-4) - filmMuT(e - 1e-4)), 1e-12));
+    QVERIFY(base ? close(r.baseThicknessMm, baseCm * 10) : std::isnan(r.baseThicknessMm));
+}
+
+// Film files from before the base had a thickness: film and base were one
+// mixture by ratio, the film mode a caption. They open to the same weights,
+// amounts, ratios, mu t and edge step as that mixture (the same file as a
+// tablet), its thickness parted between the layers; saved again, they keep it.
+void TestDocument::oldFilmFilesOpenAsBefore_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("saved, by weights") << QByteArray(
+        "{\"format\": 1, \"target\": \"Pt\", \"binder\": \"Si\", \"film_on_base\": true, \"diameter_mm\": 7,"
+        " \"target_density\": 21.45, \"binder_density\": 2.33, \"thickness_unit\": \"nm\", \"thickness\": 111721,"
+        " \"mol_percent\": 0.2372, \"wt_percent\": 1.624, \"target_mg\": 0.1651, \"binder_mg\": 10, \"edge\": \"LIII\"}");
+    QTest::newRow("by ratio and thickness") << QByteArray(
+        "{\"target\": \"NiO\", \"binder\": \"C22H10N2O5\", \"film_on_base\": true, \"mol_percent\": 5,"
+        " \"thickness_unit\": \"um\", \"thickness\": 40, \"target_density\": 6.67, \"binder_density\": 1.42}");
+    QTest::newRow("no base weight") << QByteArray(
+        "{\"target\": \"Fe2O3\", \"target_density\": 1, \"film_on_base\": true, \"thickness_unit\": \"um\","
+        " \"thickness\": 1}");
+    QTest::newRow("no density, by weights") << QByteArray(
+        "{\"target\": \"Cs2ZrCl6\", \"film_on_base\": true, \"target_mg\": 2, \"binder_mg\": 30}");
+}
+
+void TestDocument::oldFilmFilesOpenAsBefore()
+{
+    QFETCH(QByteArray, json);
+    const DensTable table;
+    auto open = [&](SampleDocument &doc, const QByteArray &bytes) {
+        SampleInputs in;
+        QString error;
+        QVERIFY2(parseSample(bytes, in, error), qPrintable(error));
+        doc.load(in);
+    };
+    SampleDocument film(db, &table), before(db, &table);
+    open(film, json);
+    open(before, QByteArray(json).replace("\"film_on_base\": true", "\"film_on_base\": false"));
+    const Results &f = film.results(), &b = before.results();
+    QVERIFY(f.sample.film && !b.sample.film);
+    auto same = [](double x, double y, double rel = 1e-12) { return std::isnan(x) ? std::isnan(y) : close(x, y, rel); };
+    for (auto [x, y] : {std::pair{f.sample.tgtWeight, b.sample.tgtWeight}, {f.sample.bndWeight, b.sample.bndWeight},
+                        {f.sample.tgtPerArea, b.sample.tgtPerArea}, {f.sample.bndPerTgt, b.sample.bndPerTgt},
+                        {f.sample.tgtBndMolR, b.sample.tgtBndMolR}, {f.sample.tgtBndWtR, b.sample.tgtBndWtR},
+                        {f.muT, b.muT}, {f.totalMg, b.totalMg}})
+        QVERIFY2(same(x, y), qPrintable(QStringLiteral("%1 vs %2").arg(x, 0, 'g', 17).arg(y, 0, 'g', 17)));
+    // The step is the film's: the base's slope across the calculation point,
+    // which the mixture's took in, is background.
+    const SampleCalculator &calc = before.calculator();
+    const double e = calc.calcPointE, offset = SampleCalculator::kEdgeOffset;
+    const double slope = b.sample.tgtPerArea * b.sample.bndPerTgt
+        * (calc.binder.absorption(e + offset) - calc.binder.absorption(e - offset));
+    QVERIFY(same(f.edgeStep, b.edgeStep - slope, 1e-9));
+    // The mixture's thickness is the two layers'.
+    const double baseCm = film.calculator().binder.valid ? f.sample.baseThick : 0.0;
+    QVERIFY(same(f.sample.cylThick + baseCm, b.sample.cylThick));
+    QVERIFY(same(f.volumeMm3, b.volumeMm3));
+
+    // Saved now, the base has its thickness, and the file opens as it was saved.
+    SampleDocument again(db, &table);
+    open(again, sampleToJson(film.inputs()));
+    QVERIFY(again.inputs().given.contains(QStringLiteral("base_thickness_mm")));
+    QCOMPARE(sampleToJson(again.inputs()), sampleToJson(film.inputs()));
+    for (auto [x, y] : {std::pair{again.results().sample.tgtWeight, f.sample.tgtWeight},
+                        {again.results().sample.bndWeight, f.sample.bndWeight},
+                        {again.results().sample.cylThick, f.sample.cylThick}, {again.results().muT, f.muT}})
+        QVERIFY(same(x, y));
+}
+
+// Switching between tablet and film keeps what the sample weighs, so its
+// mu t; the tablet's thickness is the two layers'.
+void TestDocument::filmModeKeepsTheWeights()
+{
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", QStringLiteral("Fe2O3"));
+    set(doc, "mol_percent", QStringLiteral("20"));
+    const Results &r = doc.results();
+    const SampleState tablet = r.sample;
+    const double muT = r.muT;
+    set(doc, "film_on_base", QStringLiteral("true"));
+    QCOMPARE(r.sample.tgtWeight, tablet.tgtWeight);
+    QCOMPARE(r.sample.bndWeight, tablet.bndWeight);
+    QVERIFY(close(r.muT, muT));
+    QVERIFY(close(r.sample.cylThick, tablet.tgtWeight / r.sample.tgtDens / tabletArea(tablet.cylDiam)));
+    QVERIFY(close(r.sample.cylThick + r.sample.baseThick, tablet.cylThick));
+    QCOMPARE(doc.inputs().baseThicknessMm, r.baseThicknessMm);
+    set(doc, "film_on_base", QStringLiteral("false"));
+    QVERIFY(close(r.sample.cylThick, tablet.cylThick));
+    QVERIFY(close(r.muT, muT));
+    QVERIFY(std::isnan(r.baseThicknessMm));
+}
+
+// The base lies behind the film: the film's lines do not cross it, while
+// the base's own scattering, through the film, adds to the scatter peaks.
+void TestDocument::baseLeavesTheFilmsLinesAlone()
+{
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    for (auto [k, v] : {std::pair{"binder", "Si"}, {"target", "Pt"}, {"film_on_base", "true"}, {"excitation_kev", "15"},
+                        {"thickness_unit", "nm"}, {"thickness", "200"}, {"table2", "true"}})
+        set(doc, k, QLatin1String(v));
+    auto intensities = [&doc] {
+        QMap<QString, double> byLine;
+        for (const FluoLine &l : doc.results().lines2.lines)
+            byLine[l.symbol + QLatin1Char(' ') + l.name] = l.intensity;
+        return byLine;
+    };
+    const QMap<QString, double> bare = intensities();
+    set(doc, "base_thickness_mm", QStringLiteral("0.5"));
+    const QMap<QString, double> onBase = intensities();
+    QVERIFY(bare.value(QStringLiteral("Pt La1")) > 0);
+    int pt = 0;
+    for (auto it = bare.begin(); it != bare.end(); ++it)
+        if (it.key().startsWith(QLatin1String("Pt "))) {
+            QCOMPARE(onBase.value(it.key()), it.value());
+            ++pt;
+        }
+    QVERIFY(pt > 5);
+    QCOMPARE(bare.value(QStringLiteral("Si Ka1")), 0.0);
+    QVERIFY(onBase.value(QStringLiteral("Si Ka1")) > 0);
+    QVERIFY(onBase.value(QStringLiteral("Elastic ")) > bare.value(QStringLiteral("Elastic ")));
 }
 
 QTEST_GUILESS_MAIN(TestDocument)

@@ -170,6 +170,8 @@ void TestForm::placement_data()
     row("ThickUnit", "QComboBox", "groupBox_3", 0, 2);
     row("groupBox_5", "QGroupBox", "groupBox_3", 1, 0, 1, 2);
     row("groupBox_7", "QGroupBox", "groupBox_3", 1, 2);
+    row("SetBaseThickness", "QLineEdit", "groupBox_3", 2, 0);
+    row("BaseThicknessLbl", "QLabel", "groupBox_3", 2, 1, 1, 2);
 
     row("SetTgtBndMolR", "QLineEdit", "groupBox_5", 0, 0);
     row("label_25", "QLabel", "groupBox_5", 0, 1);
@@ -436,6 +438,9 @@ static void textRows()
 
     text("SampleThickness", "1");
     tip("SampleThickness", "Sample thickness", "試料膜厚");
+    text("SetBaseThickness", "0");
+    tip("SetBaseThickness", "Thickness of the base under the film", "薄膜の下の基板の厚さ");
+    text("BaseThicknessLbl", "Base [mm]", "基板厚 [mm]");
     title("groupBox_5", "Target Ratio", "対象物質の比");
     title("groupBox_7", "Density [g/cm3]", "密度 [g/cm3]");
     text("SetTgtBndMolR", "100");
@@ -572,6 +577,8 @@ void TestForm::catalogueTextsOutsideTheForm_data()
 
     QTest::newRow("film mode") << "Base" << "基板物質";
     QTest::newRow("tablet mode") << "Binder" << "希釈物質";
+    QTest::newRow("film mode, base weight") << "Base [mg]" << "基板物質 [mg]";
+    QTest::newRow("film mode, thickness") << "Film thickness" << "薄膜の膜厚";
     QTest::newRow("fluorescence read-out") << "Fluo. Int. : %1 (at %2 [keV])" << "蛍光強度 : %1 (at %2 [keV])";
     QTest::newRow("[cm]") << "[cm]" << "[cm]";
     QTest::newRow("[mm]") << "[mm]" << "[mm]";
@@ -600,7 +607,7 @@ void TestForm::styleSheets_data()
     QTest::newRow("Fluorescence") << "FluoBox" << "background-color: rgba(255, 235, 220, 128);";
     QTest::newRow("Spectra") << "groupBox_15" << "background-color: rgba(255, 230, 230, 128);";
     for (const char *edit : {"SetTgtCmp", "SetBndCmp", "SetTgtWeight", "SetBndWeight", "SetCylDiam", "SampleThickness",
-                             "SetTgtBndMolR", "SetTgtBndWtR", "SetTgtDens", "SetBndDens", "SetDMuT", "SetMuT",
+                             "SetBaseThickness", "SetTgtBndMolR", "SetTgtBndWtR", "SetTgtDens", "SetBndDens", "SetDMuT", "SetMuT",
                              "SetCalcPointE", "ExtEnergy", "Distance", "DetRadius", "AirThickness",
                              "Filter1Composition", "Filter1Thickness", "Filter1Density", "Filter2Composition",
                              "Filter2Thickness", "Filter2Density", "I0Flux", "MCAResolution", "DetResolution",
@@ -625,7 +632,8 @@ void TestForm::alignments_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("horizontal");
 
-    for (const char *numeric : {"SetTgtWeight", "SetBndWeight", "SetCylDiam", "SampleThickness", "SetTgtBndMolR",
+    for (const char *numeric : {"SetTgtWeight", "SetBndWeight", "SetCylDiam", "SampleThickness", "SetBaseThickness",
+                                "SetTgtBndMolR",
                                 "SetTgtBndWtR", "SetTgtDens", "SetBndDens", "SetDMuT", "SetMuT", "ExtEnergy",
                                 "Distance", "DetRadius", "AirThickness", "Filter1Thickness", "Filter1Density",
                                 "Filter2Thickness", "Filter2Density", "I0Flux", "MCAResolution", "DetResolution",
@@ -691,6 +699,7 @@ void TestForm::sizeLimits_data()
         QTest::newRow(result) << result << QSize(60, 24) << QSize(80, kMax);
     QTest::newRow("SetTgtCmp") << "SetTgtCmp" << QSize(80, 0) << any;
     QTest::newRow("SampleThickness") << "SampleThickness" << QSize(60, 20) << any;
+    QTest::newRow("SetBaseThickness") << "SetBaseThickness" << QSize(60, 20) << any;
     QTest::newRow("SetCalcPointE") << "SetCalcPointE" << QSize(60, 20) << QSize(kMax, 20);
     for (const char *w40 : {"ExtEnergy", "Distance", "DetRadius", "MCAResolution", "DetResolution"})
         QTest::newRow(w40) << w40 << QSize(40, 0) << any;
@@ -813,7 +822,8 @@ void TestForm::tabOrder()
     const QStringList order{
         "SetTgtCmp",     "SetBndCmp",          "SetDMuT",          "SetMuT",         "SelectTE",
         "SelectAE",      "SetCylDiam",         "SetTgtBndMolR",    "SetTgtBndWtR",   "SetTgtDens",
-        "SetBndDens",    "SampleThickness",    "SetTgtWeight",     "SetBndWeight",   "SetCalcPointE",
+        "SetBndDens",    "SampleThickness",    "SetBaseThickness", "SetTgtWeight",   "SetBndWeight",
+        "SetCalcPointE",
         "ExtEnergy",     "Distance",           "DetRadius",        "AirThickness",   "Filter1Composition",
         "Filter1Thickness", "Filter1Density",  "Filter2Composition", "Filter2Thickness", "Filter2Density",
         "I0Flux",        "MCAResolution",      "DetResolution",    "IntensityPeak",  "IntensityInt",

@@ -31,6 +31,7 @@ private slots:
     void thinLimitScalesWithThickness();
     void diluteTabletFromTheData();
     void absorberInTheBinderToo();
+    void filmOnItsBase();
     void adviceGivesTheLimit_data();
     void adviceGivesTheLimit();
     void nothingToJudge_data();
@@ -63,6 +64,15 @@ private:
     {
         return db.elementsBySymbol.at(QString::fromLatin1(symbol));
     }
+    // The energy of the strongest line filling a hole in shell slot k; 0: none.
+    static double strongestLine(const ElementRecord &el, int k)
+    {
+        const EmissionLine *strongest = nullptr;
+        for (const EmissionLine &l : el.linesByShell[k])
+            if (!strongest || l.rate > strongest->rate)
+                strongest = &l;
+        return strongest ? strongest->energy : 0.0;
+    }
 
     QTemporaryDir workDir;
     XrayDatabase db;
@@ -70,6 +80,11 @@ private:
 };
 
 namespace {
+// 0.5 um of Pt on a 0.5 mm Si wafer, checked at the Pt LIII edge.
+const char kPtOnSi[] = "{\"target\": \"Pt\", \"target_density\": 21.45, \"binder\": \"Si\","
+                       " \"binder_density\": 2.33, \"film_on_base\": true, \"thickness_unit\": \"um\","
+                       " \"thickness\": 0.5, \"base_thickness_mm\": 0.5, \"edge\": \"LIII\"}";
+
 QString text(MainWindow &w, const char *name)
 {
     if (auto *f = w.findChild<QLineEdit *>(name))
@@ -164,12 +179,7 @@ void TestFxafs::diluteTabletFromTheData()
     // 50 eV above the Fe K edge, and the strongest line that fills a K hole.
     const ElementRecord &fe = element("Fe");
     const double e = fe.edgeEnergy[0] + 0.05;
-    const EmissionLine *strongest = nullptr;
-    for (const EmissionLine &l : fe.linesByShell[0])
-        if (!strongest || l.rate > strongest->rate)
-            strongest = &l;
-    QVERIFY(strongest);
-    const double ef = strongest->energy;
+    const double ef = strongestLine(fe, 0);
     QVERIFY(ef > 6.3 && ef < 6.5); // Fe Ka
     QCOMPARE(c.energy, e);
     QCOMPARE(c.fluoEnergy, ef);
@@ -212,6 +222,58 @@ void TestFxafs::absorberInTheBinderToo()
     QVERIFY(std::fabs(c.edgeMuT / (own + binder) - 1) < 1e-12);
 }
 
+void TestFxafs::filmOnItsBase()
+{
+    const SampleCalculator calc = sample(kPtOnSi);
+    const FxafsGeometry g{45, 45};
+    const FxafsCheck c = check(calc, g);
+    QVERIFY(c.valid);
+    QCOMPARE(c.element, QStringLiteral("Pt"));
+    QCOMPARE(c.edge, 3);
+
+    // The layers from their densities and thicknesses.
+    const ElementRecord &pt = element("Pt");
+    const double film = 21.45 * 0.5e-4 / pt.atomicWeight;        // mol/cm2
+    const double base = 2.33 * 0.05 / element("Si").atomicWeight; // mol/cm2
+    const double e = pt.edgeEnergy[3] + 0.05;
+    const double ef = strongestLine(pt, 3);
+    QVERIFY(ef > 9.3 && ef < 9.5); // Pt La1
+    QCOMPARE(c.fluoEnergy, ef);
+    auto filmMu = [&](double energy) { return film * calc.target.absorption(energy); };
+    auto baseMu = [&](double energy) { return base * calc.binder.absorption(energy); };
+    const double filmEdge = film * calc.target.edgeJump(e, 0, 3);
+    const double baseEdge = 0; // the wafer holds no Pt
+    QVERIFY(std::fabs(c.muT / filmMu(e) - 1) < 1e-12);
+
+    // Pt fluorescence of a layer of absorber jump a and mu t m(E), m(Ef),
+    // over the depth share u: a / sin phi exp(-u X), X = m(E) / sin phi +
+    // m(Ef) / sin theta, integrated to a / sin phi (1 - e^-X) / X. The base
+    // lies behind the film: its part crosses the whole film, in and out.
+    const double sinIn = std::sin(M_PI / 4), sinOut = sinIn;
+    auto layer = [&](double a, double mE, double mEf) {
+        const double x = mE / sinIn + mEf / sinOut;
+        return a / sinIn * -std::expm1(-x) / x;
+    };
+    auto intensity = [&](double eps, bool mixed) {
+        const double af = filmEdge * (1 + eps), ab = baseEdge * (1 + eps);
+        const double mf = filmMu(e) + filmEdge * eps, mb = baseMu(e) + baseEdge * eps;
+        if (mixed) // the earlier reading: one layer of film and base mixed
+            return layer(af + ab, mf + mb, filmMu(ef) + baseMu(ef));
+        return layer(af, mf, filmMu(ef))
+               + std::exp(-(mf / sinIn + filmMu(ef) / sinOut)) * layer(ab, mb, baseMu(ef));
+    };
+    // d ln I / d ln mu_a by a central difference.
+    auto amplitude = [&](bool mixed) {
+        const double eps = 1e-6;
+        return (std::log(intensity(eps, mixed)) - std::log(intensity(-eps, mixed))) / (2 * eps);
+    };
+    QVERIFY2(std::fabs(c.amplitude - amplitude(false)) < 1e-8,
+             qPrintable(QStringLiteral("%1 vs %2").arg(c.amplitude).arg(amplitude(false))));
+    QCOMPARE(int(c.kind), int(FxafsCase::Damped));
+    // Mixed into the wafer the film looked dilute enough to need no correction.
+    QVERIFY2(amplitude(true) > kFxafsLimit, qPrintable(QString::number(amplitude(true))));
+}
+
 void TestFxafs::adviceGivesTheLimit_data()
 {
     QTest::addColumn<QByteArray>("json");
@@ -225,6 +287,8 @@ void TestFxafs::adviceGivesTheLimit_data()
         << QByteArray("{\"target\": \"Fe2O3\", \"binder\": \"\", \"target_density\": 5.24, \"thickness_unit\": \"um\","
                       " \"thickness\": 20}")
         << false;
+    QTest::newRow("film on its base")
+        << QByteArray(kPtOnSi) << false;
     QTest::newRow("film without base, thicker")
         << QByteArray("{\"target\": \"Fe2O3\", \"binder\": \"\", \"target_density\": 5.24, \"thickness_unit\": \"nm\","
                       " \"thickness\": 10}")

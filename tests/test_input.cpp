@@ -27,7 +27,7 @@ bool sameState(const SampleState &a, const SampleState &b)
     return a.tgtWeight == b.tgtWeight && a.bndWeight == b.bndWeight && a.cylDiam == b.cylDiam
         && a.tgtBndMolR == b.tgtBndMolR && a.tgtBndWtR == b.tgtBndWtR && a.tgtDens == b.tgtDens
         && a.bndDens == b.bndDens && a.cylThick == b.cylThick && a.bndPerTgt == b.bndPerTgt
-        && a.tgtPerArea == b.tgtPerArea;
+        && a.tgtPerArea == b.tgtPerArea && a.film == b.film && a.baseThick == b.baseThick;
 }
 
 // Counts the paints of a widget.
@@ -368,6 +368,9 @@ void TestInput::tabPassChangesNothing()
         type("SetTgtBndWtR", "0.5");
         type("SetDMuT", "0.2");
         type("SetMuT", "2");
+        // A film on its base: its base thickness takes input too.
+        w->findChild<QRadioButton *>("FilmOnBase")->click();
+        type("SetBaseThickness", "0.3");
     }
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -381,8 +384,10 @@ void TestInput::tabPassChangesNothing()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited.insert(QApplication::focusWidget()->objectName());
     }
+    // Every field that takes input; a tablet's base thickness does not.
     for (QLineEdit *f : w->findChildren<QLineEdit *>())
-        QVERIFY2(visited.contains(f->objectName()), qPrintable(f->objectName()));
+        QVERIFY2(visited.contains(f->objectName()) || (!filled && f->objectName() == QLatin1String("SetBaseThickness")),
+                 qPrintable(f->objectName()));
     QVERIFY(sameState(w->sampleState(), before));
     QCOMPARE(w->calculationPoint(), point);
     QCOMPARE(allTexts(), texts);

@@ -187,13 +187,21 @@ void TestMainWindow::panelSwitches()
 
 void TestMainWindow::binderOrBase()
 {
+    auto baseTyped = [this] { return w->findChild<QLineEdit *>("SetBaseThickness")->isEnabled(); };
     QCOMPARE(text("BinderOrBase"), QStringLiteral("Binder"));
+    QCOMPARE(text("label_28"), QStringLiteral("Binder [mg]"));
+    QVERIFY(!baseTyped());
     w->findChild<QRadioButton *>("FilmOnBase")->click();
     QCOMPARE(text("BinderOrBase"), QStringLiteral("Base"));
+    // The binder's weight is the base's, and the base has a thickness of its own.
+    QCOMPARE(text("label_28"), QStringLiteral("Base [mg]"));
+    QVERIFY(baseTyped());
     QVERIFY(w->sample().inputs().filmOnBase);
     // Film mode ends without a restart.
     w->findChild<QRadioButton *>("TabletMode")->click();
     QCOMPARE(text("BinderOrBase"), QStringLiteral("Binder"));
+    QCOMPARE(text("label_28"), QStringLiteral("Binder [mg]"));
+    QVERIFY(!baseTyped());
     QVERIFY(!w->sample().inputs().filmOnBase);
 }
 

@@ -1,4 +1,5 @@
-// The tablet arithmetic without a window: weights, ratios, thickness.
+// The tablet arithmetic without a window: weights, ratios, thickness; a
+// film's two layers.
 #include "absorption/sample.h"
 
 #include <QtTest>
@@ -41,6 +42,10 @@ private slots:
     void invalidBinder();
     void binderOfNoWeightTakesNoRoom();
     void binderForWantedMuT();
+    void filmLayers_data();
+    void filmLayers();
+    void filmBaseFromRatio();
+    void filmWithoutBase();
 };
 
 void TestSample::area()
@@ -154,6 +159,94 @@ void TestSample::binderForWantedMuT()
     const double r = binderForMuT(2.5, n, muT, muB);
     QVERIFY(close(n * (muT + r * muB), 2.5));
     QVERIFY(binderForMuT(0.5, n, muT, muB) < 0); // the target alone gives 1
+}
+
+void TestSample::filmLayers_data()
+{
+    QTest::addColumn<double>("filmCm");
+    QTest::addColumn<double>("baseCm");
+    QTest::addColumn<double>("baseDens");
+    QTest::newRow("200 nm on 0.5 mm") << 2e-5 << 0.05 << 2.33;
+    QTest::newRow("1 um on a 25 um foil") << 1e-4 << 0.0025 << 1.42;
+    QTest::newRow("no base") << 2e-5 << 0.0 << 2.33;
+}
+
+void TestSample::filmLayers()
+{
+    QFETCH(double, filmCm);
+    QFETCH(double, baseCm);
+    QFETCH(double, baseDens);
+    SampleState s = defaults();
+    s.film = true;
+    s.tgtDens = 5.24;
+    s.bndDens = baseDens;
+    s.cylThick = filmCm;
+    s.baseThick = baseCm;
+    s.tgtBndMolR = 37; // a film's ratio follows its layers
+    recomputeWeights(s, kMt, kMb);
+
+    // Each layer at its own density; neither is diluted by the other.
+    const double area = tabletArea(0.7);
+    QVERIFY(close(s.tgtWeight, 5.24 * filmCm * area));
+    QVERIFY(close(s.bndWeight, baseDens * baseCm * area) || (baseCm == 0 && s.bndWeight == 0));
+    QCOMPARE(s.cylThick, filmCm);
+    QCOMPARE(s.baseThick, baseCm);
+    QVERIFY(close(s.tgtPerArea, 5.24 * filmCm / kMt));
+    // N (mu_t + r mu_b) is the two layers' mu t: N r is the base's moles per cm2.
+    QVERIFY(close(s.tgtPerArea * s.bndPerTgt, baseDens * baseCm / kMb) || (baseCm == 0 && s.bndPerTgt == 0));
+    QVERIFY(close(s.tgtBndWtR, s.tgtWeight / (s.tgtWeight + s.bndWeight) * 100));
+    const double filmMoles = s.tgtWeight / kMt, baseMoles = s.bndWeight / kMb;
+    QVERIFY(close(s.tgtBndMolR, filmMoles / (filmMoles + baseMoles) * 100));
+
+    // A base weight typed keeps the film as it is, and the reverse.
+    SampleState heavier = s;
+    heavier.bndWeight = 0.010;
+    const double volume = recomputeFromWeights(heavier, kMt, kMb, true);
+    QVERIFY(close(heavier.cylThick, filmCm));
+    QVERIFY(close(heavier.tgtPerArea, s.tgtPerArea));
+    QVERIFY(close(heavier.baseThick, 0.010 / baseDens / area));
+    QVERIFY(close(volume, area * (heavier.cylThick + heavier.baseThick)));
+    SampleState back = heavier;
+    back.cylThick = back.baseThick = 0;
+    recomputeFromWeights(back, kMt, kMb, true);
+    QVERIFY(close(back.cylThick, heavier.cylThick) && close(back.baseThick, heavier.baseThick));
+}
+
+void TestSample::filmBaseFromRatio()
+{
+    SampleState s = defaults();
+    s.film = true;
+    s.cylThick = 1e-4;
+    s.baseThick = 0.05;
+    recomputeWeights(s, kMt, kMb);
+    const double film = s.tgtWeight;
+    // A typed ratio is met by the base, at the film's weight; the ratio stays as typed.
+    s.tgtBndMolR = 20;
+    s.tgtBndWtR = molToWeightPercent(20, kMt, kMb);
+    recomputeBaseFromRatio(s, kMt, kMb);
+    QCOMPARE(s.tgtWeight, film);
+    QCOMPARE(s.cylThick, 1e-4);
+    QVERIFY(close(s.bndWeight / kMb, 4 * film / kMt));
+    QVERIFY(close(s.baseThick, s.bndWeight / s.bndDens / tabletArea(0.7)));
+    QCOMPARE(s.tgtBndMolR, 20.0);
+    QVERIFY(close(s.bndPerTgt, 4));
+}
+
+void TestSample::filmWithoutBase()
+{
+    // An invalid base (mb 0) weighs nothing and takes no room; a base of no
+    // weight takes none whatever its density.
+    SampleState s = defaults();
+    s.film = true;
+    s.baseThick = 0.05;
+    recomputeWeights(s, kMt, 0);
+    QCOMPARE(s.bndWeight, 0.0);
+    QCOMPARE(s.bndPerTgt, 0.0);
+    QCOMPARE(s.tgtBndMolR, 100.0);
+    s.bndDens = 0;
+    const double volume = recomputeFromWeights(s, kMt, kMb, true);
+    QCOMPARE(volume, tabletArea(0.7) * s.cylThick);
+    QCOMPARE(s.baseThick, 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestSample)
