@@ -89,6 +89,7 @@ void TestExport::init()
 
 void TestExport::cleanup()
 {
+    stopWatchingDialogs();
     w.reset();
 }
 

@@ -122,6 +122,7 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanup()
 {
+    stopWatchingDialogs();
     w.reset();
 }
 

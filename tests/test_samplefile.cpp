@@ -41,6 +41,7 @@ class TestSampleFile : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup() { stopWatchingDialogs(); }
     void parseErrors_data();
     void parseErrors();
     void unknownAndMissingKeys();

@@ -78,6 +78,7 @@ void TestSampleTitle::init()
 
 void TestSampleTitle::cleanup()
 {
+    stopWatchingDialogs();
     w.reset();
 }
 
@@ -219,8 +220,9 @@ void TestSampleTitle::openingAnotherAsks()
     bool asked = false, named = false;
     whenShown([&](QMessageBox *box) {
         asked = true;
-        // Save Sample's dialog; Open Sample's comes after the question.
-        if (answer != QMessageBox::Cancel)
+        // Save Sample's dialog; Open Sample's comes after the question
+        // (a recent sample opens without one).
+        if (answer == QMessageBox::Save || (answer != QMessageBox::Cancel && !recent))
             whenShown([&](QFileDialog *d) {
                 d->setDirectory(dir.path());
                 named = d->acceptMode() == QFileDialog::AcceptSave;
