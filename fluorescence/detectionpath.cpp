@@ -18,7 +18,8 @@ QString airCompositionText()
     QStringList parts;
     for (const AirPart &p : kDryAir)
         parts << QStringLiteral("%1 %2").arg(QLatin1String(p.symbol), QString::number(100 * p.massFraction, 'g', 3));
-    return parts.join(QStringLiteral(", ")) + QStringLiteral(" wt%");
+    // No commas: the text is one cell of norvex-calc's CSV.
+    return parts.join(QLatin1Char(' ')) + QStringLiteral(" wt%");
 }
 
 double solidAngleFraction(double radius, double distance)

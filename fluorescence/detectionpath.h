@@ -51,7 +51,7 @@ struct AirPart {
     double massFraction;
 };
 constexpr std::array<AirPart, 4> kDryAir{{{"N", 0.755267}, {"O", 0.231781}, {"Ar", 0.012827}, {"C", 0.000124}}};
-// "N 75.5, O 23.2, Ar 1.28, C 0.0124 wt%": what files and the window show.
+// "N 75.5 O 23.2 Ar 1.28 C 0.0124 wt%": what files and the window show.
 QString airCompositionText();
 
 // Share of all directions that a disc detector of radius R at distance D on

@@ -150,7 +150,7 @@ void TestFluoPath::dryAir()
                 got = t.amount * weight(symbol) / air.molarMass();
         QVERIFY2(qAbs(got - share) <= 1e-5 * share, symbol);
     }
-    QCOMPARE(airCompositionText(), QStringLiteral("N 75.5, O 23.2, Ar 1.28, C 0.0124 wt%"));
+    QCOMPARE(airCompositionText(), QStringLiteral("N 75.5 O 23.2 Ar 1.28 C 0.0124 wt%"));
 }
 
 void TestFluoPath::airTransmission_data()

@@ -814,10 +814,10 @@ void TestSampleFile::geometryReported()
     QCOMPARE(o.value("scatter_angle_auto").toBool(), automatic);
     // A disc of R/D 0.5: (1 - 2 / sqrt 5) / 2, not R^2 / 4 D^2 = 1/16.
     QVERIFY(std::fabs(o.value("solid_angle_fraction").toDouble() / (0.5 * (1 - 2 / std::sqrt(5.0))) - 1) < 1e-12);
-    QCOMPARE(o.value("air").toString(), QStringLiteral("N 75.5, O 23.2, Ar 1.28, C 0.0124 wt%"));
+    QCOMPARE(o.value("air").toString(), QStringLiteral("N 75.5 O 23.2 Ar 1.28 C 0.0124 wt%"));
     double compton = 0;
     for (const QJsonValue &v : o.value("lines").toArray())
-        if (v.toObject().value("element").toString() == QLatin1String("Compton"))
+        if (v.toObject().value("element").toString() == QLatin1String("Compton") && v.toObject().value("line").toString().isEmpty())
             compton = v.toObject().value("energy_kev").toDouble();
     QVERIFY(std::fabs(compton - 12 / (1 + 12 / 510.99895 * (1 - std::cos(angle * M_PI / 180)))) < 1e-9);
 
@@ -828,7 +828,7 @@ void TestSampleFile::geometryReported()
                                  .arg(formatTyped(incidence), formatTyped(exit))),
              qPrintable(header.left(2000)));
     QVERIFY(header.contains(QStringLiteral("# Scattering Angle     : %1 [deg]").arg(formatTyped(angle))));
-    QVERIFY(header.contains(QStringLiteral("# Air                  : N 75.5, O 23.2, Ar 1.28, C 0.0124 wt%")));
+    QVERIFY(header.contains(QStringLiteral("# Air                  : N 75.5 O 23.2 Ar 1.28 C 0.0124 wt%")));
 
     // Saved again, the file says which angle it means.
     if (!file.isEmpty()) {
