@@ -15,11 +15,11 @@ double scatterAngleDeg(const FluoFields &f)
 
 QString airCompositionText()
 {
-    QStringList parts;
-    for (const AirPart &p : kDryAir)
-        parts << QStringLiteral("%1 %2").arg(QLatin1String(p.symbol), QString::number(100 * p.massFraction, 'g', 3));
+    QStringList shares;
+    for (const AirShare &p : kDryAir)
+        shares << QStringLiteral("%1 %2").arg(QLatin1String(p.symbol), QString::number(100 * p.massFraction, 'g', 3));
     // No commas: the text is one cell of norvex-calc's CSV.
-    return parts.join(QLatin1Char(' ')) + QStringLiteral(" wt%");
+    return shares.join(QLatin1Char(' ')) + QStringLiteral(" wt%");
 }
 
 double solidAngleFraction(double radius, double distance)

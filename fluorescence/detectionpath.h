@@ -46,11 +46,11 @@ constexpr double kAirDensity = 0.001293; // g/cm3
 // Dry air by weight: NIST "Air, Dry (near sea level)" (ICRU Report 37; the
 // same fractions as xraylib's NIST compound of that name and PyMca's "Air").
 // Its molecule shares (N2 78.08 %, O2 20.95 %, Ar 0.93 %) are no atom shares.
-struct AirPart {
+struct AirShare {
     const char *symbol;
     double massFraction;
 };
-constexpr std::array<AirPart, 4> kDryAir{{{"N", 0.755267}, {"O", 0.231781}, {"Ar", 0.012827}, {"C", 0.000124}}};
+constexpr std::array<AirShare, 4> kDryAir{{{"N", 0.755267}, {"O", 0.231781}, {"Ar", 0.012827}, {"C", 0.000124}}};
 // "N 75.5 O 23.2 Ar 1.28 C 0.0124 wt%": what files and the window show.
 QString airCompositionText();
 

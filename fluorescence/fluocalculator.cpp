@@ -26,7 +26,7 @@ FluoCalculator::FluoCalculator(const XrayDatabase &database) : db(&database)
     // Weight shares as atoms per formula unit (w / A), scaled to one atom.
     std::vector<std::pair<const char *, double>> molesPerGram;
     double atoms = 0;
-    for (const AirPart &p : kDryAir) {
+    for (const AirShare &p : kDryAir) {
         const auto it = db->elementsBySymbol.find(QString::fromLatin1(p.symbol));
         if (it != db->elementsBySymbol.end() && it->second.atomicWeight > 0) {
             molesPerGram.push_back({p.symbol, p.massFraction / it->second.atomicWeight});
