@@ -99,6 +99,7 @@ const std::array<KeyDef, 48> &keyDefs()
         flag("table2", &SampleInputs::table2),
         flag("secondary_fluorescence", &SampleInputs::secondary),
         number("scatter_angle_deg", &SampleInputs::scatterAngleDeg),
+        flag("scatter_angle_auto", &SampleInputs::scatterAngleAuto),
         number("polarisation", &SampleInputs::polarisation, ValueRange::Fraction),
         text("detector", &SampleInputs::detector, Kind::Detector),
         number("crystal_mm", &SampleInputs::crystalMm, ValueRange::ZeroOrMore, &U::mm),
@@ -114,6 +115,23 @@ const KeyDef *findKey(const QString &key)
     for (const KeyDef &d : keyDefs())
         if (key == QLatin1String(d.key))
             return &d;
+    return nullptr;
+}
+
+// Number keys whose field also takes "auto", and the flag that records it.
+struct AutoKey {
+    const char *number;
+    const char *flag;
+    bool SampleInputs::*on;
+};
+constexpr AutoKey kAutoKeys[] = {{"fwhm_kev", "fwhm_auto", &SampleInputs::fwhmAuto},
+                                 {"scatter_angle_deg", "scatter_angle_auto", &SampleInputs::scatterAngleAuto}};
+
+const AutoKey *findAutoKey(const QString &numberKey)
+{
+    for (const AutoKey &a : kAutoKeys)
+        if (numberKey == QLatin1String(a.number))
+            return &a;
     return nullptr;
 }
 
@@ -332,10 +350,11 @@ bool setSampleValue(SampleInputs &in, const QString &key, const QString &value, 
         error = tr("unknown input \"%1\"").arg(key);
         return false;
     }
-    // The FWHM field takes "auto" as well as a number.
-    if (key == QLatin1String("fwhm_kev") && value.trimmed() == QLatin1String("auto")) {
-        in.fwhmAuto = true;
-        in.given.insert(QStringLiteral("fwhm_auto"));
+    // The FWHM and scattering angle fields take "auto" as well as a number.
+    const AutoKey *autoKey = findAutoKey(key);
+    if (autoKey && value.trimmed() == QLatin1String("auto")) {
+        in.*autoKey->on = true;
+        in.given.insert(QLatin1String(autoKey->flag));
         return true;
     }
     switch (d->kind) {
@@ -358,9 +377,9 @@ bool setSampleValue(SampleInputs &in, const QString &key, const QString &value, 
             return false;
         in.*d->number = v;
         in.given.insert(key);
-        if (key == QLatin1String("fwhm_kev")) {
-            in.fwhmAuto = false; // a number replaces "auto"
-            in.given.insert(QStringLiteral("fwhm_auto"));
+        if (autoKey) {
+            in.*autoKey->on = false; // a number replaces "auto"
+            in.given.insert(QLatin1String(autoKey->flag));
         }
         return true;
     }
@@ -434,6 +453,12 @@ bool parseSample(const QByteArray &json, SampleInputs &in, QString &error)
             if (!setText(out, d, v.toString(), error))
                 return false;
         }
+    }
+    // Files from before the automatic scattering angle hold the one they used.
+    const QString angle = QStringLiteral("scatter_angle_deg"), angleAuto = QStringLiteral("scatter_angle_auto");
+    if (o.contains(angle) && !o.contains(angleAuto)) {
+        out.scatterAngleAuto = false;
+        out.given.insert(angleAuto);
     }
     in = out;
     return true;

@@ -37,7 +37,7 @@ struct SampleInputs {
     double endKeV = 20;
     double wantedEdgeStep = 1;
     double wantedMuT = 2.5;
-    // Fluorescence XAFS geometry: beam and detector against the surface.
+    // Beam and detector against the surface: F-XAFS check and spectrum.
     double incidenceDeg = 45;
     double exitDeg = 45;
     // Fluorescence
@@ -60,6 +60,9 @@ struct SampleInputs {
     bool secondary = true; // secondary fluorescence of a tablet
     // Scattering and the detector
     double scatterAngleDeg = 90;
+    // scatter_angle_deg "auto": incidence + exit. A file that gives the angle
+    // without this key (written before it existed) means the typed angle.
+    bool scatterAngleAuto = true;
     double polarisation = 0.95;
     QString detector = QStringLiteral("Si"); // crystal: Si or Ge
     double crystalMm = 0.45;

@@ -479,6 +479,14 @@ const ResultField kResultFields[] = {
              return QStringLiteral("any");
          return r.fxafs.adviceTargetMg ? num(*r.fxafs.adviceTargetMg) : QStringLiteral("-");
      }},
+    {"incidence_deg", "Incidence [deg]", [](const Result &r) { return jsonNumber(r.in.incidenceDeg); }},
+    {"exit_deg", "Exit [deg]", [](const Result &r) { return jsonNumber(r.in.exitDeg); }},
+    {"scatter_angle_deg", "Scatt. angle [deg]",
+     [](const Result &r) { return jsonNumber(scatterAngleDeg(fluoFields(r.in))); }},
+    {"scatter_angle_auto", nullptr, [](const Result &r) { return QJsonValue(r.in.scatterAngleAuto); }},
+    {"solid_angle_fraction", "Solid angle / 4 pi",
+     [](const Result &r) { return jsonNumber(solidAngleFraction(r.in.detectorRadiusCm, r.in.distanceCm)); }},
+    {"air", "Air", [](const Result &) { return QJsonValue(airCompositionText()); }},
     {"errors", "Errors", [](const Result &r) { return QJsonValue(QJsonArray::fromStringList(r.errors)); },
      [](const Result &r) { return r.errors.join(QStringLiteral("; ")); }, false},
 };
@@ -613,8 +621,10 @@ QString calcUsage()
         "  --mol-percent X  --wt-percent X  --edge EL:EDGE (Fe:K)  --calc-point KEV\n"
         "  --start KEV  --end KEV  --excitation KEV  --distance CM  --detector-radius CM\n"
         "  --air-mm MM  --filter1 FORMULA:MM:DENSITY  --filter2 ...  --i0 N  --mca KEV\n"
-        "  --fwhm KEV|auto  --peak | --integrated  --incidence DEG  --exit DEG (F-XAFS angles)\n"
-        "  --scatter-angle DEG  --polarisation P (0..1)  --detector Si|Ge  --crystal-mm MM\n"
+        "  --fwhm KEV|auto  --peak | --integrated  --incidence DEG  --exit DEG (beam and\n"
+        "  detector to the surface, 45 each: F-XAFS check, lines and scatter)\n"
+        "  --scatter-angle DEG|auto (auto: incidence + exit)  --polarisation P (0..1)\n"
+        "  --detector Si|Ge  --crystal-mm MM\n"
         "  --be-um UM  --noise-fwhm KEV (with --fwhm auto)\n"
         "  --secondary | --no-secondary (secondary fluorescence of a tablet, on unless\n"
         "  the sample says otherwise)\n"
@@ -637,7 +647,8 @@ QString calcUsage()
         "  each with the densities used and where each came from (typed, Dens.dat here or\n"
         "  in your data folder, shipped, element, or none: then what needs it is empty);\n"
         "  each with the F-XAFS check: thin x, thick a, amplitude factor, case and the\n"
-        "  largest target amount keeping the amplitude at 0.95 (mol %, mg).\n"
+        "  largest target amount keeping the amplitude at 0.95 (mol %, mg); the angles,\n"
+        "  the scattering angle in use, the detector's solid angle and the air by weight.\n"
         "  --lines also lists the fluorescence lines of both tables, with Table 2's scatter\n"
         "  (Elastic, Compton) and escape peaks.\n"
         "Exit status 0 (nothing on standard error), or 2 with the reasons on standard error:\n"

@@ -26,7 +26,7 @@ QString text(const char *source)
 const QString kBoxName = QStringLiteral("DetectorBox");
 } // namespace
 
-bool isAutoFwhm(const QString &t)
+bool isAutoText(const QString &t)
 {
     return t.trimmed().compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0;
 }
@@ -43,8 +43,9 @@ DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard 
     auto *grid = new QGridLayout(group);
     grid->setContentsMargins(4, 4, 4, 4);
     angle = addField(grid, 0, 0, "SetScatterAngle", QT_TRANSLATE_NOOP("MainWindow", "Scatt. angle[deg]"), 90);
+    angle->setText(QStringLiteral("auto"));
     polarisation = addField(grid, 0, 2, "SetPolarisation", QT_TRANSLATE_NOOP("MainWindow", "Polarisation"), 0.95);
-    angle->setToolTip(text("Detector against the beam, in the plane of the beam's polarisation"));
+    showScatterAngle(90);
     polarisation->setToolTip(text("Degree of linear polarisation in the orbit plane: 0.95 at a synchrotron, "
                                   "0 for an X-ray tube"));
 
@@ -122,20 +123,21 @@ QLineEdit *DetectorPanel::addField(QGridLayout *grid, int row, int column, const
 void DetectorPanel::read(FluoFields &f) const
 {
     using numberinput::parsedOr;
+    f.scatterAngleAuto = isAutoText(angle->text());
     f.scatterAngleDeg = parsedOr(angle, {}, f.scatterAngleDeg);
     f.polarisation = parsedOr(polarisation, {}, f.polarisation);
     f.detector.material = material->currentIndex() == 1 ? DetectorMaterial::Ge : DetectorMaterial::Si;
     f.detector.crystalMm = parsedOr(crystal, numberinput::units::mm, f.detector.crystalMm);
     f.detector.windowUm = parsedOr(window, {}, f.detector.windowUm);
     f.detector.noiseFwhmKeV = parsedOr(noise, numberinput::units::keV, f.detector.noiseFwhmKeV);
-    f.detector.fwhmAuto = isAutoFwhm(fwhm->text());
+    f.detector.fwhmAuto = isAutoText(fwhm->text());
     if (f.detector.fwhmAuto)
         f.detResolution = fixedFwhm;
 }
 
 void DetectorPanel::write(const SampleInputs &in)
 {
-    angle->setText(formatTyped(in.scatterAngleDeg));
+    angle->setText(in.scatterAngleAuto ? QStringLiteral("auto") : formatTyped(in.scatterAngleDeg));
     polarisation->setText(formatTyped(in.polarisation));
     {
         const QSignalBlocker b(material);
@@ -159,10 +161,17 @@ bool DetectorPanel::escapeShown() const
     return escape->isChecked();
 }
 
+void DetectorPanel::showScatterAngle(double degrees)
+{
+    angle->setToolTip(text("Detector against the beam, in the plane of the beam's polarisation; \"auto\": "
+                           "incidence + exit, the detector beyond the surface normal from the beam. Now %1 deg")
+                          .arg(formatTyped(degrees)));
+}
+
 void DetectorPanel::typed(QLineEdit *field)
 {
     double v = 0;
-    if (field == fwhm && isAutoFwhm(field->text()))
+    if ((field == fwhm || field == angle) && isAutoText(field->text()))
         status->clearMessage();
     else if (!numberinput::take(field, field == fwhm ? fixedFwhm : v, status))
         return;

@@ -17,8 +17,8 @@ struct SampleInputs;
 // "Detector and scattering": the scattering angle and polarisation, the
 // crystal, its thickness, the Be window and the electronic noise, with the
 // switches of Table 2's scatter and escape curves, in a box of its own below
-// the fluorescence conditions. The resolution field `DetResolution` also
-// takes "auto". Its fields act, through the window's guard, after typing and
+// the fluorescence conditions. The resolution field `DetResolution` and the
+// scattering angle also take "auto". Its fields act, through the window's guard, after typing and
 // leaving them or Enter; a refused text is said on the status bar.
 class DetectorPanel : public QObject {
     Q_OBJECT
@@ -29,9 +29,12 @@ public:
 
     // The panel's settings into `f`; a refused text keeps what `f` held.
     // The FWHM field reading "auto" turns on the automatic resolution, and
-    // `f` keeps the last number it held as the fixed one.
+    // `f` keeps the last number it held as the fixed one; the angle's "auto"
+    // keeps the typed angle likewise.
     void read(FluoFields &f) const;
     void write(const SampleInputs &in);
+    // The scattering angle in use, degrees, said by the angle field's tip.
+    void showScatterAngle(double degrees);
     bool scatterShown() const;
     bool escapeShown() const;
     QGroupBox *box() const { return group; }
@@ -63,5 +66,5 @@ private:
 // The panel a window made, found by its box's name; null when there is none.
 DetectorPanel *detectorPanel(const QWidget *window);
 
-// The FWHM field's text asks for the automatic resolution.
-bool isAutoFwhm(const QString &text);
+// A field's text asks for the automatic value (resolution, scattering angle).
+bool isAutoText(const QString &text);

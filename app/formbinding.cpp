@@ -176,6 +176,8 @@ void FormBinding::start()
     showFormula(ui.ExtendedBndMolecularForm, calc.binderDisplay, calc.binder.valid);
     showDensity(true);
     showDensity(false);
+    ui.label_2->setText(airCompositionText());
+    ui.label_2->setToolTip(text("Dry air near sea level by weight (NIST)"));
     showDocument(~0u);
 }
 
@@ -308,6 +310,8 @@ void FormBinding::showDocument(unsigned)
     showResults(ui, r);
     if (fxafs)
         fxafs->show(r.fxafs);
+    if (detector)
+        detector->showScatterAngle(scatterAngleDeg(fluoFields(model.inputs())));
     // A wish the sample no longer meets is greyed, never shown as its value.
     for (auto [field, met] : {std::pair{ui.SetDMuT, r.wantedEdgeStepMet}, {ui.SetMuT, r.wantedMuTMet}}) {
         if (numberinput::isRefused(field))

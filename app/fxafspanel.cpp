@@ -112,6 +112,7 @@ QLineEdit *FxafsPanel::addAngle(QGridLayout *grid, int row, const char *name, co
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setMinimumWidth(40);
     field->setMaximumWidth(80);
+    field->setToolTip(text("Against the sample surface; the fluorescence spectrum uses the same angles"));
     grid->addWidget(label, row, 0);
     grid->addWidget(field, row, 1);
     connect(field, &QLineEdit::editingFinished, this, &FxafsPanel::geometryChanged);

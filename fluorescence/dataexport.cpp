@@ -33,7 +33,13 @@ QStringList dataExportHeader(const SampleTexts &sample, const DataExportSettings
     lines << QStringLiteral("# Excitation Energy    : %1 [keV]").arg(formatTyped(f.excitationEnergy))
           << QStringLiteral("# Distance             : %1 [cm]").arg(formatTyped(f.distance))
           << QStringLiteral("# Detector Radius      : %1 [cm]").arg(formatTyped(f.detRadius))
+          << QStringLiteral("# Solid Angle          : %1 [of 4 pi]")
+                 .arg(formatTyped(solidAngleFraction(f.detRadius, f.distance)))
+          << QStringLiteral("# Incidence, Exit      : %1, %2 [deg to the surface]")
+                 .arg(formatTyped(f.incidenceDeg), formatTyped(f.exitDeg))
           << QStringLiteral("# Air Path             : %1 [mm]").arg(formatTyped(f.airThicknessMm))
+          << QStringLiteral("# Air                  : %1, %2 [g/cm3]")
+                 .arg(airCompositionText(), formatTyped(kAirDensity))
           << QStringLiteral("# Filter 1             : %1, %2 [mm], %3 [g/cm3]")
                  .arg(s.filter1, formatTyped(f.filter1ThicknessMm), formatTyped(f.filter1Density))
           << QStringLiteral("# Filter 2             : %1, %2 [mm], %3 [g/cm3]")
@@ -46,8 +52,10 @@ QStringList dataExportHeader(const SampleTexts &sample, const DataExportSettings
           << QStringLiteral("# Detector             : %1, %2 [mm], Be window %3 [um]")
                  .arg(f.detector.material == DetectorMaterial::Ge ? QStringLiteral("Ge") : QStringLiteral("Si"),
                       formatTyped(f.detector.crystalMm), formatTyped(f.detector.windowUm))
-          << QStringLiteral("# Scattering Angle     : %1 [deg], polarisation %2")
-                 .arg(formatTyped(f.scatterAngleDeg), formatTyped(f.polarisation))
+          << QStringLiteral("# Scattering Angle     : %1 [deg]%2, polarisation %3")
+                 .arg(formatTyped(scatterAngleDeg(f)),
+                      f.scatterAngleAuto ? QStringLiteral(" (auto: incidence + exit)") : QString(),
+                      formatTyped(f.polarisation))
           << QStringLiteral("# Intensity            : %1")
                  .arg(f.integrated ? QStringLiteral("integrated (counts/channel/s)")
                                    : QStringLiteral("peak (photons/s)"));

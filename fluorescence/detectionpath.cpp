@@ -3,13 +3,50 @@
 #include "absorption/composition.h"
 #include "absorption/scan.h"
 
+#include <QStringList>
 #include <QtMath>
 
 #include <cmath>
 
+double scatterAngleDeg(const FluoFields &f)
+{
+    return f.scatterAngleAuto ? f.incidenceDeg + f.exitDeg : f.scatterAngleDeg;
+}
+
+QString airCompositionText()
+{
+    QStringList shares;
+    for (const AirShare &p : kDryAir)
+        shares << QStringLiteral("%1 %2").arg(QLatin1String(p.symbol), QString::number(100 * p.massFraction, 'g', 3));
+    // No commas: the text is one cell of norvex-calc's CSV.
+    return shares.join(QLatin1Char(' ')) + QStringLiteral(" wt%");
+}
+
 double solidAngleFraction(double radius, double distance)
 {
-    return (radius * (3.1415926535 * radius)) / (distance * (12.566370614 * distance));
+    if (!(radius > 0 && distance > 0))
+        return 0;
+    // 1 - D / h = R^2 / (h (h + D)): no cancellation for a small detector.
+    const double h = std::hypot(distance, radius);
+    const double f = 0.5 * radius * radius / (h * (h + distance));
+    return std::isfinite(f) ? f : 0.0;
+}
+
+FluoGeometry fluoGeometry(double incidenceDeg, double exitDeg)
+{
+    // Along the surface or from behind it, nothing reaches the detector.
+    auto sine = [](double deg) { return deg > 0 && deg < 180 ? std::sin(qDegreesToRadians(deg)) : 0.0; };
+    return {sine(incidenceDeg), sine(exitDeg)};
+}
+
+double pathFactor(const FluoGeometry &g, double muTIn, double muTOut)
+{
+    if (!(g.sinIn > 0 && g.sinOut > 0))
+        return 0;
+    const double a = muTIn / g.sinIn + muTOut / g.sinOut;
+    // (1 - exp(-A)) / A, 1 at A = 0.
+    const double f = a == 0 ? 1.0 : -std::expm1(-a) / a;
+    return f / g.sinIn;
 }
 
 namespace {
@@ -75,6 +112,7 @@ FluoSetup makeFluoSetup(const FluoFields &f, const FluoSample &sample, const Det
     s.path = path;
     s.excitationEnergy = f.excitationEnergy;
     s.i0Flux = f.i0Flux;
+    s.geometry = fluoGeometry(f.incidenceDeg, f.exitDeg);
     s.muTAtExcitation = sampleMuT(sample, f.excitationEnergy);
     s.filmMuTAtExcitation = sample.tgtPerArea * absorptionOf(sample.target, f.excitationEnergy);
     const bool ge = f.detector.material == DetectorMaterial::Ge;
@@ -85,7 +123,7 @@ FluoSetup makeFluoSetup(const FluoFields &f, const FluoSample &sample, const Det
     s.fwhm = f.detector.fwhmAuto ? s.detector.fwhm(5.9) : f.detResolution;
     s.peakWidth = peakWidthParameter(s.fwhm);
     s.integratedFactor = integratedFactor(f.mcaResolution, s.fwhm);
-    s.scatter.angle = qDegreesToRadians(f.scatterAngleDeg);
+    s.scatter.angle = qDegreesToRadians(scatterAngleDeg(f));
     s.scatter.polarisation = f.polarisation;
     s.scatter.halfAngle = f.distance > 0 ? std::atan(f.detRadius / f.distance) : 0.0;
     s.integrated = f.integrated;
@@ -94,24 +132,21 @@ FluoSetup makeFluoSetup(const FluoFields &f, const FluoSample &sample, const Det
 }
 
 namespace {
-// (1 - exp(-A)) / A, 1 at A = 0.
-double selfAbsorption(double a)
-{
-    return a == 0 ? 1.0 : -std::expm1(-a) / a;
-}
-
 double filmLineIntensity(const FluoSetup &s, double energyKeV, double lineFactor, double excitation,
                          bool baseTerm)
 {
     const FluoSample &smp = s.sample;
-    const double film = s.filmMuTAtExcitation + smp.tgtPerArea * absorptionOf(smp.target, energyKeV);
+    const FluoGeometry &g = s.geometry;
+    const double filmOut = smp.tgtPerArea * absorptionOf(smp.target, energyKeV);
     double emitted = 0;
     if (baseTerm) {
-        const double base = (s.muTAtExcitation - s.filmMuTAtExcitation)
-                            + smp.tgtPerArea * smp.bndPerTgt * absorptionOf(smp.binder, energyKeV);
-        emitted = std::exp(-film) * smp.tgtPerArea * smp.bndPerTgt * excitation * selfAbsorption(base);
+        const double baseOut = smp.tgtPerArea * smp.bndPerTgt * absorptionOf(smp.binder, energyKeV);
+        // The beam crosses the film on its way in, the line on its way out.
+        const double film = s.filmMuTAtExcitation / g.sinIn + filmOut / g.sinOut;
+        emitted = std::exp(-film) * smp.tgtPerArea * smp.bndPerTgt * excitation
+                  * pathFactor(g, s.muTAtExcitation - s.filmMuTAtExcitation, baseOut);
     } else {
-        emitted = smp.tgtPerArea * excitation * selfAbsorption(film);
+        emitted = smp.tgtPerArea * excitation * pathFactor(g, s.filmMuTAtExcitation, filmOut);
     }
     return detectedIntensity(s, energyKeV, lineFactor, emitted);
 }
@@ -129,13 +164,13 @@ double lineIntensity(const FluoSetup &s, double energyKeV, double lineFactor, do
     const FluoSample &smp = s.sample;
     if (smp.film)
         return filmLineIntensity(s, energyKeV, lineFactor, excitation, binderTerm);
-    // Incoming and outgoing beam both cross the whole thickness.
-    const double a = s.muTAtExcitation + sampleMuT(smp, energyKeV);
-    const double t = smp.thickness;
-    double j = (smp.tgtPerArea / t) * excitation;
+    // A tablet without a finite thickness is no tablet to show.
+    if (!(smp.thickness > 0 && std::isfinite(smp.thickness)))
+        return 0;
+    // Incoming and outgoing beam both cross the whole thickness, slanted.
+    double j = smp.tgtPerArea * excitation;
     if (binderTerm)
         j *= smp.bndPerTgt;
-    // Distance 0 (infinite solid angle), thickness 0 (N / T) or no absorption
-    // (T / A) leave no finite value; such a sample shows no fluorescence.
-    return detectedIntensity(s, energyKeV, lineFactor, (t / a) * j * (1 - std::exp(-a)));
+    return detectedIntensity(s, energyKeV, lineFactor,
+                             j * pathFactor(s.geometry, s.muTAtExcitation, sampleMuT(smp, energyKeV)));
 }

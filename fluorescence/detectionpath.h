@@ -3,6 +3,10 @@
 #include "fluorescence/detector.h"
 #include "fluorescence/scatter.h"
 
+#include <QString>
+
+#include <array>
+
 class Composition;
 
 // The fluorescence fields of the form, read at every paint; text that is not
@@ -22,15 +26,37 @@ struct FluoFields {
     bool integrated = true;        // IntensityInt checked
     bool secondary = false;        // secondary fluorescence of a tablet
     bool filmOnBase = false;       // FilmOnBase: target film on a binder base
-    double scatterAngleDeg = 90;   // detector against the beam, in the orbit plane
+    // Beam and detector against the sample surface (the F-XAFS panel's).
+    double incidenceDeg = 45;
+    double exitDeg = 45;
+    double scatterAngleDeg = 90;   // typed: detector against the beam, in the orbit plane
+    bool scatterAngleAuto = true;  // ... or incidence + exit
     double polarisation = 0.95;    // linear, in the orbit plane; 0 for a tube
     DetectorFields detector;
 };
 
+// The scattering angle the detector sees, degrees: incidence + exit with the
+// detector in the plane of beam and surface normal, on the far side of the
+// normal from the source (45/45: 90, 90/90: backscattering), or as typed.
+double scatterAngleDeg(const FluoFields &f);
+
 // Air is not an input: its density is fixed.
 constexpr double kAirDensity = 0.001293; // g/cm3
 
-// pi R^2 / (4 pi D^2), with the constants users compare their numbers with.
+// Dry air by weight: NIST "Air, Dry (near sea level)" (ICRU Report 37; the
+// same fractions as xraylib's NIST compound of that name and PyMca's "Air").
+// Its molecule shares (N2 78.08 %, O2 20.95 %, Ar 0.93 %) are no atom shares.
+struct AirShare {
+    const char *symbol;
+    double massFraction;
+};
+constexpr std::array<AirShare, 4> kDryAir{{{"N", 0.755267}, {"O", 0.231781}, {"Ar", 0.012827}, {"C", 0.000124}}};
+// "N 75.5 O 23.2 Ar 1.28 C 0.0124 wt%": what files and the window show.
+QString airCompositionText();
+
+// Share of all directions that a disc detector of radius R at distance D on
+// its axis sees: Omega / 4 pi = (1 - D / sqrt(D^2 + R^2)) / 2, at most 1/2.
+// 0 for D <= 0 or R <= 0 (refused as inputs).
 double solidAngleFraction(double radius, double distance);
 
 // What lies between sample and detector. The compositions are the window's;
@@ -66,6 +92,20 @@ struct FluoSample {
 // The sample's mu t at E, as the scan plots it.
 double sampleMuT(const FluoSample &sample, double energyKeV);
 
+// Beam in at phi and fluorescence out at theta to the surface, as sines; an
+// angle outside 0-180 degrees has none (0).
+struct FluoGeometry {
+    double sinIn = 1;
+    double sinOut = 1;
+};
+FluoGeometry fluoGeometry(double incidenceDeg, double exitDeg);
+
+// Emission per incident photon of a layer of mu t muTIn at E0 and muTOut at
+// the line, per unit of its own emitters' mu t at E0 (Sherman):
+//   (1 / sin phi) [1 - exp(-A)] / A,  A = muTIn / sin phi + muTOut / sin theta.
+// 0 where an angle leaves no path out of the surface (sin <= 0).
+double pathFactor(const FluoGeometry &g, double muTIn, double muTOut);
+
 // s of exp(-(E - El)^2 / s) for a peak of the given FWHM (keV).
 double peakWidthParameter(double fwhm);
 // c = w g: turns a peak height into counts per channel of width w (keV), g
@@ -78,6 +118,7 @@ struct FluoSetup {
     DetectionPath path;
     double excitationEnergy = 0; // E0, keV
     double i0Flux = 0;
+    FluoGeometry geometry;
     double muTAtExcitation = 0;  // sampleMuT(E0)
     double filmMuTAtExcitation = 0; // the target's part of it: the film's own
     double peakWidth = 0;        // s
@@ -105,10 +146,11 @@ FluoSetup makeFluoSetup(const FluoFields &fields, const FluoSample &sample, cons
 // Photons/s at the detector of a line of energy E (keV), line factor f (yield
 // times branching) and excitation term B (edge jump at E0, cm2 per formula
 // mole), for a line of a target term or, with binderTerm, of a binder term.
-// In a film on a base, film lines see the film's absorption alone, base
-// lines the beam after the film and the film again on their way out.
-// 0 where the model has no finite value: distance 0, a sample of thickness 0
-// or without absorption.
+// Beam and line cross the layers at the setup's angles (pathFactor). In a
+// film on a base, film lines see the film's absorption alone, base lines the
+// beam after the film and the film again on their way out.
+// 0 where the model has no finite value: distance 0, a tablet of thickness
+// 0, an angle outside 0-180 degrees.
 double lineIntensity(const FluoSetup &setup, double energyKeV, double lineFactor, double excitation,
                      bool binderTerm);
 

@@ -6,6 +6,9 @@
 #include "refdata/xraydatabase.h"
 #include "refdata/yieldcurve.h"
 
+#include <utility>
+#include <vector>
+
 FluoCalculator::FluoCalculator(const XrayDatabase &database) : db(&database)
 {
     loadYieldCurve(kYield.data(), 130, QStringLiteral(":FYields/y-K.txt"));
@@ -20,9 +23,18 @@ FluoCalculator::FluoCalculator(const XrayDatabase &database) : db(&database)
             c.addTerm(it->first, it->second, amount);
         c.valid = !c.terms.empty();
     };
-    addBuiltIn(air, "N", 0.78084);
-    addBuiltIn(air, "O", 0.20948);
-    addBuiltIn(air, "Ar", 0.00934);
+    // Weight shares as atoms per formula unit (w / A), scaled to one atom.
+    std::vector<std::pair<const char *, double>> molesPerGram;
+    double atoms = 0;
+    for (const AirShare &p : kDryAir) {
+        const auto it = db->elementsBySymbol.find(QString::fromLatin1(p.symbol));
+        if (it != db->elementsBySymbol.end() && it->second.atomicWeight > 0) {
+            molesPerGram.push_back({p.symbol, p.massFraction / it->second.atomicWeight});
+            atoms += molesPerGram.back().second;
+        }
+    }
+    for (const auto &[symbol, moles] : molesPerGram)
+        addBuiltIn(air, symbol, moles / atoms);
     addBuiltIn(filter1, "Al", 1);
     auto element = [this](const char *symbol, double &density) -> const ElementRecord * {
         const auto it = db->elementsBySymbol.find(QString::fromLatin1(symbol));
@@ -82,7 +94,10 @@ FluoFields fluoFields(const SampleInputs &in)
     f.integrated = in.integrated;
     f.secondary = in.secondary;
     f.filmOnBase = in.filmOnBase;
+    f.incidenceDeg = in.incidenceDeg;
+    f.exitDeg = in.exitDeg;
     f.scatterAngleDeg = in.scatterAngleDeg;
+    f.scatterAngleAuto = in.scatterAngleAuto;
     f.polarisation = in.polarisation;
     f.detector.material = in.detector == QLatin1String("Ge") ? DetectorMaterial::Ge : DetectorMaterial::Si;
     f.detector.crystalMm = in.crystalMm;
@@ -108,7 +123,10 @@ void setFluoFields(SampleInputs &in, const FluoFields &f)
     in.integrated = f.integrated;
     in.secondary = f.secondary;
     in.filmOnBase = f.filmOnBase;
+    in.incidenceDeg = f.incidenceDeg;
+    in.exitDeg = f.exitDeg;
     in.scatterAngleDeg = f.scatterAngleDeg;
+    in.scatterAngleAuto = f.scatterAngleAuto;
     in.polarisation = f.polarisation;
     in.detector = f.detector.material == DetectorMaterial::Ge ? QStringLiteral("Ge") : QStringLiteral("Si");
     in.crystalMm = f.detector.crystalMm;

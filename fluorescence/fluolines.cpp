@@ -193,8 +193,14 @@ private:
         collect(s.sample.binder, true);
     }
 
+    // de Boer's expression as fisx takes it: the depth integral with the beam
+    // and the line slanted, mu(E0) / sin phi and mu(E) / sin theta, the
+    // beam's path per depth 1 / sin phi.
     double secondary(int shell, double energy, double factor) const
     {
+        const FluoGeometry &g = s.geometry;
+        if (!(g.sinIn > 0 && g.sinOut > 0))
+            return 0;
         const double muLine = sampleMuT(s.sample, energy) / s.sample.thickness;
         const double t = s.sample.thickness;
         double sum = 0;
@@ -202,9 +208,9 @@ private:
             const ExcitingLine &x = exciting[i];
             const double a = absorbed[i][shell];
             if (a > 0)
-                sum += x.production * a * 0.5 * slabSecondaryIntegral(muE0, muLine, x.mu, t);
+                sum += x.production * a * 0.5 * slabSecondaryIntegral(muE0 / g.sinIn, muLine / g.sinOut, x.mu, t);
         }
-        return detectedIntensity(s, energy, factor, sum);
+        return detectedIntensity(s, energy, factor, sum / g.sinIn);
     }
 
     const FluoSetup &s;
@@ -298,8 +304,9 @@ void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames
             }
             for (int k = 0; table2 && k < kVacancyShells && k < int(el.yieldByShell.size()); ++k) {
                 const double yield = el.yieldByShell[k].value;
-                // No yield in the table (-1): the shell's lines have no intensity to show.
-                if (!(yield >= 0))
+                // No yield in the table (-1): the shell's lines have no intensity
+                // to show; nor has a shell E0 cannot ionise.
+                if (!(yield >= 0) || !(e0 > el.edgeEnergy[k]))
                     continue;
                 for (const EmissionLine &line : el.linesByShell[k]) {
                     if (!(line.energy > 0))
@@ -323,7 +330,8 @@ bool LineIntensityCache::update(const FluoSetup &s, const QStringList &lineNames
     key.clear();
     const DetectionPath &p = s.path;
     const FluoSample &smp = s.sample;
-    key.insert(key.end(), {s.excitationEnergy, s.i0Flux, smp.tgtPerArea, smp.bndPerTgt, smp.thickness,
+    key.insert(key.end(), {s.excitationEnergy, s.i0Flux, s.geometry.sinIn, s.geometry.sinOut, smp.tgtPerArea,
+                           smp.bndPerTgt, smp.thickness,
                            double(smp.film), double(s.secondary), p.solidAngleFraction, p.airPerArea,
                            p.filter1PerArea, p.filter2PerArea, double(table1), double(table2), s.fwhm,
                            s.scatter.angle, s.scatter.polarisation, s.scatter.halfAngle});

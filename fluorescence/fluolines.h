@@ -55,7 +55,7 @@ struct Table1Lines {
 };
 
 struct Table2Lines {
-    std::vector<FluoLine> lines; // every database line with positive energy
+    std::vector<FluoLine> lines; // every database line with positive energy that E0 excites
     // Elements in order of first occurrence among the lines: one check box
     // and one spectrum each, however many terms carry the element.
     std::vector<int> elementZ;
@@ -69,9 +69,9 @@ struct Table2Lines {
 
 // The lines of both tables with their intensities, before they meet a grid:
 // what changes only with the sample and the fluorescence inputs, so that a
-// repaint need only add peaks. Table 1 holds every principal line with a
-// positive energy whose shell E0 ionises, Table 2 every database line with a
-// positive energy; both in collection order.
+// repaint need only add peaks. Table 1 holds every principal line, Table 2
+// every database line, with a positive energy whose shell E0 ionises; both
+// in collection order.
 struct LineIntensities {
     std::vector<FluoLine> table1;
     std::vector<FluoLine> table2;

@@ -27,9 +27,12 @@ double perMole(const Composition &c, F perAtom)
 double polarisationProjection(const ScatterGeometry &g)
 {
     const double s = std::sin(g.angle), c = std::cos(g.angle);
-    const double a2 = g.halfAngle * g.halfAngle;
+    // 1 - cos a without cancellation for a small disc.
+    const double h = 2 * std::sin(g.halfAngle / 2) * std::sin(g.halfAngle / 2);
+    const double along = 1 - h + h * h / 3;   // (1 + cos a + cos^2 a) / 3
+    const double across = (h - h * h / 3) / 2; // (2 - cos a - cos^2 a) / 6
     const double p = std::min(std::max(g.polarisation, 0.0), 1.0);
-    const double m = 0.5 * (1 + p) * (s * s * (1 - a2 / 2) + c * c * a2 / 4) + 0.5 * (1 - p) * a2 / 4;
+    const double m = 0.5 * (1 + p) * (s * s * along + c * c * across) + 0.5 * (1 - p) * across;
     return std::min(std::max(m, 0.0), 1.0);
 }
 

@@ -17,9 +17,11 @@ struct ScatterGeometry {
 
 // <(n.e)^2>: the squared projection of the direction to the detector on the
 // polarisation, averaged over the beam's two polarisations ((1 + P) / 2 in the
-// orbit plane, (1 - P) / 2 across it) and, to second order in the angular
-// radius a, over the detector's disc:
-//   (1 + P)/2 [sin^2(t) (1 - a^2/2) + cos^2(t) a^2/4] + (1 - P)/2 a^2/4.
+// orbit plane, (1 - P) / 2 across it) and over the solid angle of the
+// detector's disc, the cone of half-angle a (c = cos a = D / sqrt(D^2 + R^2),
+// as in solidAngleFraction): <cos^2> = (1 + c + c^2) / 3 along the axis,
+// <sin^2> / 2 = (2 - c - c^2) / 6 across it, so
+//   (1 + P)/2 [sin^2(t) <cos^2> + cos^2(t) <sin^2>/2] + (1 - P)/2 <sin^2>/2.
 // Thomson scattering goes as 1 - <(n.e)^2>.
 double polarisationProjection(const ScatterGeometry &g);
 

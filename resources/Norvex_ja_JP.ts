@@ -568,8 +568,16 @@
         <translation>偏光度</translation>
     </message>
     <message>
-        <source>Detector against the beam, in the plane of the beam&apos;s polarisation</source>
-        <translation>ビームに対する検出器の角度（ビームの偏光面内）</translation>
+        <source>Detector against the beam, in the plane of the beam&apos;s polarisation; &quot;auto&quot;: incidence + exit, the detector beyond the surface normal from the beam. Now %1 deg</source>
+        <translation>ビームに対する検出器の角度（ビームの偏光面内）。&quot;auto&quot;: 入射角 + 出射角（検出器は表面法線を挟んでビームの反対側）。現在 %1 度</translation>
+    </message>
+    <message>
+        <source>Against the sample surface; the fluorescence spectrum uses the same angles</source>
+        <translation>試料表面に対する角度。蛍光スペクトルも同じ角度を用います</translation>
+    </message>
+    <message>
+        <source>Dry air near sea level by weight (NIST)</source>
+        <translation>海面付近の乾燥空気の重量組成（NIST）</translation>
     </message>
     <message>
         <source>Degree of linear polarisation in the orbit plane: 0.95 at a synchrotron, 0 for an X-ray tube</source>

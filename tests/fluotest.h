@@ -6,6 +6,7 @@
 #include "tests/compositions.h"
 #include "absorption/composition.h"
 #include "fluorescence/detectionpath.h"
+#include "fluorescence/fluocalculator.h"
 #include "fluorescence/fluolines.h"
 #include "refdata/xraydatabase.h"
 #include "refdata/yieldcurve.h"
@@ -42,14 +43,16 @@ inline FluoFields defaultFields()
     return f;
 }
 
+// The program's air; test_fluo_path holds its transmission to xraylib's.
 inline Composition airOf(const XrayDatabase &db)
 {
-    Composition air;
-    air.addTerm(QStringLiteral("N"), db.elementsBySymbol.at(QStringLiteral("N")), 0.78084);
-    air.addTerm(QStringLiteral("O"), db.elementsBySymbol.at(QStringLiteral("O")), 0.20948);
-    air.addTerm(QStringLiteral("Ar"), db.elementsBySymbol.at(QStringLiteral("Ar")), 0.00934);
-    air.valid = true;
-    return air;
+    return FluoCalculator(db).air;
+}
+
+// Omega / 4 pi of a disc of radius r at distance d on its axis.
+inline double discFraction(double r, double d)
+{
+    return 0.5 * (1 - d / std::sqrt(d * d + r * r));
 }
 
 // The shipped data as the fluorescence tests use it: the database, both
@@ -81,6 +84,8 @@ struct ModelInputs {
     double n = 0; // target formula moles per cm2
     double r = 0; // binder units per target unit
     double t = 0; // thickness, cm
+    double incidenceDeg = 45; // beam and detector against the surface
+    double exitDeg = 45;
     double e0 = 0;
     double i0 = 0;
     double omega = 0;
@@ -115,13 +120,15 @@ inline std::array<double, 4> vacanciesOf(const Composition &c, int term, double 
     return {tau[0], tau[1], tau[2] + f12 * tau[1], tau[3] + f23 * (tau[2] + f12 * tau[1]) + f13 * tau[1]};
 }
 
-// S = exp(-path mu) T/A f I0 (N/T) B [r] (1 - exp(-A)) Omega.
+// S = exp(-path mu) f I0 N B [r] (1 - exp(-A)) / (A sin phi) Omega, with
+// A = mu t(E0) / sin phi + mu t(E) / sin theta.
 inline double modelIntensity(const ModelInputs &m, double e, double f, double b, bool binderTerm)
 {
-    const double a = muTOf(m, m.e0) + muTOf(m, e);
+    const double sinIn = std::sin(m.incidenceDeg * M_PI / 180), sinOut = std::sin(m.exitDeg * M_PI / 180);
+    const double a = muTOf(m, m.e0) / sinIn + muTOf(m, e) / sinOut;
     double pathMu = m.airPerArea * m.air->absorption(e);
     if (m.filter1)
         pathMu += m.filter1PerArea * m.filter1->absorption(e);
-    const double j = m.n / m.t * b * (binderTerm ? m.r : 1.0);
-    return std::exp(-pathMu) * m.t / a * f * m.i0 * j * (1 - std::exp(-a)) * m.omega;
+    const double j = m.n * b * (binderTerm ? m.r : 1.0);
+    return std::exp(-pathMu) * f * m.i0 * j * (1 - std::exp(-a)) / (a * sinIn) * m.omega;
 }

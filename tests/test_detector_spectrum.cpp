@@ -3,6 +3,7 @@
 // how the window draws and switches them.
 #include "app/mainwindow.h"
 #include "app/numberinput.h"
+#include "document/results.h"
 #include "refdata/resources.h"
 #include "fluorescence/detector.h"
 #include "fluorescence/fluocalculator.h"
@@ -51,6 +52,10 @@ private slots:
     void initTestCase();
     void polarisation_data();
     void polarisation();
+    void polarisationOverTheDisc_data();
+    void polarisationOverTheDisc();
+    void scatterAngle_data();
+    void scatterAngle();
     void comptonEnergy_data();
     void comptonEnergy();
     void scatterFollowsPolarisation();
@@ -63,6 +68,7 @@ private slots:
     void labels();
     void windowDrawsAndSwitchesScatter();
     void fwhmFieldTakesAuto();
+    void scatterAngleFieldTakesAuto();
 
 private:
     FluoSetup setupFor(const char *target, const char *binder, double e0, const FluoFields &fields);
@@ -111,9 +117,93 @@ void TestDetectorSpectrum::polarisation()
     QFETCH(double, thomson);
     const ScatterGeometry point{angleDeg * kPi / 180, p, 0};
     QVERIFY(qAbs(1 - polarisationProjection(point) - thomson) < 1e-12);
-    // A disc of angular radius a adds (1 + P)/2 a^2/2 at 90 degrees.
+    // A small disc of angular radius a adds about (1 + P)/2 a^2/2 at 90 degrees.
     const ScatterGeometry disc{kPi / 2, 1.0, 0.025};
-    QVERIFY(qAbs(1 - polarisationProjection(disc) - 0.025 * 0.025 / 2) < 1e-12);
+    QVERIFY(qAbs(1 - polarisationProjection(disc) - 0.025 * 0.025 / 2) < 1e-7);
+}
+
+void TestDetectorSpectrum::polarisationOverTheDisc_data()
+{
+    QTest::addColumn<double>("angleDeg");
+    QTest::addColumn<double>("p");
+    QTest::addColumn<double>("radius"); // cm, the disc at 1 cm
+    QTest::newRow("R/D 0.5, 90 deg, 0.95") << 90.0 << 0.95 << 0.5;
+    QTest::newRow("R/D 0.5, 120 deg, 0.95") << 120.0 << 0.95 << 0.5;
+    QTest::newRow("R/D 1, 90 deg, unpolarised") << 90.0 << 0.0 << 1.0;
+    QTest::newRow("R/D 3, backscattering, 1") << 180.0 << 1.0 << 3.0;
+    QTest::newRow("R/D 0.025, 90 deg, 1") << 90.0 << 1.0 << 0.025;
+}
+
+// The average over the flat disc itself, point by point, each weighted by the
+// solid angle it takes (dA cos b / r^2), against the closed form of the cone.
+void TestDetectorSpectrum::polarisationOverTheDisc()
+{
+    QFETCH(double, angleDeg);
+    QFETCH(double, p);
+    QFETCH(double, radius);
+    const double t = angleDeg * kPi / 180;
+    // Beam along z, polarised along x; the detector's axis in the x-z plane.
+    const double axis[3] = {std::sin(t), 0, std::cos(t)};
+    const double u[3] = {std::cos(t), 0, -std::sin(t)};
+    constexpr int kRings = 600, kSpokes = 256;
+    double weight = 0, inPlane = 0, across = 0;
+    for (int i = 0; i < kRings; ++i) {
+        const double rho = radius * (i + 0.5) / kRings;
+        for (int j = 0; j < kSpokes; ++j) {
+            const double psi = 2 * kPi * (j + 0.5) / kSpokes;
+            double n[3];
+            for (int k = 0; k < 3; ++k)
+                n[k] = axis[k] + rho * std::cos(psi) * u[k];
+            n[1] += rho * std::sin(psi);
+            const double r2 = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+            const double w = rho / (r2 * std::sqrt(r2)); // dA cos b / r^2, cos b = 1 / r
+            weight += w;
+            inPlane += w * n[0] * n[0] / r2;
+            across += w * n[1] * n[1] / r2;
+        }
+    }
+    const double numeric = (0.5 * (1 + p) * inPlane + 0.5 * (1 - p) * across) / weight;
+    const ScatterGeometry disc{t, p, std::atan(radius)};
+    QVERIFY2(qAbs(polarisationProjection(disc) - numeric) < 2e-6,
+             qPrintable(QStringLiteral("%1 vs %2").arg(polarisationProjection(disc)).arg(numeric)));
+    // The weights add up to the disc's solid angle.
+    const double omega = weight * (radius / kRings) * (2 * kPi / kSpokes) / (4 * kPi);
+    QVERIFY(qAbs(omega / solidAngleFraction(radius, 1) - 1) < 1e-5);
+}
+
+void TestDetectorSpectrum::scatterAngle_data()
+{
+    QTest::addColumn<double>("incidence");
+    QTest::addColumn<double>("exit");
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<double>("typed");
+    QTest::addColumn<double>("expected"); // degrees
+    QTest::newRow("45/45: 90") << 45.0 << 45.0 << true << 120.0 << 90.0;
+    QTest::newRow("10/80: 90") << 10.0 << 80.0 << true << 120.0 << 90.0;
+    QTest::newRow("90/90: backscattering") << 90.0 << 90.0 << true << 120.0 << 180.0;
+    QTest::newRow("20/30: 50") << 20.0 << 30.0 << true << 120.0 << 50.0;
+    QTest::newRow("typed over the angles") << 90.0 << 90.0 << false << 120.0 << 120.0;
+}
+
+void TestDetectorSpectrum::scatterAngle()
+{
+    QFETCH(double, incidence);
+    QFETCH(double, exit);
+    QFETCH(bool, automatic);
+    QFETCH(double, typed);
+    QFETCH(double, expected);
+    FluoFields f = defaultFields();
+    f.incidenceDeg = incidence;
+    f.exitDeg = exit;
+    f.scatterAngleAuto = automatic;
+    f.scatterAngleDeg = typed;
+    QCOMPARE(scatterAngleDeg(f), expected);
+    const FluoSetup setup = setupFor("Fe2O3", "BN", 12, f);
+    QVERIFY(qAbs(setup.scatter.angle - expected * kPi / 180) < 1e-12);
+    const ScatterPeaks peaks = scatterPeaks(setup, scatteringTable());
+    const double cosine = std::cos(expected * kPi / 180);
+    QVERIFY(qAbs(peaks.compton.energy - 12 / (1 + 12 / 510.99895 * (1 - cosine))) < 1e-12);
+    QVERIFY(peaks.compton.intensity > 0 && peaks.elastic.intensity > 0);
 }
 
 void TestDetectorSpectrum::comptonEnergy_data()
@@ -354,6 +444,29 @@ void TestDetectorSpectrum::fwhmFieldTakesAuto()
     QVERIFY(!box->isVisibleTo(&w));
     w.findChild<QGroupBox *>("FluoBox")->setChecked(true);
     QVERIFY(box->isVisibleTo(&w));
+}
+
+void TestDetectorSpectrum::scatterAngleFieldTakesAuto()
+{
+    MainWindow w;
+    auto *angle = w.findChild<QLineEdit *>("SetScatterAngle");
+    QCOMPARE(angle->text(), QStringLiteral("auto"));
+    QVERIFY(qAbs(w.results().fluo.scatter.angle - kPi / 2) < 1e-12);
+    // The F-XAFS angles set the spectrum's geometry, and "auto" follows them.
+    enter(w, "SetIncAngle", QStringLiteral("90"));
+    enter(w, "SetExitAngle", QStringLiteral("90"));
+    QVERIFY(qAbs(w.results().fluo.scatter.angle - kPi) < 1e-12);
+    QVERIFY(qAbs(w.results().fluo.geometry.sinIn - 1) < 1e-15);
+    QVERIFY2(angle->toolTip().contains(QLatin1String("Now 180 deg")), qPrintable(angle->toolTip()));
+    enter(w, "SetScatterAngle", QStringLiteral("120"));
+    QVERIFY(angle->styleSheet() != errorStyle);
+    QVERIFY(qAbs(w.results().fluo.scatter.angle - 2 * kPi / 3) < 1e-12);
+    enter(w, "SetScatterAngle", QStringLiteral("wide"));
+    QCOMPARE(angle->styleSheet(), errorStyle);
+    QVERIFY(qAbs(w.results().fluo.scatter.angle - 2 * kPi / 3) < 1e-12);
+    enter(w, "SetScatterAngle", QStringLiteral("auto"));
+    QVERIFY(angle->styleSheet() != errorStyle);
+    QVERIFY(qAbs(w.results().fluo.scatter.angle - kPi) < 1e-12);
 }
 
 QTEST_MAIN(TestDetectorSpectrum)

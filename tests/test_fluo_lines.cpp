@@ -56,6 +56,8 @@ private slots:
     void table1OnlyInsideTheRange();
     void table2Iron_data();
     void table2Iron();
+    void onlyShellsE0Ionises_data();
+    void onlyShellsE0Ionises();
     void elementInTargetAndBinder();
     void shellWithoutYield_data();
     void shellWithoutYield();
@@ -81,7 +83,7 @@ private:
         m.t = 0.08;
         m.e0 = s.excitationEnergy;
         m.i0 = 1e10;
-        m.omega = 0.25 / 1600;
+        m.omega = discFraction(0.5, 20);
         m.airPerArea = s.path.airPerArea;
         return m;
     }
@@ -189,9 +191,10 @@ void TestFluoLines::table2Iron()
     Table2Lines t2;
     computeTable2(setup, linearGrid(5, 20), spectrum, t2);
 
-    // Every transition, inside the plotted range or not.
+    // Every transition, inside the plotted range or not, of the shells E0
+    // ionises: the first four lines are the K shell's.
     QStringList expected;
-    for (const QString &n : kIronLines)
+    for (const QString &n : kIronLines.mid(kExcited ? 0 : 4))
         expected << QStringLiteral("Fe ") + n;
     QCOMPARE(namesOf(t2.lines), expected);
     QCOMPARE(t2.elementZ, std::vector<int>{26});
@@ -201,7 +204,7 @@ void TestFluoLines::table2Iron()
     const ModelInputs m = modelFor(target, binder, setup);
     const ElementRecord &fe = iron();
     int i = 0;
-    for (int k = 0; k < 4; ++k) {
+    for (int k = kExcited ? 0 : 1; k < 4; ++k) {
         const double yield = fe.yieldByShell[k].value;
         const double jump = vacanciesOf(target, 0, e0)[k];
         for (const EmissionLine &line : fe.linesByShell[k]) {
@@ -210,13 +213,58 @@ void TestFluoLines::table2Iron()
             QCOMPARE(l.element, 0);
             const double expectedIntensity = modelIntensity(m, line.energy, line.rate * yield, jump, false);
             QVERIFY2(qAbs(l.intensity - expectedIntensity) <= 1e-9 * expectedIntensity, qPrintable(l.name));
-            if (k == 0)
-                QCOMPARE(l.intensity > 0, kExcited);
-            else
-                QVERIFY(l.intensity > 0);
+            QVERIFY(l.intensity > 0);
         }
     }
     QCOMPARE(t2.maxIntensity, maxOf(t2.lines));
+}
+
+void TestFluoLines::onlyShellsE0Ionises_data()
+{
+    // Bi edges: K 90.5, L1 16.4, L2 15.7, L3 13.4 keV.
+    QTest::addColumn<double>("e0");
+    QTest::addColumn<QStringList>("shells"); // of the Bi lines in Table 2
+    QTest::addColumn<QStringList>("table1"); // Bi's principal lines
+    const QStringList lLines{"La2", "La1", "Lb1", "Lb2"};
+    QTest::newRow("17 keV: all L shells, no K") << 17.0 << QStringList{"L1", "L2", "L3"} << lLines;
+    QTest::newRow("15 keV: L3 alone") << 15.0 << QStringList{"L3"} << QStringList{"La2", "La1", "Lb2"};
+    QTest::newRow("12 keV: no Bi line") << 12.0 << QStringList{} << QStringList{};
+    QTest::newRow("95 keV: K too") << 95.0 << QStringList{"K", "L1", "L2", "L3"}
+                                   << QStringList{"Ka2", "Ka1", "Kb"} + lLines;
+}
+
+void TestFluoLines::onlyShellsE0Ionises()
+{
+    QFETCH(double, e0);
+    QFETCH(QStringList, shells);
+    QFETCH(QStringList, table1);
+    const Composition target = composition(db, "Bi2O3");
+    const Composition binder = composition(db, "BN");
+    LineIntensities all;
+    computeLineIntensities(setupFor(target, binder, e0), kLineNames, kYield, lYield, true, true, all);
+    const ElementRecord &bi = *target.terms[0].element;
+    const QStringList shellNames{"K", "L1", "L2", "L3"};
+    QStringList seen;
+    for (const FluoLine &l : elementLines(all.table2)) {
+        if (l.symbol != QLatin1String("Bi"))
+            continue;
+        QVERIFY2(l.intensity > 0, qPrintable(l.name));
+        for (int k = 0; k < 4; ++k)
+            for (const EmissionLine &line : bi.linesByShell[k])
+                if (line.name == l.name && !seen.contains(shellNames[k]))
+                    seen << shellNames[k];
+    }
+    QCOMPARE(seen, shells);
+    QStringList principal;
+    for (const FluoLine &l : all.table1)
+        if (l.symbol == QLatin1String("Bi"))
+            principal << l.name;
+    QCOMPARE(principal, table1);
+    // Bi has a box of its own only while it shows a line.
+    Spectrum spectrum;
+    Table2Lines t2;
+    fillTable2(all, setupFor(target, binder, e0), linearGrid(1, 20), spectrum, t2);
+    QCOMPARE(std::count(t2.elementZ.begin(), t2.elementZ.end(), 83), shells.isEmpty() ? 0 : 1);
 }
 
 void TestFluoLines::elementInTargetAndBinder()

@@ -47,17 +47,22 @@ private slots:
     void filmOnBase();
     void secondary_data();
     void secondary();
+    void secondaryFollowsAngles_data();
+    void secondaryFollowsAngles();
     void intensitiesWorkedOutWhenInputsChange();
 
 private:
     Composition make(const char *formula) const { return data.make(formula); }
     FluoSetup setupFor(const Composition &target, const Composition &binder, double e0, double n, double r,
-                       double t, bool film = false, bool secondary = false)
+                       double t, bool film = false, bool secondary = false, double incidenceDeg = 45,
+                       double exitDeg = 45)
     {
         FluoFields f = defaultFields();
         f.excitationEnergy = e0;
         f.secondary = secondary;
         f.filmOnBase = film;
+        f.incidenceDeg = incidenceDeg;
+        f.exitDeg = exitDeg;
         const FluoSample sample{&target, &binder, n, r, t, film};
         return makeFluoSetup(f, sample, detectionPath(f, data.air, data.filter1, noFilter));
     }
@@ -194,7 +199,7 @@ void TestFluoPhysics::table1ShellsAndAbsence()
     m.t = 0.1;
     m.e0 = e0;
     m.i0 = 1e10;
-    m.omega = 0.25 / 1600;
+    m.omega = discFraction(0.5, 20);
     m.airPerArea = s.path.airPerArea;
     const ElementRecord &el = db.elementsBySymbol.at(QStringLiteral("Pb"));
     for (int j : {4, 5}) {
@@ -211,27 +216,36 @@ void TestFluoPhysics::filmOnBase_data()
 {
     QTest::addColumn<double>("baseUnits"); // base formula units per film unit
     QTest::addColumn<bool>("mixingHides"); // a tablet of the same amounts hides the Cu
-    QTest::newRow("thick base") << 3e4 << true;
-    QTest::newRow("thin base") << 30.0 << false;
+    QTest::addColumn<double>("incidence"); // degrees to the surface
+    QTest::addColumn<double>("exit");
+    QTest::newRow("thick base") << 3e4 << true << 45.0 << 45.0;
+    QTest::newRow("thin base") << 30.0 << false << 45.0 << 45.0;
+    QTest::newRow("thin base, grazing beam") << 30.0 << false << 10.0 << 80.0;
+    QTest::newRow("thick base, grazing exit") << 3e4 << true << 70.0 << 5.0;
 }
 
 void TestFluoPhysics::filmOnBase()
 {
     QFETCH(double, baseUnits);
     QFETCH(bool, mixingHides);
+    QFETCH(double, incidence);
+    QFETCH(double, exit);
     // 100 nm of Cu (8.96 g/cm3) on Si.
     const Composition film = make("Cu");
     const Composition base = make("Si");
     const double n = 8.96 * 1e-5 / 63.546;
     const double e0 = 12;
-    const FluoSetup s = setupFor(film, base, e0, n, baseUnits, 0.05, true, true);
+    const FluoSetup s = setupFor(film, base, e0, n, baseUnits, 0.05, true, true, incidence, exit);
     const LineIntensities all = linesOf(s);
 
     const ElementRecord &cu = *film.terms[0].element;
     const ElementRecord &si = *base.terms[0].element;
-    const double omega = 0.25 / 1600;
+    const double omega = discFraction(0.5, 20);
+    const double sinIn = std::sin(incidence * M_PI / 180), sinOut = std::sin(exit * M_PI / 180);
     auto path = [&](double e) { return std::exp(-s.path.airPerArea * air.absorption(e)); };
-    auto selfAbs = [](double a) { return (1 - std::exp(-a)) / a; };
+    // Along slanted paths: beam in, line out.
+    auto slant = [&](double in, double out) { return in / sinIn + out / sinOut; };
+    auto selfAbs = [&](double a) { return (1 - std::exp(-a)) / (a * sinIn); };
     auto filmMuT = [&](double e) { return n * film.absorption(e); };
     auto baseMuT = [&](double e) { return n * baseUnits * base.absorption(e); };
 
@@ -239,18 +253,19 @@ void TestFluoPhysics::filmOnBase()
     const EmissionLine &ka1 = lineNamed(cu, 0, "Ka1");
     QVERIFY(ka1.energy > 0);
     const double cuExpected = path(ka1.energy) * ka1.rate * cu.yieldByShell[0].value * 1e10 * omega * n
-                              * vacanciesOf(film, 0, e0)[0] * selfAbs(filmMuT(e0) + filmMuT(ka1.energy));
+                              * vacanciesOf(film, 0, e0)[0] * selfAbs(slant(filmMuT(e0), filmMuT(ka1.energy)));
     QVERIFY(qAbs(intensityOf(all.table2, QStringLiteral("Cu"), QStringLiteral("Ka1")) / cuExpected - 1) < 1e-12);
 
     // A base line: the beam after the film, the film again on the way out.
     const EmissionLine &siKa1 = lineNamed(si, 0, "Ka1");
     const double siExpected = path(siKa1.energy) * siKa1.rate * si.yieldByShell[0].value * 1e10 * omega
-                              * std::exp(-(filmMuT(e0) + filmMuT(siKa1.energy))) * n * baseUnits
-                              * vacanciesOf(base, 0, e0)[0] * selfAbs(baseMuT(e0) + baseMuT(siKa1.energy));
+                              * std::exp(-slant(filmMuT(e0), filmMuT(siKa1.energy))) * n * baseUnits
+                              * vacanciesOf(base, 0, e0)[0]
+                              * selfAbs(slant(baseMuT(e0), baseMuT(siKa1.energy)));
     QVERIFY(qAbs(intensityOf(all.table2, QStringLiteral("Si"), QStringLiteral("Ka1")) / siExpected - 1) < 1e-12);
 
     // The same amounts mixed into one tablet are another sample.
-    const LineIntensities mixed = linesOf(setupFor(film, base, e0, n, baseUnits, 0.05, false, false));
+    const LineIntensities mixed = linesOf(setupFor(film, base, e0, n, baseUnits, 0.05, false, false, incidence, exit));
     QCOMPARE(intensityOf(mixed.table2, QStringLiteral("Cu"), QStringLiteral("Ka1")) < 0.5 * cuExpected,
              mixingHides);
 }
@@ -294,6 +309,66 @@ void TestFluoPhysics::secondary()
     // Zn itself is excited by nothing in the sample.
     QCOMPARE(intensityOf(on.table2, QStringLiteral("Zn"), QStringLiteral("Ka1")),
              intensityOf(off.table2, QStringLiteral("Zn"), QStringLiteral("Ka1")));
+}
+
+void TestFluoPhysics::secondaryFollowsAngles_data()
+{
+    QTest::addColumn<double>("incidence");
+    QTest::addColumn<double>("exit");
+    QTest::newRow("10/80") << 10.0 << 80.0;
+    QTest::newRow("80/10") << 80.0 << 10.0;
+    QTest::newRow("30/60") << 30.0 << 60.0;
+    QTest::newRow("90/90") << 90.0 << 90.0;
+}
+
+// In a thick tablet, Fe K excited by the Zn K lines over Fe K excited by the
+// beam is, in de Boer's expression with slanted beam and line (a =
+// mu(E0) / sin phi, b = mu(E) / sin theta, m_j = mu(E_j)): the primary
+// tau(E0) / (sin phi (a + b)) against
+//   1 / (2 sin phi) sum_j w_j (ln(1 + a/m_j)/a + ln(1 + b/m_j)/b) / (a + b),
+// w_j the Zn line's production times Fe K's photoabsorption at E_j. Against
+// 45/45 everything but the sum cancels.
+void TestFluoPhysics::secondaryFollowsAngles()
+{
+    QFETCH(double, incidence);
+    QFETCH(double, exit);
+    Composition target;
+    target.buildFromFormula(QStringLiteral("[ZnO]5[Fe2O3]5"), db);
+    const Composition binder = make("BN");
+    // 50 times the tablet of `secondary`: mu t above 100 at every energy.
+    const double n = 50 * 5e-3 / target.molarMass() / 0.3848;
+    const double r = 0.1 / 24.818 / (5e-3 / target.molarMass());
+    auto enhancement = [&](double in, double out) {
+        const double off = intensityOf(linesOf(setupFor(target, binder, 10, n, r, 14, false, false, in, out)).table2,
+                                       QStringLiteral("Fe"), QStringLiteral("Ka1"));
+        const double on = intensityOf(linesOf(setupFor(target, binder, 10, n, r, 14, false, true, in, out)).table2,
+                                      QStringLiteral("Fe"), QStringLiteral("Ka1"));
+        return on / off - 1;
+    };
+    int zn = -1, fe = -1;
+    for (int i = 0; i < int(target.terms.size()); ++i) {
+        if (target.terms[i].symbol == QLatin1String("Zn"))
+            zn = i;
+        if (target.terms[i].symbol == QLatin1String("Fe"))
+            fe = i;
+    }
+    QVERIFY(zn >= 0 && fe >= 0);
+    const ElementRecord &znRecord = *target.terms[zn].element;
+    const double feKa1 = lineNamed(*target.terms[fe].element, 0, "Ka1").energy;
+    auto mu = [&](double e) { return target.absorption(e) + r * binder.absorption(e); };
+    auto expected = [&](double in, double out) {
+        const double a = mu(10) / std::sin(in * M_PI / 180), b = mu(feKa1) / std::sin(out * M_PI / 180);
+        double sum = 0;
+        for (const EmissionLine &l : znRecord.linesByShell[0]) {
+            const double m = mu(l.energy);
+            const double w = l.rate * vacanciesOf(target, fe, l.energy)[0];
+            sum += w * (std::log1p(a / m) / a + std::log1p(b / m) / b);
+        }
+        return sum;
+    };
+    const double got = enhancement(incidence, exit) / enhancement(45, 45);
+    const double want = expected(incidence, exit) / expected(45, 45);
+    QVERIFY2(qAbs(got / want - 1) < 1e-6, qPrintable(QStringLiteral("%1 vs %2").arg(got).arg(want)));
 }
 
 void TestFluoPhysics::intensitiesWorkedOutWhenInputsChange()

@@ -497,7 +497,7 @@ static void textRows()
     text("label_41", "Thick. [mm]", "厚さ [mm]");
     text("label_42", "Dens.[g/cm3]", "密度[g/cm3]");
     text("label_23", "Air", "空気");
-    text("label_2", "(O)0.209(N)0.781(Ar)0.008");
+    text("label_2", "N 75.5 O 23.2 Ar 1.28 C 0.0124 wt%");
     text("AirThickness", "150");
     text("label_9", "1.293e-3");
     text("label_40", "Filter 1", "フィルタ 1");

@@ -149,7 +149,7 @@ void TestMainWindow::defaultsAfterStartUp()
     QCOMPARE(w->filterComposition(1).terms[0].symbol, QStringLiteral("Al"));
     QVERIFY(!w->filterComposition(2).valid);
     QVERIFY(!w->targetComposition().valid);
-    QCOMPARE(w->airComposition().terms.size(), size_t(3));
+    QCOMPARE(w->airComposition().terms.size(), size_t(4));
     QVERIFY(w->airComposition().valid);
     QCOMPARE(w->findChild<QComboBox *>("SelectTE")->count(), 0);
 }

@@ -81,6 +81,8 @@ private slots:
     void scatterAndEscapeListed();
     void secondaryFluorescenceSwitch_data();
     void secondaryFluorescenceSwitch();
+    void geometryReported_data();
+    void geometryReported();
 
 private:
     struct Run {
@@ -760,6 +762,86 @@ void TestSampleFile::secondaryFluorescenceSwitch()
         QVERIFY2(got > 1.15 * primary, qPrintable(QString::number(got / primary)));
     else
         QCOMPARE(got, primary);
+}
+
+void TestSampleFile::geometryReported_data()
+{
+    QTest::addColumn<QByteArray>("file"); // empty: options alone
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<double>("incidence");
+    QTest::addColumn<double>("exit");
+    QTest::addColumn<double>("angle"); // scattering angle in use
+    QTest::addColumn<bool>("automatic");
+    const QStringList backscatter{"--incidence", "90", "--exit", "90"};
+    QTest::newRow("new sample: 45/45, 90") << QByteArray() << QStringList() << 45.0 << 45.0 << 90.0 << true;
+    QTest::newRow("90/90: backscattering") << QByteArray() << backscatter << 90.0 << 90.0 << 180.0 << true;
+    QTest::newRow("typed angle") << QByteArray() << backscatter + QStringList{"--scatter-angle", "120"} << 90.0
+                                 << 90.0 << 120.0 << false;
+    QTest::newRow("typed, then auto") << QByteArray()
+                                      << backscatter + QStringList{"--scatter-angle", "120", "--scatter-angle", "auto"}
+                                      << 90.0 << 90.0 << 180.0 << true;
+    // Saved before the automatic angle existed: the angle it was computed with.
+    QTest::newRow("old file keeps its angle") << QByteArray("{\"target\": \"Fe2O3\", \"scatter_angle_deg\": 90}")
+                                              << backscatter << 90.0 << 90.0 << 90.0 << false;
+    QTest::newRow("file with auto") << QByteArray("{\"target\": \"Fe2O3\", \"scatter_angle_deg\": 120,"
+                                                  " \"scatter_angle_auto\": true, \"incidence_deg\": 20,"
+                                                  " \"exit_deg\": 30}")
+                                    << QStringList() << 20.0 << 30.0 << 50.0 << true;
+}
+
+// The one geometry of the spectrum, as norvex-calc reports it and the data
+// file records it, with the detector's solid angle and the air.
+void TestSampleFile::geometryReported()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, options);
+    QFETCH(double, incidence);
+    QFETCH(double, exit);
+    QFETCH(double, angle);
+    QFETCH(bool, automatic);
+    QStringList args{QStringLiteral("--json"), QStringLiteral("--lines")};
+    if (file.isEmpty())
+        args << QStringLiteral("--target") << QStringLiteral("Fe2O3");
+    else
+        args << write(QStringLiteral("geometry.norvex"), file);
+    args << options << QStringLiteral("--excitation") << QStringLiteral("12") << QStringLiteral("--distance")
+         << QStringLiteral("2") << QStringLiteral("--detector-radius") << QStringLiteral("1");
+    const Run run = calc(args);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    const QJsonObject o = QJsonDocument::fromJson(run.out).array()[0].toObject();
+    QCOMPARE(o.value("incidence_deg").toDouble(), incidence);
+    QCOMPARE(o.value("exit_deg").toDouble(), exit);
+    QCOMPARE(o.value("scatter_angle_deg").toDouble(), angle);
+    QCOMPARE(o.value("scatter_angle_auto").toBool(), automatic);
+    // A disc of R/D 0.5: (1 - 2 / sqrt 5) / 2, not R^2 / 4 D^2 = 1/16.
+    QVERIFY(std::fabs(o.value("solid_angle_fraction").toDouble() / (0.5 * (1 - 2 / std::sqrt(5.0))) - 1) < 1e-12);
+    QCOMPARE(o.value("air").toString(), QStringLiteral("N 75.5 O 23.2 Ar 1.28 C 0.0124 wt%"));
+    double compton = 0;
+    for (const QJsonValue &v : o.value("lines").toArray())
+        if (v.toObject().value("element").toString() == QLatin1String("Compton") && v.toObject().value("line").toString().isEmpty())
+            compton = v.toObject().value("energy_kev").toDouble();
+    QVERIFY(std::fabs(compton - 12 / (1 + 12 / 510.99895 * (1 - std::cos(angle * M_PI / 180)))) < 1e-9);
+
+    const Run data = calc(args.mid(2) << QStringLiteral("--data") << QStringLiteral("-"));
+    QCOMPARE(data.status, 0);
+    const QString header = QString::fromUtf8(data.out);
+    QVERIFY2(header.contains(QStringLiteral("# Incidence, Exit      : %1, %2 [deg to the surface]")
+                                 .arg(formatTyped(incidence), formatTyped(exit))),
+             qPrintable(header.left(2000)));
+    QVERIFY(header.contains(QStringLiteral("# Scattering Angle     : %1 [deg]").arg(formatTyped(angle))));
+    QVERIFY(header.contains(QStringLiteral("# Air                  : N 75.5 O 23.2 Ar 1.28 C 0.0124 wt%")));
+
+    // Saved again, the file says which angle it means.
+    if (!file.isEmpty()) {
+        SampleInputs in;
+        QString error;
+        QVERIFY(parseSample(file, in, error));
+        QCOMPARE(in.scatterAngleAuto, automatic);
+        SampleInputs again;
+        QVERIFY(parseSample(sampleToJson(in), again, error));
+        QCOMPARE(again.scatterAngleAuto, automatic);
+        QCOMPARE(again.scatterAngleDeg, in.scatterAngleDeg);
+    }
 }
 
 // Typed into the window or given as options, the same numbers.

@@ -3,9 +3,10 @@
 
 Runs ten samples through `norvex-calc --lines --json` and through PyMca's
 fundamental-parameter primary fluorescence (PyMca5, Debian python3-pymca5)
-and fisx with secondary excitation (python3-fisx), in the geometry of the
-program: beam in and detector out along the sample normal, the air path and
-filters as attenuators. The references know nothing of our detector: they are
+and fisx with secondary excitation (python3-fisx), beam in and detector out
+along the sample normal, the air path (PyMca's own dry air) and filters as
+attenuators; then the cases of geometry_cases(): other angles, a detector
+close to the sample, light elements behind a long air path. The references know nothing of our detector: they are
 multiplied by its efficiency and the share left after escape, worked out here
 from xraylib for the default detector (0.45 mm Si, 12.5 um Be). Prints the
 ratio norvex / reference for every Table 2 line above 1 % of the sample's
@@ -34,13 +35,20 @@ except ImportError:
 I0 = 1e10
 DISTANCE_CM = 20.0
 RADIUS_CM = 0.5
-# Our solid-angle fraction pi R^2 / (4 pi D^2): the references give photons
-# per incident photon into the full sphere.
-OMEGA = RADIUS_CM ** 2 / (4 * DISTANCE_CM ** 2)
+
+
+def omega(distance, radius):
+    """A disc on its axis sees (1 - D / sqrt(D^2 + R^2)) / 2 of all
+    directions: the references give photons per incident photon into the
+    full sphere."""
+    return 0.5 * (1 - distance / math.hypot(distance, radius))
+
+
 DIAMETER_MM = 7.0
 AREA_CM2 = math.pi * (DIAMETER_MM / 20) ** 2
-AIR = {"N": 0.78084, "O": 0.20948, "Ar": 0.00934}  # mole fractions
-AIR_DENSITY = 0.001293
+AIR_DENSITY = 0.001293  # ours; the composition is PyMca's "Air" (NIST, by weight)
+# How the SAMPLES are measured; a case of geometry_cases() may change it.
+SETUP = {"angles": (90.0, 90.0), "detector": (DISTANCE_CM, RADIUS_CM)}
 
 # Our line names -> the IUPAC transitions they sum, and their shell.
 LINES = {
@@ -83,6 +91,34 @@ SAMPLES = [
 FILM = (("Cu", 8.96, 100e-7), ("Si", 2.33, 0.05))  # formula, g/cm3, cm
 
 
+def film_layers(sample):
+    """(film, base) layers of a film sample ("film" or its own layers), or None."""
+    if sample == "film":
+        return FILM
+    return sample if isinstance(sample, tuple) else None
+
+
+# Cases of the measuring geometry, apart from SAMPLES: name, sample, E0,
+# filters, air mm as there, then what differs from SETUP.
+NI_FILM = (("Ni", 8.9, 200e-7), ("Si", 2.33, 0.05))
+
+
+def geometry_cases():
+    """Beam and detector at other angles to the surface (a thick tablet, a
+    thin film), a detector of radius half its distance, and light elements'
+    K lines through the default 150 mm of air, where its composition tells."""
+    tablet = {"Fe2O3": 10, "BN": 100}
+    return [
+        ("Fe2O3 + BN, 10 keV, 45/45", tablet, 10.0, [], 150, {"angles": (45.0, 45.0)}),
+        ("Fe2O3 + BN, 10 keV, 10/80", tablet, 10.0, [], 150, {"angles": (10.0, 80.0)}),
+        ("200 nm Ni on 0.5 mm Si, 10 keV, 45/45", NI_FILM, 10.0, [], 150, {"angles": (45.0, 45.0)}),
+        ("200 nm Ni on 0.5 mm Si, 10 keV, 10/80", NI_FILM, 10.0, [], 150, {"angles": (10.0, 80.0)}),
+        ("Fe2O3 + BN, 10 keV, detector of 1 cm at 2 cm", tablet, 10.0, [], 150, {"detector": (2.0, 1.0)}),
+        ("KCl + CaCO3 + TiO2 + BN, 8 keV, 150 mm of air", {"KCl": 5, "CaCO3": 5, "TiO2": 5, "BN": 100}, 8.0,
+         [], 150),
+    ]
+
+
 def pymca_formula(f):
     # PyMca reads "BN" as one symbol; spell every count out.
     out, i = "", 0
@@ -98,15 +134,17 @@ def pymca_formula(f):
     return out
 
 
-def run_norvex(calc, name, sample, e0, filters, air_mm, secondary):
+def run_norvex(calc, name, sample, e0, filters, air_mm, secondary, setup=SETUP):
+    (incidence, exit), (distance, radius) = setup["angles"], setup["detector"]
     args = [calc, "--lines", "--json", "--excitation", str(e0), "--start", "1", "--end", str(e0),
-            "--air-mm", str(air_mm), "--distance", str(DISTANCE_CM),
-            "--detector-radius", str(RADIUS_CM), "--i0", str(I0), "--diameter", str(DIAMETER_MM)]
+            "--air-mm", str(air_mm), "--distance", str(distance),
+            "--detector-radius", str(radius), "--i0", str(I0), "--diameter", str(DIAMETER_MM),
+            "--incidence", str(incidence), "--exit", str(exit)]
     args += ["--secondary"] if secondary else ["--no-secondary"]
     for i, (formula, mm, density) in enumerate(filters, 1):
         args += ["--filter%d" % i, "%s:%g:%g" % (formula, mm, density)]
-    if sample == "film":
-        (tf, td, tt), (bf, bd, bt) = FILM
+    if film_layers(sample):
+        (tf, td, tt), (bf, bd, bt) = film_layers(sample)
         args += ["--film", "--target", tf, "--binder", bf, "--target-density", str(td),
                  "--binder-density", str(bd), "--target-mg", repr(td * tt * AREA_CM2 * 1000),
                  "--binder-mg", repr(bd * bt * AREA_CM2 * 1000)]
@@ -135,8 +173,8 @@ _material_count = [0]
 
 def layers_of(sample):
     """[(material name, density, thickness cm)] defined in both references."""
-    if sample == "film":
-        return [(pymca_formula(f), d, t) for f, d, t in FILM]
+    if film_layers(sample):
+        return [(pymca_formula(f), d, t) for f, d, t in film_layers(sample)]
     total = sum(sample.values())
     _material_count[0] += 1
     name = "NorvexSample%d" % _material_count[0]
@@ -153,25 +191,23 @@ def layers_of(sample):
 
 
 def attenuators_of(filters, air_mm):
-    weights = {"N": 14.0067, "O": 15.9994, "Ar": 39.948}
-    mass = {k: v * weights[k] for k, v in AIR.items()}
-    total = sum(mass.values())
+    # PyMca's dry air by weight at our density: nothing of our own mixture.
+    air = PyMcaElements.Material["Air"]
     if "NorvexAir" not in PyMcaElements.Material:
-        PyMcaElements.Material["NorvexAir"] = {"Comment": "", "CompoundList": list(mass),
-                                               "CompoundFraction": [m / total for m in mass.values()],
-                                               "Density": AIR_DENSITY, "Thickness": 1.0}
+        PyMcaElements.Material["NorvexAir"] = dict(air, Density=AIR_DENSITY)
         m = fisx.Material("NorvexAir", AIR_DENSITY, 1.0)
-        m.setComposition({k: v / total for k, v in mass.items()})
+        m.setComposition(dict(zip(air["CompoundList"], air["CompoundFraction"])))
         FISX_ELEMENTS.addMaterial(m)
     att = [["NorvexAir", AIR_DENSITY, air_mm / 10, 1.0]]
     att += [[pymca_formula(f), d, mm / 10, 1.0] for f, mm, d in filters]
     return att
 
 
-def pymca_primary(layers, e0, attenuators):
+def pymca_primary(layers, e0, attenuators, setup=SETUP):
     """{(element, IUPAC line): photons per incident photon} over all layers."""
     multilayer = [[n, d, t, 1.0] for n, d, t in layers]
-    out = PyMcaElements.getMultilayerFluorescence(multilayer, e0, alphain=90.0, alphaout=90.0,
+    incidence, exit = setup["angles"]
+    out = PyMcaElements.getMultilayerFluorescence(multilayer, e0, alphain=incidence, alphaout=exit,
                                                    attenuators=attenuators)
     per_layer = out if isinstance(out, list) else [out]
     rates = {}
@@ -186,11 +222,11 @@ def pymca_primary(layers, e0, attenuators):
     return rates
 
 
-def fisx_rates(layers, e0, attenuators, elements):
+def fisx_rates(layers, e0, attenuators, elements, setup=SETUP):
     xrf = fisx.XRF()
     xrf.setBeam(e0)
     xrf.setSample([[n, d, t, 1.0] for n, d, t in layers])
-    xrf.setGeometry(90.0, 90.0)
+    xrf.setGeometry(*setup["angles"])
     xrf.setAttenuators(attenuators)
     families = ["%s %s" % (e, fam) for e in elements for fam in ("K", "L1", "L2", "L3")]
     out = xrf.getMultilayerFluorescence(families, FISX_ELEMENTS, secondary=1,
@@ -238,9 +274,10 @@ def detector_factor(e):
     return eff * (1 - escape)
 
 
-def compare(lines, rates, film):
+def compare(lines, rates, film, setup=SETUP):
     """Rows (element, line, shell, norvex, reference, ratio) of Table 2 lines
     above 1 % of the strongest."""
+    sphere = omega(*setup["detector"])
     t2 = [l for l in lines if l["table"] == 2 and l["line"] in LINES]
     strongest = max(l["intensity"] for l in t2)
     rows = []
@@ -249,9 +286,19 @@ def compare(lines, rates, film):
             continue
         shell, ref = reference_of(rates, l["element"], l["line"])
         det = detector_factor(l["energy_kev"])
-        ratio = l["intensity"] / (ref * I0 * OMEGA * det) if ref else float("nan")
+        ratio = l["intensity"] / (ref * I0 * sphere * det) if ref else float("nan")
         rows.append((l["element"], l["line"], shell, l["intensity"], ref, ratio))
     return rows
+
+
+def fixed_kb_ratio(element):
+    """Table 1's Kb weight 2/17 over the element's own Kb share of its K
+    lines (xraylib): what Table 1 / Table 2 is for Kb; nan without xraylib."""
+    if XRL is None:
+        return float("nan")
+    z = FISX_ELEMENTS.getAtomicNumber(element)
+    own = 1 - sum(XRL.RadRate(z, line, None) for line in (-1, -2, -3))
+    return (2 / 17) / own if own > 0 else float("nan")
 
 
 def tables_agree(lines):
@@ -277,23 +324,25 @@ def main():
     calc = sys.argv[1]
     check = "--check" in sys.argv[2:]
     missed, by_data, by_weights = [], [], []
-    for name, sample, e0, filters, air_mm in SAMPLES:
-        film = sample == "film"
+    for case in SAMPLES + geometry_cases():
+        name, sample, e0, filters, air_mm = case[:5]
+        setup = dict(SETUP, **(case[5] if len(case) > 5 else {}))
+        film = film_layers(sample) is not None
         layers = layers_of(sample)
         att = attenuators_of(filters, air_mm)
-        primary_lines = run_norvex(calc, name, sample, e0, filters, air_mm, False)
+        primary_lines = run_norvex(calc, name, sample, e0, filters, air_mm, False, setup)
         elements = sorted({l["element"] for l in primary_lines if l["line"] in LINES or l["table"] == 1})
-        passes = [("primary vs PyMca", primary_lines, pymca_primary(layers, e0, att))]
+        passes = [("primary vs PyMca", primary_lines, pymca_primary(layers, e0, att, setup))]
         scattered = {}
         if not film:
-            rates, scattered = fisx_rates(layers, e0, att, elements)
+            rates, scattered = fisx_rates(layers, e0, att, elements, setup)
             passes.append(("with secondary vs fisx (fisx's excitation by the scattered beam left out)",
-                           run_norvex(calc, name, sample, e0, filters, air_mm, True), rates))
+                           run_norvex(calc, name, sample, e0, filters, air_mm, True, setup), rates))
         print("\n== %s" % name)
         factors = {e: data_factor(e, e0) for e in elements}
         for label, lines, rates in passes:
             print("  %s" % label)
-            for ele, line, shell, ours, ref, ratio in compare(lines, rates, film):
+            for ele, line, shell, ours, ref, ratio in compare(lines, rates, film, setup):
                 goal = FILM_GOAL if film else GOAL.get(shell)
                 f = factors.get(ele, {}).get(shell)
                 corrected = ratio * f if f else float("nan")
@@ -314,18 +363,20 @@ def main():
                     sc = sum(scattered.get((ele, t), 0) for t in LINES[line][1])
                     extra = "  (scattered beam +%.1f %%)" % (100 * sc / ref) if ref else ""
                 print("    %-3s %-6s %-3s norvex %11.5g  reference %11.5g  ratio %.4f  with PyMca's yields "
-                      "%.4f%s%s" % (ele, line, shell, ours, (ref or 0) * I0 * OMEGA, ratio, corrected, mark,
+                      "%.4f%s%s" % (ele, line, shell, ours, (ref or 0) * I0 * omega(*setup["detector"]), ratio,
+                                    corrected, mark,
                                     extra))
         print("  Table 1 / Table 2 (principal lines above 1 % of the strongest)")
         for ele, line, ratio in tables_agree(primary_lines):
             ok = abs(ratio - 1) <= TABLES_GOAL
             what = "%s: %s %s %.4f" % (name, ele, line, ratio)
             # The L weights are fixed shares of the whole L family: they cannot
-            # follow each shell's own rates.
-            mark = "  ok" if ok else ("  MISSED" if line.startswith("K") else "  missed by the fixed L weights")
+            # follow each shell's own rates; nor can Kb's 2/17 of light elements.
+            by_fixed = not line.startswith("K") or (line == "Kb" and abs(ratio / fixed_kb_ratio(ele) - 1) <= TABLES_GOAL)
+            mark = "  ok" if ok else ("  missed by the fixed weights" if by_fixed else "  MISSED")
             print("    %-3s %-4s %.4f%s" % (ele, line, ratio, mark))
             if not ok:
-                (missed if line.startswith("K") else by_weights).append(what)
+                (by_weights if by_fixed else missed).append(what)
     print("\n%d goal(s) missed" % len(missed))
     for m in missed:
         print("  " + m)
@@ -333,7 +384,7 @@ def main():
           % len(by_data))
     for m in by_data:
         print("  " + m)
-    print("%d Table 1 L lines off by their fixed branching weights" % len(by_weights))
+    print("%d Table 1 lines off by their fixed branching weights" % len(by_weights))
     for m in by_weights:
         print("  " + m)
     return 1 if (check and missed) else 0

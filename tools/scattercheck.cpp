@@ -77,14 +77,14 @@ double muT(const std::map<int, double> &masses, double e)
 
 double airTransmission(double e)
 {
-    // Mole fractions of N, O and Ar as mass fractions.
-    const std::pair<int, double> air[] = {{7, 0.78084}, {8, 0.20948}, {18, 0.00934}};
-    double mass = 0, mu = 0;
-    for (auto [z, x] : air) {
-        mass += x * AtomicWeight(z, nullptr);
-        mu += x * AtomicWeight(z, nullptr) * CS_Total(z, e, nullptr);
-    }
-    return std::exp(-mu / mass * kAirDensity * kAirCm);
+    // xraylib's own dry air, by weight (NIST), at the program's density.
+    compoundDataNIST *air = GetCompoundDataNISTByName("Air, Dry (near sea level)", nullptr);
+    double mu = 0;
+    for (int i = 0; air && i < air->nElements; ++i)
+        mu += air->massFractions[i] * CS_Total(air->Elements[i], e, nullptr);
+    if (air)
+        FreeCompoundDataNIST(air);
+    return std::exp(-mu * kAirDensity * kAirCm);
 }
 
 } // namespace
@@ -163,14 +163,16 @@ std::vector<CheckRow> scatterCheck(const XrayDatabase &db)
 
         const std::map<int, double> masses = areaMasses(s);
         const double i0 = in.i0;
+        // Beam and detector at the form's 45 degrees to the surface, 90 apart.
+        const double sin45 = std::sqrt(0.5);
         for (bool compton : {false, true}) {
             const double e = compton ? ComptonEnergy(s.e0, kPi / 2, nullptr) : s.e0;
-            const double a = muT(masses, s.e0) + muT(masses, e);
+            const double a = (muT(masses, s.e0) + muT(masses, e)) / sin45;
             double scattered = 0;
             for (auto [z, m] : masses)
                 scattered += m * discIntegral(z, s.e0, compton);
             const double reference
-                = i0 * scattered * -std::expm1(-a) / a * airTransmission(e) * referenceEfficiency(14, e);
+                = i0 * scattered * -std::expm1(-a) / (a * sin45) * airTransmission(e) * referenceEfficiency(14, e);
             rows.push_back({s.name, compton ? "Compton" : "elastic",
                             compton ? ours.compton.intensity : ours.elastic.intensity, reference, 0.03});
         }

@@ -22,8 +22,9 @@ struct CheckRow {
 
 // Tablets: Fe2O3 in BN at 10 keV, 1 wt % NiO in cellulose at 9 keV, PbO in
 // BN at 16 keV (10 + 100 mg, 1 + 99 mg, 10 + 100 mg, 7 mm), with the form's
-// fluorescence defaults: detector of 0.5 cm at 20 cm at 90 degrees in the
-// orbit plane, polarisation 0.95, 150 mm air, 0.45 mm Si behind 12.5 um Be.
+// fluorescence defaults: beam and detector at 45 degrees to the surface, the
+// detector of 0.5 cm at 20 cm at 90 degrees in the orbit plane, polarisation
+// 0.95, 150 mm of dry air, 0.45 mm Si behind 12.5 um Be.
 // Elastic and Compton intensities against xraylib's polarised DCSP_Rayl and
 // DCSP_Compt integrated over the detector's disc (3 %), the efficiency of Si
 // and Ge crystals against CS_Total of Be and CS_Photo of the crystal (1 %),
