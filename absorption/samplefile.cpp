@@ -51,10 +51,10 @@ KeyDef flag(const char *k, bool SampleInputs::*m, Kind kind = Kind::Flag)
 }
 
 // In the order a user fills the form.
-const std::array<KeyDef, 48> &keyDefs()
+const std::array<KeyDef, 49> &keyDefs()
 {
     namespace U = norvex::units;
-    static const std::array<KeyDef, 48> defs{{
+    static const std::array<KeyDef, 49> defs{{
         text("binder", &SampleInputs::binder),
         text("target", &SampleInputs::target),
         flag("film_on_base", &SampleInputs::filmOnBase),
