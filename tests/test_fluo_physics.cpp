@@ -39,6 +39,7 @@ private slots:
     void initTestCase();
     void slabIntegral_data();
     void slabIntegral();
+    void slabIntegralsAtOnce();
     void vacancies_data();
     void vacancies();
     void table1ShellsAndAbsence_data();
@@ -118,10 +119,41 @@ void TestFluoPhysics::slabIntegral()
     QFETCH(double, t);
     QFETCH(double, expected);
     const double got = slabSecondaryIntegral(a, b, m, t);
-    if (expected == 0)
-        QCOMPARE(got, 0.0);
-    else
-        QVERIFY2(qAbs(got / expected - 1) < 1e-8, qPrintable(QString::number(got / expected - 1)));
+    double batch = -1;
+    slabSecondaryIntegrals(a, b, &m, 1, t, &batch);
+    for (double v : {got, batch}) {
+        if (expected == 0)
+            QCOMPARE(v, 0.0);
+        else
+            QVERIFY2(qAbs(v / expected - 1) < 1e-8, qPrintable(QString::number(v / expected - 1)));
+    }
+}
+
+void TestFluoPhysics::slabIntegralsAtOnce()
+{
+    // Many exciting lines in one pass give what each gives alone; equal
+    // attenuations too. A list out of order or with a line that does not
+    // absorb ends there.
+    const std::vector<double> m{1e4, 1000, 30, 30, 1, 1e-2};
+    for (double t : {1e-3, 0.1, 100.0}) {
+        for (auto [a, b] : {std::pair{5.0, 200.0}, std::pair{300.0, 0.0}, std::pair{0.0, 0.0}}) {
+            std::vector<double> out(m.size(), -1);
+            slabSecondaryIntegrals(a, b, m.data(), int(m.size()), t, out.data());
+            for (size_t i = 0; i < m.size(); ++i) {
+                const double one = slabSecondaryIntegral(a, b, m[i], t);
+                QVERIFY2(qAbs(out[i] / one - 1) < 1e-8,
+                         qPrintable(QStringLiteral("t %1 a %2 b %3 m %4: %5 vs %6").arg(t).arg(a).arg(b).arg(m[i])
+                                        .arg(out[i]).arg(one)));
+            }
+        }
+    }
+    const std::vector<double> unordered{30, 1000, 0, 1};
+    std::vector<double> out(unordered.size(), -1);
+    slabSecondaryIntegrals(5, 200, unordered.data(), int(unordered.size()), 0.1, out.data());
+    QVERIFY(out[0] > 0);
+    QCOMPARE(out[1], 0.0);
+    QCOMPARE(out[2], 0.0);
+    QCOMPARE(out[3], 0.0);
 }
 
 void TestFluoPhysics::vacancies_data()
