@@ -1,6 +1,8 @@
 // The physics behind the line intensities: shell vacancies with
 // Coster-Kronig transfer, the film as a layer on its base, secondary
 // fluorescence and its depth integral, and when intensities are worked out.
+#include "document/sampledocument.h"
+#include "refdata/denstable.h"
 #include "refdata/resources.h"
 #include "fluorescence/detectionpath.h"
 #include "fluorescence/excitation.h"
@@ -49,6 +51,8 @@ private slots:
     void secondary_data();
     void secondary();
     void intensitiesWorkedOutWhenInputsChange();
+    void mLinesAgainstPyMca_data();
+    void mLinesAgainstPyMca();
 
 private:
     Composition make(const char *formula) const { return data.make(formula); }
@@ -348,6 +352,60 @@ void TestFluoPhysics::intensitiesWorkedOutWhenInputsChange()
     target.terms[0].amount = 3; // the same formula object, another material
     QVERIFY(update(11, false, false));
     QVERIFY(!update(11, false, false));
+}
+
+void TestFluoPhysics::mLinesAgainstPyMca_data()
+{
+    // 10 mg of target in 100 mg BN, a 7 mm tablet, 1e10 photons/s, a 0.5 cm
+    // detector at 20 cm behind 150 mm of air, the default Si detector, no
+    // secondary fluorescence: tools/fluo_compare.py's M-line samples. PyMca
+    // 5.8's photons/s there (its rates times the same I0, solid angle and
+    // detector), and its yield of the line's shell: xraylib's, which our data
+    // carries, differs by up to 40 % for U, so PyMca's figure is carried over
+    // to our yields before it is compared.
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<double>("e0");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("shell");
+    QTest::addColumn<double>("pymca");
+    QTest::addColumn<double>("pymcaYield");
+    QTest::newRow("UO2 5 keV: U Ma") << "UO2" << 5.0 << "U" << "Ma" << 8 << 614.56 << 0.045;
+    QTest::newRow("UO2 5 keV: U Mb") << "UO2" << 5.0 << "U" << "Mb" << 7 << 331.62 << 0.05;
+    QTest::newRow("UO2 5 keV: U Mg") << "UO2" << 5.0 << "U" << "Mg" << 6 << 33.809 << 0.013;
+    QTest::newRow("PbO 3.5 keV: Pb Ma") << "PbO" << 3.5 << "Pb" << "Ma" << 8 << 8.4042 << 0.029667;
+    QTest::newRow("PbO 3.5 keV: Pb Mb") << "PbO" << 3.5 << "Pb" << "Mb" << 7 << 9.9953 << 0.031333;
+    QTest::newRow("PbO 3.5 keV: Pb Mg") << "PbO" << 3.5 << "Pb" << "Mg" << 6 << 1.5579 << 0.006118;
+}
+
+void TestFluoPhysics::mLinesAgainstPyMca()
+{
+    QFETCH(QString, target);
+    QFETCH(double, e0);
+    QFETCH(QString, element);
+    QFETCH(QString, line);
+    QFETCH(int, shell);
+    QFETCH(double, pymca);
+    QFETCH(double, pymcaYield);
+    const DensTable densities;
+    SampleDocument doc(db, &densities);
+    for (auto [key, value] :
+         {std::pair<const char *, QString>{"target", target}, {"binder", QStringLiteral("BN")},
+          {"target_density", QStringLiteral("2")}, {"binder_density", QStringLiteral("2")},
+          {"target_mg", QStringLiteral("10")}, {"binder_mg", QStringLiteral("100")},
+          {"diameter_mm", QStringLiteral("7")}, {"excitation_kev", QString::number(e0)},
+          {"start_kev", QStringLiteral("1")}, {"end_kev", QString::number(e0)}, {"i0", QStringLiteral("1e10")},
+          {"distance_cm", QStringLiteral("20")}, {"detector_radius_cm", QStringLiteral("0.5")},
+          {"air_mm", QStringLiteral("150")}, {"secondary_fluorescence", QStringLiteral("false")},
+          {"table2", QStringLiteral("true")}}) {
+        QString error;
+        QVERIFY2(doc.set(QLatin1String(key), value, &error), qPrintable(error));
+    }
+    const double ours = intensityOf(doc.results().lines2.lines, element, line);
+    QVERIFY2(ours > 0, "the line is listed and excited");
+    const double yield = db.elementsBySymbol.at(element).yieldByShell[shell].value;
+    const double expected = pymca * yield / pymcaYield;
+    QVERIFY2(std::fabs(ours / expected - 1) < 0.2, qPrintable(QStringLiteral("%1 vs %2").arg(ours).arg(expected)));
 }
 
 QTEST_GUILESS_MAIN(TestFluoPhysics)

@@ -29,8 +29,15 @@
 // The form has no term for scattering, so light elements come out low above
 // about 15 keV (hydrogen, almost all scattering, everywhere).
 //
-// Precise cross sections, in the columns after the table's own 91 (declared
-// "#" in the schema row, so the table's loading rules pass over them):
+// Lines and yields. The table's line columns hold xraylib's K, L and M lines
+// (a line of several transitions: summed rate, rate-weighted energy), the M
+// lines under their own shells M1..M5 with the M yields after them; an M line
+// is listed for an element when it gives at least 1 % of its strongest M line
+// (keptMLines).
+//
+// Precise cross sections, in the columns after the table's own
+// (kPreciseFirstColumn; declared "#" in the schema row, so the table's
+// loading rules pass over them):
 //  - the edges K, LI, LII, LIII, MI..MV (keV) and the Coster-Kronig factors
 //    f12, f13, f23, as xraylib gives them;
 //  - curves, each a list of pieces ln(mu) = a0 + a1 u + a2 u^2 + a3 u^3 with
@@ -56,7 +63,9 @@
 //    the edge value is extrapolated from beyond it, so the step stays at the
 //    edge energy the table gives;
 //  - split points are rounded to the digits written, and the fit is made with
-//    the rounded lower end, so the loaded curve is the fitted one.
+//    the rounded lower end, so the loaded curve is the fitted one;
+//  - after the curves, the vacancy transfers of the cascade (refdata/cascade.h,
+//    worked out in transfergen.cpp).
 //
 // Fluorescence yields. The K and L curves are (w/(1-w))^(1/4) = a + bZ + cZ^2
 // + dZ^3 fitted to xraylib's K and L3 shell yields, refined by reweighting
