@@ -203,6 +203,9 @@ void TestFluoPhysics::table1ShellsAndAbsence_data()
     QTest::newRow("above L1") << 16.0 << QStringList{"La2", "La1", "Lb1", "Lb2"};
     QTest::newRow("between L3 and L2: no Lb1") << 14.0 << QStringList{"La2", "La1", "Lb2"};
     QTest::newRow("below L3: none") << 12.0 << QStringList{};
+    // Pb K 88.0 keV: most L vacancies come from K ones, in Table 1 as well.
+    QTest::newRow("above K: L vacancies from K too")
+        << 100.0 << QStringList{"Ka2", "Ka1", "Kb", "La2", "La1", "Lb1", "Lb2"};
 }
 
 void TestFluoPhysics::table1ShellsAndAbsence()

@@ -10,7 +10,10 @@ multiplied by its efficiency and the share left after escape, worked out here
 from xraylib for the default detector (0.45 mm Si, 12.5 um Be). Prints the
 ratio norvex / reference for every Table 2 line above 1 % of the sample's
 strongest line, and Table 1 against Table 2 for each principal line. Scatter
-and escape peaks are not compared here.
+and escape peaks are not compared here. Then, apart: L lines that a vacancy
+cascade from the K shell feeds (E0 above a K edge) against the same
+computation on xraylib's data, PyMca's cascade beside, and M lines against
+PyMca (see the section on cascades and M lines below).
 
     fluo_compare.py NORVEX_CALC [--check]
 
