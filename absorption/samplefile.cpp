@@ -81,7 +81,7 @@ const std::array<KeyDef, 49> &keyDefs()
         number("wanted_mu_t", &SampleInputs::wantedMuT),
         number("incidence_deg", &SampleInputs::incidenceDeg),
         number("exit_deg", &SampleInputs::exitDeg),
-        number("excitation_kev", &SampleInputs::excitationKeV, ValueRange::AboveZero, &U::keV),
+        number("excitation_kev", &SampleInputs::excitationKeV, ValueRange::DataEnergy, &U::keV),
         number("distance_cm", &SampleInputs::distanceCm, ValueRange::AboveZero, &U::cm),
         number("detector_radius_cm", &SampleInputs::detectorRadiusCm, ValueRange::AboveZero, &U::cm),
         number("air_mm", &SampleInputs::airMm, ValueRange::ZeroOrMore, &U::mm),
@@ -238,6 +238,8 @@ bool inRange(ValueRange range, double v)
         return v > 0 && v <= 100;
     case ValueRange::Fraction:
         return v >= 0 && v <= 1;
+    case ValueRange::DataEnergy:
+        return v >= kDataLowKeV && v <= kDataHighKeV;
     default:
         return true;
     }
@@ -254,6 +256,8 @@ const char *rangeRule(ValueRange range)
         return QT_TRANSLATE_NOOP("MainWindow", "Must be above 0 and at most 100: %1");
     case ValueRange::Fraction:
         return QT_TRANSLATE_NOOP("MainWindow", "Must be from 0 to 1: %1");
+    case ValueRange::DataEnergy: // kDataLowKeV, kDataHighKeV
+        return QT_TRANSLATE_NOOP("MainWindow", "Must be from 0.1 to 500 keV, where the cross sections are known: %1");
     case ValueRange::Any:
         break;
     }

@@ -123,7 +123,9 @@ const QStringList &edgeNameList();
 
 // Values a typed number may take: a diameter of 0 or 101 mol % is a number,
 // but no tablet; it would put inf or nan into the sample.
-enum class ValueRange { Any, AboveZero, ZeroOrMore, Percent, Fraction };
+// An excitation energy must lie where the cross sections are known
+// (kDataLowKeV to kDataHighKeV): they are never stretched beyond for it.
+enum class ValueRange { Any, AboveZero, ZeroOrMore, Percent, Fraction, DataEnergy };
 // The range of a key's number: the window's field and norvex-calc both hold
 // typed numbers to it. Any for a key without one.
 ValueRange keyRange(const QString &key);

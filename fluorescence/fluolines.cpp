@@ -155,6 +155,7 @@ public:
             for (double &v : absorbed[i])
                 v *= amountPerCm(binder);
         }
+        orderByAttenuation();
     }
 
     // Photons/s at the detector of a line of shell `shell` of the current term.
@@ -193,6 +194,27 @@ private:
         collect(s.sample.binder, true);
     }
 
+    // Per shell of the current term, the exciting lines that ionise it, in
+    // descending attenuation, so that one pass of the depth integral serves
+    // them all (slabSecondaryIntegrals): the sum over every pair of lines
+    // (every line excites every other, and M lines double their number)
+    // then costs about one integral per detected line.
+    void orderByAttenuation()
+    {
+        for (int k = 0; k < kVacancyShells; ++k) {
+            std::vector<int> &o = ionising[k];
+            o.clear();
+            for (size_t i = 0; i < exciting.size(); ++i)
+                if (absorbed[i][k] > 0 && exciting[i].mu > 0 && std::isfinite(exciting[i].mu))
+                    o.push_back(int(i));
+            std::sort(o.begin(), o.end(), [&](int a, int b) { return exciting[a].mu > exciting[b].mu; });
+            mus[k].resize(o.size());
+            for (size_t j = 0; j < o.size(); ++j)
+                mus[k][j] = exciting[o[j]].mu;
+        }
+        depth.resize(exciting.size());
+    }
+
     // de Boer's expression as fisx takes it: the depth integral with the beam
     // and the line slanted, mu(E0) / sin phi and mu(E) / sin theta, the
     // beam's path per depth 1 / sin phi.
@@ -202,14 +224,12 @@ private:
         if (!(g.sinIn > 0 && g.sinOut > 0))
             return 0;
         const double muLine = sampleMuT(s.sample, energy) / s.sample.thickness;
-        const double t = s.sample.thickness;
+        const std::vector<int> &o = ionising[shell];
+        slabSecondaryIntegrals(muE0 / g.sinIn, muLine / g.sinOut, mus[shell].data(), int(o.size()),
+                               s.sample.thickness, depth.data());
         double sum = 0;
-        for (size_t i = 0; i < exciting.size(); ++i) {
-            const ExcitingLine &x = exciting[i];
-            const double a = absorbed[i][shell];
-            if (a > 0)
-                sum += x.production * a * 0.5 * slabSecondaryIntegral(muE0 / g.sinIn, muLine / g.sinOut, x.mu, t);
-        }
+        for (size_t j = 0; j < o.size(); ++j)
+            sum += exciting[o[j]].production * absorbed[o[j]][shell] * 0.5 * depth[j];
         return detectedIntensity(s, energy, factor, sum / g.sinIn);
     }
 
@@ -218,6 +238,9 @@ private:
     double muE0 = 0;  // 1/cm
     std::vector<ExcitingLine> exciting;
     std::vector<ShellVacancies> absorbed; // per exciting line, 1/cm, the current term
+    std::array<std::vector<int>, kVacancyShells> ionising; // into `exciting`, the current term
+    std::array<std::vector<double>, kVacancyShells> mus;   // their attenuation, 1/cm
+    mutable std::vector<double> depth;                     // one shell's depth integrals
 };
 
 } // namespace

@@ -23,7 +23,7 @@ constexpr int kDoublings = 60;
 // is read at, the point is on it (the form shows 4 decimals of keV).
 int edgeAt(const ElementRecord &el, double e)
 {
-    for (int k = 0; k < kEdgeCount; ++k)
+    for (int k = 0; k < kPreciseEdgeCount; ++k)
         if (edgeEnergyAt(el, k) > 0 && std::fabs(edgeEnergyAt(el, k) - e) < SampleCalculator::kEdgeOffset)
             return k;
     return -1;

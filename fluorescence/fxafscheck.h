@@ -29,7 +29,7 @@ struct FxafsCheck {
     bool onChosenElement = false; // the calculation point is one of its edges
     bool inRange = true;          // ... and lies inside the plotted range
     QString element;              // whose edge is the calculation point; empty: none
-    int edge = -1;                // 0..4 = K, LI, LII, LIII, MI
+    int edge = -1;                // 0..8 = K, LI, LII, LIII, MI..MV
     QString line;                 // the strongest line of that edge; empty: none
     double energy = 0;            // keV, edge + 50 eV
     double fluoEnergy = 0;        // keV, of the line

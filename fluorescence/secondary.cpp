@@ -46,6 +46,50 @@ constexpr std::array<double, 4> kWeights{{0.3626837833783620, 0.3137066458778873
 
 } // namespace
 
+namespace {
+
+// int of G over s = ln k from ln lo to ln hi, G(k) = -D(a + k, a + b) -
+// D(b + k, a + b), in panels no wider than kPanel.
+double integrandOver(double a, double b, double t, double lo, double hi)
+{
+    const double span = std::log(hi / lo);
+    const int panels = std::max(1, int(std::ceil(span / kPanel)));
+    const double half = 0.5 * span / panels;
+    double sum = 0;
+    for (int p = 0; p < panels; ++p) {
+        const double mid = (2 * p + 1) * half;
+        double panel = 0;
+        for (int i = 0; i < 4; ++i) {
+            for (const double sign : {-1.0, 1.0}) {
+                const double k = lo * std::exp(mid + sign * half * kNodes[i]);
+                panel += kWeights[i] * (-dividedF(a + k, a + b, t) - dividedF(b + k, a + b, t));
+            }
+        }
+        sum += half * panel;
+    }
+    return sum;
+}
+
+} // namespace
+
+void slabSecondaryIntegrals(double a, double b, const double *m, int n, double t, double *out)
+{
+    if (n <= 0)
+        return;
+    std::fill(out, out + n, 0.0);
+    if (!(a >= 0 && b >= 0 && t > 0) || !std::isfinite(a + b + t) || !(m[0] > 0) || !std::isfinite(m[0]))
+        return;
+    // From the far end down to each m in turn, the tail as for one line.
+    const double kEnd = 1e4 * std::max({a, b, m[0], 1 / t});
+    double sum = 2 * slabF(a + b, t) / kEnd;
+    double from = kEnd;
+    for (int i = 0; i < n && m[i] > 0 && m[i] <= from; ++i) {
+        sum += integrandOver(a, b, t, m[i], from);
+        from = m[i];
+        out[i] = std::isfinite(sum) && sum > 0 ? sum : 0.0;
+    }
+}
+
 double slabSecondaryIntegral(double a, double b, double m, double t)
 {
     if (!(a >= 0 && b >= 0 && m > 0 && t > 0) || !std::isfinite(a + b + m + t))

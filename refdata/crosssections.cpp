@@ -3,15 +3,26 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+constexpr double kLnLargestMu = 27.631021115928547; // ln(1e12)
+} // namespace
+
 double SmoothCurve::at(double energyKeV, double lnE) const
 {
     // The last piece whose lower end lies strictly below E; the first one also
     // below the fitted range.
     const auto it = std::lower_bound(lower.begin() + 1, lower.end(), energyKeV);
     const size_t i = size_t(it - lower.begin()) - 1;
-    const double u = std::min(std::max(lnE, lnLower.front()), lnTop) - lnLower[i];
     const std::array<double, 4> &a = coef[i];
-    return std::exp(a[0] + u * (a[1] + u * (a[2] + u * a[3])));
+    const double x = std::min(std::max(lnE, lnLower.front()), lnTop);
+    const double u = x - lnLower[i];
+    double y = a[0] + u * (a[1] + u * (a[2] + u * a[3]));
+    // Beyond either end, the straight line in ln(mu) over ln(E) that the end
+    // piece runs along there; far out (a typed energy of 1e-300 keV) held
+    // below 1e12 cm2/g, so that every product of it stays finite.
+    if (x != lnE)
+        y = std::min(y + (lnE - x) * (a[1] + u * (2 * a[2] + 3 * u * a[3])), kLnLargestMu);
+    return std::exp(y);
 }
 
 const QStringList &preciseEdgeNames()
@@ -25,9 +36,10 @@ const QStringList &preciseEdgeNames()
 
 const QStringList &crossSectionCurveNames()
 {
-    static const QStringList names{QStringLiteral("photo"), QStringLiteral("scatter"),
-                                   QStringLiteral("K"),     QStringLiteral("L1"),
-                                   QStringLiteral("L2"),    QStringLiteral("L3")};
+    static const QStringList names{QStringLiteral("photo"), QStringLiteral("scatter"), QStringLiteral("K"),
+                                   QStringLiteral("L1"),    QStringLiteral("L2"),      QStringLiteral("L3"),
+                                   QStringLiteral("M1"),    QStringLiteral("M2"),      QStringLiteral("M3"),
+                                   QStringLiteral("M4"),    QStringLiteral("M5")};
     return names;
 }
 
@@ -115,10 +127,11 @@ void addAtNodes(const SmoothCurve &c, std::vector<double> &out)
             change *= third;
         }
         if (i < end && !(kTotalGridLowLn + double(i) * h <= c.lnTop)) {
-            // Past the fitted range the end value holds.
-            const double top = c.at(std::exp(c.lnTop), c.lnTop);
-            for (; i < out.size(); ++i)
-                out[i] += top;
+            // Past the fitted range the curve's own continuation.
+            for (; i < out.size(); ++i) {
+                const double ln = kTotalGridLowLn + double(i) * h;
+                out[i] += c.at(std::exp(ln), ln);
+            }
         }
     }
 }
@@ -152,6 +165,34 @@ void buildTotalGrid(CrossSections &cs)
         }
 }
 
+// The transfers: count, then to[i][j] for i < j; -1 when malformed.
+int readTransfer(const QVector<QStringRef> &fields, int column, VacancyTransfer &t)
+{
+    bool ok = false;
+    const int n = column + 1 < fields.size() ? fields[column + 1].toInt(&ok) : 0;
+    if (!ok || n != kTransferCount || column + 2 + n > fields.size())
+        return -1;
+    int c = column + 2;
+    for (int i = 0; i < kCascadeShells; ++i)
+        for (int j = i + 1; j < kCascadeShells; ++j) {
+            double v;
+            if (!finiteNumber(fields[c++], v) || v < 0)
+                return -1;
+            t.to[i][j] = v;
+        }
+    return c;
+}
+
+// A table without transfers: the L Coster-Kronig factors it gives.
+void transferByCosterKronig(CrossSections &cs)
+{
+    auto f = [&cs](CosterKronig w) { return std::max(0.0, cs.costerKronig[w]); };
+    cs.transfer = VacancyTransfer{};
+    cs.transfer.to[ShellL1][ShellL2] = f(CkF12);
+    cs.transfer.to[ShellL1][ShellL3] = f(CkF13);
+    cs.transfer.to[ShellL2][ShellL3] = f(CkF23);
+}
+
 } // namespace
 
 CrossSections readCrossSections(const QVector<QStringRef> &fields)
@@ -172,6 +213,13 @@ CrossSections readCrossSections(const QVector<QStringRef> &fields)
     const QStringList &names = crossSectionCurveNames();
     int c = kPreciseCurveColumn;
     while (c < fields.size() && !fields[c].isEmpty()) {
+        if (fields[c] == QLatin1String(kTransferTag)) {
+            c = cs.transferFromTable ? -1 : readTransfer(fields, c, cs.transfer);
+            if (c < 0)
+                return CrossSections{};
+            cs.transferFromTable = true;
+            continue;
+        }
         const int which = names.indexOf(fields[c].toString());
         SmoothCurve curve;
         c = which < 0 ? -1 : readCurve(fields, c, curve);
@@ -187,6 +235,8 @@ CrossSections readCrossSections(const QVector<QStringRef> &fields)
     if (cs.photo.empty() || cs.scattering.empty())
         return CrossSections{};
     cs.present = true;
+    if (!cs.transferFromTable)
+        transferByCosterKronig(cs);
     findJumpRatios(cs);
     buildTotalGrid(cs);
     return cs;

@@ -42,12 +42,17 @@ double photoAbsorption(const ElementRecord &el, double energyKeV)
 
 double shellPhotoAbsorption(const ElementRecord &el, int shell, double energyKeV)
 {
+    return energyKeV > 0 ? shellPhotoAbsorption(el, shell, energyKeV, std::log(energyKeV)) : 0.0;
+}
+
+double shellPhotoAbsorption(const ElementRecord &el, int shell, double energyKeV, double lnE)
+{
     if (shell < 0 || shell >= kShellCurveCount)
         return 0.0;
     const SmoothCurve &c = el.precise.shell[shell];
     if (c.empty() || !(energyKeV > c.lower.front()))
         return 0.0;
-    return c.at(energyKeV, std::log(energyKeV));
+    return c.at(energyKeV, lnE);
 }
 
 namespace {
@@ -164,6 +169,13 @@ ElementRecord readElement(const QVector<QStringRef> &fields, const Schema &schem
 
 } // namespace
 
+QStringList XrayDatabase::defaultShellNames()
+{
+    return {QStringLiteral("K"),  QStringLiteral("L1"), QStringLiteral("L2"),
+            QStringLiteral("L3"), QStringLiteral("M1"), QStringLiteral("M2"),
+            QStringLiteral("M3"), QStringLiteral("M4"), QStringLiteral("M5")};
+}
+
 bool XrayDatabase::loadFrom(const QString &path)
 {
     QFile file(path);
@@ -172,8 +184,7 @@ bool XrayDatabase::loadFrom(const QString &path)
 
     elementsByZ.clear();
     elementsBySymbol.clear();
-    shellNames = QStringList{QStringLiteral("K"), QStringLiteral("L1"), QStringLiteral("L2"),
-                             QStringLiteral("L3")};
+    shellNames = defaultShellNames();
 
     const QString hash = QStringLiteral("#");
     Schema schema;

@@ -14,14 +14,15 @@ struct ShellValue {
 };
 
 struct EmissionLine {
-    QString name;  // "Ka1", "Lb215", "LI", ...
-    QString shell; // "K", "L1", "L2", "L3"
+    QString name;  // "Ka1", "Lb215", "LI", "Ma", ...
+    QString shell; // "K", "L1", "L2", "L3", "M1".."M5"
     double energy = 0; // keV
     double rate = 0;   // share of the shell's radiative transitions
 };
 
-// Slots of the shell-indexed fields; slot 4 never has a shell.
-constexpr int kShellSlots = 5;
+// Slots of the shell-indexed fields, one per shell of the database's shell
+// names: K, L1, L2, L3, M1..M5, the same order as the edges.
+constexpr int kShellSlots = 9;
 constexpr int kEdgeCount = 5;      // K, LI, LII, LIII, MI
 constexpr int kMainLineCount = 7;  // Ka2, Ka1, Kb, La2, La1, Lb1, Lb2
 
@@ -86,9 +87,11 @@ double edgeEnergyAt(const ElementRecord &el, int edge);
 // Photoabsorption alone (cm2/g); 0 without precise data.
 double photoAbsorption(const ElementRecord &el, double energyKeV);
 
-// Photoabsorption of shell 0..3 = K, L1, L2, L3 (cm2/g); 0 at or below the
-// shell's edge and without precise data.
+// Photoabsorption of shell 0..8 = K, L1, L2, L3, M1..M5 (cm2/g); 0 at or
+// below the shell's edge and without precise data.
 double shellPhotoAbsorption(const ElementRecord &el, int shell, double energyKeV);
+// The same with lnE = ln(E / keV) worked out once for all shells.
+double shellPhotoAbsorption(const ElementRecord &el, int shell, double energyKeV, double lnE);
 
 // Coster-Kronig factor f12, f13 or f23; -1 when the data has none.
 inline double costerKronig(const ElementRecord &el, CosterKronig which)
@@ -113,6 +116,6 @@ public:
     // other keys are added. Subscripting an absent key stores a default record.
     std::map<int, ElementRecord> elementsByZ;
     std::map<QString, ElementRecord> elementsBySymbol;
-    QStringList shellNames{QStringLiteral("K"), QStringLiteral("L1"), QStringLiteral("L2"),
-                           QStringLiteral("L3")};
+    QStringList shellNames = defaultShellNames();
+    static QStringList defaultShellNames();
 };

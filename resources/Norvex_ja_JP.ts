@@ -444,6 +444,10 @@
         <translation>0 から 1 の間にしてください: %1</translation>
     </message>
     <message>
+        <source>Must be from 0.1 to 500 keV, where the cross sections are known: %1</source>
+        <translation>断面積データのある 0.1 から 500 keV の間にしてください: %1</translation>
+    </message>
+    <message>
         <source>Must be above 0 and at most 100: %1</source>
         <translation>0 より大きく 100 以下にしてください: %1</translation>
     </message>

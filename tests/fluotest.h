@@ -106,8 +106,9 @@ inline double muTOf(const ModelInputs &m, double e)
 }
 
 // Vacancies per shell K, L1, L2, L3 at E0 (cm2 per formula mole): each
-// shell's photoabsorption, then the Coster-Kronig transfers L1 -> L2,
-// L1 -> L3 (directly and through L2) and L2 -> L3.
+// shell's photoabsorption, then what deeper shells hand on: K vacancies to
+// every L shell (radiative and Auger), and the Coster-Kronig transfers
+// L1 -> L2, L1 -> L3 (directly and through L2) and L2 -> L3.
 inline std::array<double, 4> vacanciesOf(const Composition &c, int term, double e0)
 {
     const CompositionTerm &t = c.terms[term];
@@ -115,9 +116,12 @@ inline std::array<double, 4> vacanciesOf(const Composition &c, int term, double 
     double tau[4];
     for (int k = 0; k < 4; ++k)
         tau[k] = t.amount * el.atomicWeight * shellPhotoAbsorption(el, k, e0);
-    auto f = [&el](CosterKronig w) { return std::max(0.0, costerKronig(el, w)); };
-    const double f12 = f(CkF12), f13 = f(CkF13), f23 = f(CkF23);
-    return {tau[0], tau[1], tau[2] + f12 * tau[1], tau[3] + f23 * (tau[2] + f12 * tau[1]) + f13 * tau[1]};
+    const auto &to = el.precise.transfer.to;
+    const double k = tau[0];
+    const double l1 = tau[1] + to[0][1] * k;
+    const double l2 = tau[2] + to[0][2] * k + to[1][2] * l1;
+    const double l3 = tau[3] + to[0][3] * k + to[1][3] * l1 + to[2][3] * l2;
+    return {k, l1, l2, l3};
 }
 
 // S = exp(-path mu) f I0 N B [r] (1 - exp(-A)) / (A sin phi) Omega, with

@@ -276,6 +276,15 @@ void TestDocument::numbersAsTheFieldsTakeThem_data()
     QTest::newRow("another field's unit") << "diameter_mm" << "13 cm" << qQNaN() << "diameter_mm: not a number: \"13 cm\"";
     QTest::newRow("thickness in another unit") << "thickness" << "5 um" << qQNaN() << "thickness: not a number";
     QTest::newRow("out of range with a unit") << "diameter_mm" << "0 mm" << qQNaN() << "diameter_mm: must be above 0: 0";
+    // An excitation energy stays where the cross sections are known.
+    QTest::newRow("excitation at the data's ends") << "excitation_kev" << "0.1" << 0.1 << "";
+    QTest::newRow("excitation at 500 keV") << "excitation_kev" << "500 keV" << 500.0 << "";
+    QTest::newRow("excitation below the data")
+        << "excitation_kev" << "0.09" << qQNaN()
+        << "excitation_kev: must be from 0.1 to 500 keV, where the cross sections are known: 0.09";
+    QTest::newRow("excitation above the data")
+        << "excitation_kev" << "600" << qQNaN()
+        << "excitation_kev: must be from 0.1 to 500 keV, where the cross sections are known: 600";
 }
 
 void TestDocument::numbersAsTheFieldsTakeThem()

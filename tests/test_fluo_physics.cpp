@@ -1,6 +1,8 @@
 // The physics behind the line intensities: shell vacancies with
 // Coster-Kronig transfer, the film as a layer on its base, secondary
 // fluorescence and its depth integral, and when intensities are worked out.
+#include "document/sampledocument.h"
+#include "refdata/denstable.h"
 #include "refdata/resources.h"
 #include "fluorescence/detectionpath.h"
 #include "fluorescence/excitation.h"
@@ -39,6 +41,7 @@ private slots:
     void initTestCase();
     void slabIntegral_data();
     void slabIntegral();
+    void slabIntegralsAtOnce();
     void vacancies_data();
     void vacancies();
     void table1ShellsAndAbsence_data();
@@ -50,6 +53,8 @@ private slots:
     void secondaryFollowsAngles_data();
     void secondaryFollowsAngles();
     void intensitiesWorkedOutWhenInputsChange();
+    void mLinesAgainstPyMca_data();
+    void mLinesAgainstPyMca();
 
 private:
     Composition make(const char *formula) const { return data.make(formula); }
@@ -123,10 +128,41 @@ void TestFluoPhysics::slabIntegral()
     QFETCH(double, t);
     QFETCH(double, expected);
     const double got = slabSecondaryIntegral(a, b, m, t);
-    if (expected == 0)
-        QCOMPARE(got, 0.0);
-    else
-        QVERIFY2(qAbs(got / expected - 1) < 1e-8, qPrintable(QString::number(got / expected - 1)));
+    double batch = -1;
+    slabSecondaryIntegrals(a, b, &m, 1, t, &batch);
+    for (double v : {got, batch}) {
+        if (expected == 0)
+            QCOMPARE(v, 0.0);
+        else
+            QVERIFY2(qAbs(v / expected - 1) < 1e-8, qPrintable(QString::number(v / expected - 1)));
+    }
+}
+
+void TestFluoPhysics::slabIntegralsAtOnce()
+{
+    // Many exciting lines in one pass give what each gives alone; equal
+    // attenuations too. A list out of order or with a line that does not
+    // absorb ends there.
+    const std::vector<double> m{1e4, 1000, 30, 30, 1, 1e-2};
+    for (double t : {1e-3, 0.1, 100.0}) {
+        for (auto [a, b] : {std::pair{5.0, 200.0}, std::pair{300.0, 0.0}, std::pair{0.0, 0.0}}) {
+            std::vector<double> out(m.size(), -1);
+            slabSecondaryIntegrals(a, b, m.data(), int(m.size()), t, out.data());
+            for (size_t i = 0; i < m.size(); ++i) {
+                const double one = slabSecondaryIntegral(a, b, m[i], t);
+                QVERIFY2(qAbs(out[i] / one - 1) < 1e-8,
+                         qPrintable(QStringLiteral("t %1 a %2 b %3 m %4: %5 vs %6").arg(t).arg(a).arg(b).arg(m[i])
+                                        .arg(out[i]).arg(one)));
+            }
+        }
+    }
+    const std::vector<double> unordered{30, 1000, 0, 1};
+    std::vector<double> out(unordered.size(), -1);
+    slabSecondaryIntegrals(5, 200, unordered.data(), int(unordered.size()), 0.1, out.data());
+    QVERIFY(out[0] > 0);
+    QCOMPARE(out[1], 0.0);
+    QCOMPARE(out[2], 0.0);
+    QCOMPARE(out[3], 0.0);
 }
 
 void TestFluoPhysics::vacancies_data()
@@ -172,6 +208,9 @@ void TestFluoPhysics::table1ShellsAndAbsence_data()
     QTest::newRow("above L1") << 16.0 << QStringList{"La2", "La1", "Lb1", "Lb2"};
     QTest::newRow("between L3 and L2: no Lb1") << 14.0 << QStringList{"La2", "La1", "Lb2"};
     QTest::newRow("below L3: none") << 12.0 << QStringList{};
+    // Pb K 88.0 keV: most L vacancies come from K ones, in Table 1 as well.
+    QTest::newRow("above K: L vacancies from K too")
+        << 100.0 << QStringList{"Ka2", "Ka1", "Kb", "La2", "La1", "Lb1", "Lb2"};
 }
 
 void TestFluoPhysics::table1ShellsAndAbsence()
@@ -391,6 +430,60 @@ void TestFluoPhysics::intensitiesWorkedOutWhenInputsChange()
     target.terms[0].amount = 3; // the same formula object, another material
     QVERIFY(update(11, false, false));
     QVERIFY(!update(11, false, false));
+}
+
+void TestFluoPhysics::mLinesAgainstPyMca_data()
+{
+    // 10 mg of target in 100 mg BN, a 7 mm tablet, 1e10 photons/s, a 0.5 cm
+    // detector at 20 cm behind 150 mm of air, the default Si detector, no
+    // secondary fluorescence: tools/fluo_compare.py's M-line samples. PyMca
+    // 5.8's photons/s there (its rates times the same I0, solid angle and
+    // detector), and its yield of the line's shell: xraylib's, which our data
+    // carries, differs by up to 40 % for U, so PyMca's figure is carried over
+    // to our yields before it is compared.
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<double>("e0");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("shell");
+    QTest::addColumn<double>("pymca");
+    QTest::addColumn<double>("pymcaYield");
+    QTest::newRow("UO2 5 keV: U Ma") << "UO2" << 5.0 << "U" << "Ma" << 8 << 614.56 << 0.045;
+    QTest::newRow("UO2 5 keV: U Mb") << "UO2" << 5.0 << "U" << "Mb" << 7 << 331.62 << 0.05;
+    QTest::newRow("UO2 5 keV: U Mg") << "UO2" << 5.0 << "U" << "Mg" << 6 << 33.809 << 0.013;
+    QTest::newRow("PbO 3.5 keV: Pb Ma") << "PbO" << 3.5 << "Pb" << "Ma" << 8 << 8.4042 << 0.029667;
+    QTest::newRow("PbO 3.5 keV: Pb Mb") << "PbO" << 3.5 << "Pb" << "Mb" << 7 << 9.9953 << 0.031333;
+    QTest::newRow("PbO 3.5 keV: Pb Mg") << "PbO" << 3.5 << "Pb" << "Mg" << 6 << 1.5579 << 0.006118;
+}
+
+void TestFluoPhysics::mLinesAgainstPyMca()
+{
+    QFETCH(QString, target);
+    QFETCH(double, e0);
+    QFETCH(QString, element);
+    QFETCH(QString, line);
+    QFETCH(int, shell);
+    QFETCH(double, pymca);
+    QFETCH(double, pymcaYield);
+    const DensTable densities;
+    SampleDocument doc(db, &densities);
+    for (auto [key, value] :
+         {std::pair<const char *, QString>{"target", target}, {"binder", QStringLiteral("BN")},
+          {"target_density", QStringLiteral("2")}, {"binder_density", QStringLiteral("2")},
+          {"target_mg", QStringLiteral("10")}, {"binder_mg", QStringLiteral("100")},
+          {"diameter_mm", QStringLiteral("7")}, {"excitation_kev", QString::number(e0)},
+          {"start_kev", QStringLiteral("1")}, {"end_kev", QString::number(e0)}, {"i0", QStringLiteral("1e10")},
+          {"distance_cm", QStringLiteral("20")}, {"detector_radius_cm", QStringLiteral("0.5")},
+          {"air_mm", QStringLiteral("150")}, {"secondary_fluorescence", QStringLiteral("false")},
+          {"table2", QStringLiteral("true")}}) {
+        QString error;
+        QVERIFY2(doc.set(QLatin1String(key), value, &error), qPrintable(error));
+    }
+    const double ours = intensityOf(doc.results().lines2.lines, element, line);
+    QVERIFY2(ours > 0, "the line is listed and excited");
+    const double yield = db.elementsBySymbol.at(element).yieldByShell[shell].value;
+    const double expected = pymca * yield / pymcaYield;
+    QVERIFY2(std::fabs(ours / expected - 1) < 0.2, qPrintable(QStringLiteral("%1 vs %2").arg(ours).arg(expected)));
 }
 
 QTEST_GUILESS_MAIN(TestFluoPhysics)

@@ -42,6 +42,9 @@ private slots:
     void followingTheAdviceEndsTheWarning();
     void warnings();
     void emptyFieldsInTheWindow();
+    void mEdges_data();
+    void mEdges();
+    void mEdgeInTheWindow();
 
 private:
     SampleCalculator sample(const QByteArray &json, SampleInputs *inputs = nullptr)
@@ -523,6 +526,58 @@ void TestFxafs::emptyFieldsInTheWindow()
     enter(w, "SetTgtCmp", QStringLiteral("Xq"));
     w.grab();
     QVERIFY(empty());
+}
+
+void TestFxafs::mEdges_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<QString>("line"); // the strongest line filling that shell
+    QTest::newRow("U MIV") << QByteArray("{\"target\": \"UO2\", \"binder\": \"BN\", \"edge\": \"MIV\"}") << "U" << 7
+                           << "Mb";
+    QTest::newRow("U MV") << QByteArray("{\"target\": \"UO2\", \"binder\": \"BN\", \"edge\": \"MV\"}") << "U" << 8
+                          << "Ma";
+    QTest::newRow("Bi MV") << QByteArray("{\"target\": \"Bi2O3\", \"binder\": \"BN\", \"edge\": \"M5\"}") << "Bi"
+                           << 8 << "Ma";
+}
+
+void TestFxafs::mEdges()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, element);
+    QFETCH(int, edge);
+    QFETCH(QString, line);
+    const SampleCalculator calc = sample(json);
+    const ElementRecord &el = db.elementsBySymbol.at(element);
+    QCOMPARE(calc.calcPointE, edgeEnergyAt(el, edge));
+    const FxafsCheck c = checkFxafs(calc, 0, FxafsGeometry(), scanRange(2, 6));
+    QVERIFY(c.onChosenElement && c.inRange);
+    QCOMPARE(c.element, element);
+    QCOMPARE(c.edge, edge);
+    QCOMPARE(c.line, line);
+    QVERIFY(c.fluoEnergy > 1 && c.fluoEnergy < edgeEnergyAt(el, edge));
+    QVERIFY(c.valid);
+    QVERIFY2(c.edgeMuT > 0 && c.muT > c.edgeMuT && c.muTFluo > 0, qPrintable(QString::number(c.edgeMuT)));
+    QVERIFY(c.amplitude > 0 && c.amplitude <= 1);
+    QVERIFY(c.kind != FxafsCase::None);
+}
+
+void TestFxafs::mEdgeInTheWindow()
+{
+    // The edge selector offers the M edges; choosing U MV fills the panel.
+    MainWindow w;
+    w.resize(900, 900);
+    enter(w, "SetTgtCmp", QStringLiteral("UO2"));
+    auto *edges = w.findChild<QComboBox *>("SelectAE");
+    QCOMPARE(edges->count(), 9);
+    QCOMPARE(edges->itemText(8), QStringLiteral("MV"));
+    edges->setCurrentIndex(8);
+    w.grab();
+    QCOMPARE(w.results().fxafs.edge, 8);
+    QVERIFY(w.results().fxafs.valid);
+    QVERIFY(!text(w, "label_15").isEmpty());
+    QVERIFY(!text(w, "FxafsCase").isEmpty());
 }
 
 QTEST_MAIN(TestFxafs)

@@ -1,6 +1,7 @@
 // The shipped reference data: reproducible from its generator, faithful to
 // xraylib where the program reads it, and loadable without complaint.
 #include "absorption/composition.h"
+#include "fluorescence/excitation.h"
 #include "refdata/resources.h"
 #include "refdata/xraydatabase.h"
 #include "refdata/yieldcurve.h"
@@ -16,6 +17,34 @@
 
 #include <cmath>
 
+namespace {
+
+// The M lines the table may list: Siegbahn's names where they are in use.
+struct MLine {
+    const char *name;
+    int shell;
+    std::vector<int> lines;
+};
+
+const MLine *mLine(const QString &name)
+{
+    static const std::vector<MLine> lines = {
+        {"M1N2", M1_SHELL, {M1N2_LINE}}, {"M1N3", M1_SHELL, {M1N3_LINE}}, {"M2M4", M2_SHELL, {M2M4_LINE}},
+        {"M2N1", M2_SHELL, {M2N1_LINE}}, {"M2N4", M2_SHELL, {M2N4_LINE}}, {"M2O1", M2_SHELL, {M2O1_LINE}},
+        {"M2O4", M2_SHELL, {M2O4_LINE}}, {"M2P4", M2_SHELL, {M2P4_LINE}}, {"M3M5", M3_SHELL, {M3M5_LINE}},
+        {"M3N1", M3_SHELL, {M3N1_LINE}}, {"M3N4", M3_SHELL, {M3N4_LINE}}, {"Mg", M3_SHELL, {M3N5_LINE}},
+        {"M3O1", M3_SHELL, {M3O1_LINE}}, {"Mz2", M4_SHELL, {M4N2_LINE}}, {"M4N3", M4_SHELL, {M4N3_LINE}},
+        {"Mb", M4_SHELL, {M4N6_LINE}},   {"M4O2", M4_SHELL, {M4O2_LINE}}, {"M4O6", M4_SHELL, {M4O6_LINE}},
+        {"Mz1", M5_SHELL, {M5N3_LINE}},  {"Ma", M5_SHELL, {M5N6_LINE, M5N7_LINE}},
+        {"M5O3", M5_SHELL, {M5O3_LINE}}};
+    for (const MLine &l : lines)
+        if (name == QLatin1String(l.name))
+            return &l;
+    return nullptr;
+}
+
+} // namespace
+
 class TestRefData : public QObject {
     Q_OBJECT
 private slots:
@@ -27,7 +56,13 @@ private slots:
     void elementsMatchXraylib();
     void combinedLinesAreRateWeighted();
     void regionCurvesArePhysical();
+    void mLinesListed_data();
+    void mLinesListed();
     void accuracy();
+    void crossSectionsAtDataEnds_data();
+    void crossSectionsAtDataEnds();
+    void cascadeMatchesXraylib_data();
+    void cascadeMatchesXraylib();
     void totalGridFollowsCurves();
     void edgeJumps_data();
     void edgeJumps();
@@ -84,10 +119,11 @@ void TestRefData::tableLayout()
     QCOMPARE(lines.size(), 103); // 102 lines, each ending in CR LF
     QVERIFY(lines.last().isEmpty());
     // The ruler, schema, header and closing rows span every column; element
-    // rows hold the table's 91 and then their precise data.
+    // rows hold the table's own columns (M lines and M yields included) and
+    // then their precise data.
     const QList<QByteArray> ruler = lines[0].chopped(1).split(',');
     const int width = ruler.size();
-    QVERIFY(width > 91);
+    QVERIFY(width > kPreciseFirstColumn);
     for (int i = 0; i < width; ++i)
         QCOMPARE(ruler[i].toInt(), i);
     for (int i = 0; i < 102; ++i) {
@@ -96,11 +132,13 @@ void TestRefData::tableLayout()
         if (i < 3 || i == 101)
             QCOMPARE(n, width);
         else
-            QVERIFY2(n > 91 && n <= width, qPrintable(QString::number(i)));
+            QVERIFY2(n > kPreciseFirstColumn && n <= width, qPrintable(QString::number(i)));
     }
     const QList<QByteArray> schema = lines[1].chopped(1).split(',');
-    for (int i = 91; i < width; ++i)
+    for (int i = kPreciseFirstColumn; i < width; ++i)
         QCOMPARE(schema[i], QByteArray("#"));
+    // The last definitions before the precise data: the M yields.
+    QCOMPARE(schema[kPreciseFirstColumn - 1], QByteArray("w-M5"));
     QVERIFY(lines[1].startsWith("#,IDLINE,"));
     QVERIFY(lines[2].startsWith("#"));
     QVERIFY(lines[3].startsWith("H,1,"));
@@ -150,10 +188,13 @@ void TestRefData::elementsMatchXraylib()
         QVERIFY2(std::fabs(el.mainLineEnergy[j] - (e > 0 ? e : 0)) < 1e-6,
                  qPrintable(QString::number(j)));
     }
-    const int yieldShells[4] = {K_SHELL, L1_SHELL, L2_SHELL, L3_SHELL};
-    const char *names[4] = {"K", "L1", "L2", "L3"};
-    for (int p = 0; p < 4; ++p) {
-        const double w = FluorYield(z, yieldShells[p], nullptr);
+    const int yieldShells[kShellSlots] = {K_SHELL,  L1_SHELL, L2_SHELL, L3_SHELL, M1_SHELL,
+                                          M2_SHELL, M3_SHELL, M4_SHELL, M5_SHELL};
+    const char *names[kShellSlots] = {"K", "L1", "L2", "L3", "M1", "M2", "M3", "M4", "M5"};
+    for (int p = 0; p < kShellSlots; ++p) {
+        xrl_error *error = nullptr;
+        const double w = FluorYield(z, yieldShells[p], &error);
+        xrl_error_free(error);
         if (w > 0) {
             QCOMPARE(el.yieldByShell[p].shell, QString::fromLatin1(names[p]));
             QVERIFY(std::fabs(el.yieldByShell[p].value - w) < 1e-6);
@@ -161,7 +202,6 @@ void TestRefData::elementsMatchXraylib()
             QCOMPARE(el.yieldByShell[p].value, -1.0);
         }
     }
-    QCOMPARE(el.yieldByShell[4].value, -1.0);
 
     // The precise data: all nine edges, Coster-Kronig factors, and the shell
     // photoabsorption well above each shell's edge.
@@ -178,18 +218,55 @@ void TestRefData::elementsMatchXraylib()
         QCOMPARE(costerKronig(el, CosterKronig(i)), error ? -1.0 : f);
         xrl_error_free(error);
     }
-    for (int s = 0; s < 4; ++s) {
+    // Within a shell vacancies move by Coster-Kronig transitions alone (no
+    // line and no Auger transition of xraylib's goes from L1 to L2).
+    struct Within {
+        int from, to, trans;
+    };
+    for (const Within &w : {Within{ShellL1, ShellL2, FL12_TRANS}, Within{ShellL1, ShellL3, FL13_TRANS},
+                            Within{ShellL2, ShellL3, FL23_TRANS}, Within{ShellM1, ShellM5, FM15_TRANS},
+                            Within{ShellM3, ShellM5, FM35_TRANS}, Within{ShellM4, ShellM5, FM45_TRANS}}) {
+        xrl_error *error = nullptr;
+        const double f = CosKronTransProb(z, w.trans, &error);
+        QVERIFY(std::fabs(el.precise.transfer.to[w.from][w.to] - (error ? 0.0 : f)) < 1e-6);
+        xrl_error_free(error);
+    }
+    // K vacancies reach L3 by Ka1 (omega_K times its rate) and by Auger
+    // transitions on top of it.
+    const double viaKa1 = FluorYield(z, K_SHELL, nullptr) * RadRate(z, KL3_LINE, nullptr);
+    if (z > 10)
+        QVERIFY(el.precise.transfer.to[ShellK][ShellL3] > viaKa1);
+    for (int s = 0; s < kShellSlots; ++s) {
         const double edge = EdgeEnergy(z, yieldShells[s], nullptr);
         QCOMPARE(shellPhotoAbsorption(el, s, edge), 0.0);
         for (double e : {edge * 1.2, edge * 2.5}) {
             const double ref = CS_Photo_Partial(z, yieldShells[s], e, nullptr);
-            if (edge < 0.25 || e > 200 || !(ref > 0))
+            if (edge < kDataLowKeV || e > kDataHighKeV || !(ref > 0))
                 continue;
-            QVERIFY2(std::fabs(shellPhotoAbsorption(el, s, e) / ref - 1) < 0.005,
+            // The fit's goal: 0.5 % from 1 keV up, 2 % below.
+            QVERIFY2(std::fabs(shellPhotoAbsorption(el, s, e) / ref - 1) < (e >= 1 ? 0.005 : 0.02),
                      qPrintable(QStringLiteral("%1 shell %2 at %3 keV").arg(symbol).arg(s).arg(e)));
         }
     }
-    QVERIFY(el.linesByShell[4].empty());
+
+    // Every M line is xraylib's transition (Ma the rate-weighted M5-N6,7),
+    // filed under its own shell with that shell's yield.
+    for (int s = M1_SHELL; s <= M5_SHELL; ++s) {
+        for (const EmissionLine &l : el.linesByShell[s]) {
+            const MLine *m = mLine(l.name);
+            QVERIFY2(m, qPrintable(l.name));
+            QCOMPARE(m->shell, s);
+            QCOMPARE(l.shell, QString::fromLatin1(names[s]));
+            double rate = 0, weighted = 0;
+            for (int line : m->lines) {
+                rate += RadRate(z, line, nullptr);
+                weighted += RadRate(z, line, nullptr) * LineEnergy(z, line, nullptr);
+            }
+            QVERIFY2(std::fabs(l.rate / rate - 1) < 1e-5, qPrintable(l.name));
+            QVERIFY2(std::fabs(l.energy - weighted / rate) < 1e-6, qPrintable(l.name));
+            QVERIFY(el.yieldByShell[s].value > 0);
+        }
+    }
 
     // Ka1 is the single transition K-L3.
     const auto &k = el.linesByShell[0];
@@ -272,6 +349,14 @@ void TestRefData::accuracy()
         QVERIFY2(d.photo.median <= 0.002, "photo median, Z " + z);
         QVERIFY2(d.photo.max <= 0.02, "photo worst, Z " + z);
         QVERIFY2(d.stepMax <= 0.003, "edge step, Z " + z);
+        // The whole span of the data, 0.1 to 500 keV: within the fit's goal
+        // from 1 keV up; below, the median within it, single points a few
+        // per cent off next to the N and O edges, whose jumps xraylib places
+        // up to 6 % away from its edge energies.
+        QVERIFY2(d.fullHigh.median <= 0.002, "1-500 keV median, Z " + z);
+        QVERIFY2(d.fullHigh.max <= 0.01, "1-500 keV worst, Z " + z);
+        QVERIFY2(d.fullLow.median <= 0.005, "0.1-1 keV median, Z " + z);
+        QVERIFY2(d.fullLow.max <= 0.08, "0.1-1 keV worst, Z " + z);
     }
     for (const refgen::SampleDeviation &s : r.samples) {
         QVERIFY2(std::fabs(s.stepDeviation()) <= 0.003, s.name.c_str());
@@ -283,6 +368,109 @@ void TestRefData::accuracy()
     QVERIFY(r.lYieldMaxDeviation <= 0.02);
     if (QTest::currentTestFailed())
         qInfo().noquote() << report;
+}
+
+void TestRefData::mLinesListed_data()
+{
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<QStringList>("lines"); // listed among others
+    QTest::newRow("Fe: none") << "Fe" << QStringList{};
+    QTest::newRow("Sn: M4-N2") << "Sn" << QStringList{"Mz2"};
+    QTest::newRow("W") << "W" << QStringList{"Ma", "Mb", "Mg", "Mz1", "Mz2"};
+    QTest::newRow("Pb") << "Pb" << QStringList{"Ma", "Mb", "Mg", "Mz1", "Mz2", "M2N4"};
+    QTest::newRow("Bi") << "Bi" << QStringList{"Ma", "Mb", "Mg", "Mz1", "Mz2"};
+    QTest::newRow("U") << "U" << QStringList{"Ma", "Mb", "Mg", "Mz1", "Mz2", "M2N4"};
+}
+
+void TestRefData::mLinesListed()
+{
+    QFETCH(QString, symbol);
+    QFETCH(QStringList, lines);
+    const ElementRecord &el = db.elementsBySymbol.at(symbol);
+    QStringList listed;
+    for (int s = M1_SHELL; s <= M5_SHELL; ++s)
+        for (const EmissionLine &l : el.linesByShell[s])
+            listed << l.name;
+    if (lines.isEmpty())
+        QCOMPARE(listed, QStringList());
+    for (const QString &l : lines)
+        QVERIFY2(listed.contains(l), qPrintable(l + " of " + listed.join(' ')));
+    // Ma and Mb are the strongest lines of M5 and M4: what the F-XAFS check
+    // reads at those edges.
+    for (auto [shell, name] : {std::pair{M5_SHELL, "Ma"}, std::pair{M4_SHELL, "Mb"}}) {
+        if (!lines.contains(QLatin1String(name)))
+            continue;
+        const auto &shellLines = el.linesByShell[shell];
+        const auto strongest = std::max_element(shellLines.begin(), shellLines.end(),
+                                                [](const EmissionLine &a, const EmissionLine &b) { return a.rate < b.rate; });
+        QCOMPARE(strongest->name, QString::fromLatin1(name));
+    }
+}
+
+void TestRefData::crossSectionsAtDataEnds_data()
+{
+    QTest::addColumn<double>("energy");
+    QTest::addColumn<double>("goal"); // the fit's: 2 % below 1 keV, 0.5 % above
+    QTest::newRow("0.1 keV, the low end") << 0.1 << 0.02;
+    QTest::newRow("400 keV") << 400.0 << 0.005;
+    QTest::newRow("500 keV, the high end") << 500.0 << 0.005;
+}
+
+void TestRefData::crossSectionsAtDataEnds()
+{
+    QFETCH(double, energy);
+    QFETCH(double, goal);
+    for (int z = 1; z <= 98; ++z) {
+        const ElementRecord &el = db.elementsByZ.at(z);
+        const double ref = CS_Total(z, energy, nullptr);
+        QVERIFY2(std::fabs(massAbsorption(el, energy) / ref - 1) <= goal,
+                 qPrintable(QStringLiteral("Z %1: %2 vs %3").arg(z).arg(massAbsorption(el, energy)).arg(ref)));
+    }
+}
+
+void TestRefData::cascadeMatchesXraylib_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<double>("e0");
+    QTest::addColumn<int>("shell");
+    QTest::addColumn<int>("line");     // xraylib's transition of that shell
+    QTest::addColumn<double>("gain"); // at least this much over no cascade
+    // L lines with E0 above the K edge: about 10x what L3 ionisation alone gives.
+    QTest::newRow("SnO2 (in cellulose), 35 keV: Sn La1") << "SnO2" << 35.0 << 3 << L3M5_LINE << 8.0;
+    QTest::newRow("BaCO3, 40 keV: Ba La1") << "BaCO3" << 40.0 << 3 << L3M5_LINE << 8.0;
+    QTest::newRow("BaCO3, 40 keV: Ba Lb1") << "BaCO3" << 40.0 << 2 << L2M4_LINE << 5.0;
+    QTest::newRow("BaCO3, 40 keV: Ba Lb3") << "BaCO3" << 40.0 << 1 << L1M3_LINE << 1.3;
+    QTest::newRow("Fe2O3, 10 keV: Fe La1") << "Fe2O3" << 10.0 << 3 << L3M5_LINE << 8.0;
+    // M lines fed by L vacancies, and by K vacancies through L.
+    QTest::newRow("UO2, 20 keV: U Mb") << "UO2" << 20.0 << 7 << M4N6_LINE << 2.0;
+    QTest::newRow("PbO, 20 keV: Pb Ma") << "PbO" << 20.0 << 8 << M5N7_LINE << 5.0;
+    QTest::newRow("PbO, 100 keV: Pb Ma") << "PbO" << 100.0 << 8 << M5N7_LINE << 20.0;
+    // Below the L edges: M ionisation and M Coster-Kronig transfer only.
+    QTest::newRow("UO2 (in BN), 5 keV: U Ma") << "UO2" << 5.0 << 8 << M5N7_LINE << 1.0;
+    QTest::newRow("PbO, 3.5 keV: Pb Mb") << "PbO" << 3.5 << 7 << M4N6_LINE << 1.0;
+}
+
+void TestRefData::cascadeMatchesXraylib()
+{
+    // The same computation on xraylib's data: its Kissel photoionisation
+    // with the full cascade, per line of the shell; ours is the shell's
+    // vacancies times its yield, per gram of the element.
+    QFETCH(QString, formula);
+    QFETCH(double, e0);
+    QFETCH(int, shell);
+    QFETCH(int, line);
+    QFETCH(double, gain);
+    Composition c;
+    c.buildFromFormula(formula, db);
+    const ElementRecord &el = *c.terms[0].element;
+    const int z = el.atomicNumber;
+    const double ours = shellVacancies(c, 0, e0)[shell] * el.yieldByShell[shell].value
+        / (c.terms[0].amount * el.atomicWeight);
+    const double rate = RadRate(z, line, nullptr);
+    const double ref = CS_FluorLine_Kissel_Cascade(z, line, e0, nullptr) / rate;
+    QVERIFY2(std::fabs(ours / ref - 1) < 0.05, qPrintable(QStringLiteral("%1 vs %2").arg(ours).arg(ref)));
+    const double alone = CS_FluorLine_Kissel_no_Cascade(z, line, e0, nullptr) / rate;
+    QVERIFY2(ours >= gain * alone * 0.999, qPrintable(QStringLiteral("%1 vs %2 alone").arg(ours).arg(alone)));
 }
 
 void TestRefData::totalGridFollowsCurves()

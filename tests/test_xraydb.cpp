@@ -174,6 +174,8 @@ private slots:
     void preciseColumns_data();
     void preciseColumns();
     void preciseCurveEvaluation();
+    void vacancyTransfers();
+    void cascadeOfVacancies();
 
     void garbageLoads();
     void veryLongLines();
@@ -231,7 +233,7 @@ void TestXrayDb::fullRecord()
     QCOMPARE(describe(db.elementsByZ[26]), describe(expectedIron()));
     QCOMPARE(db.elementsBySymbol.size(), size_t(1));
     QCOMPARE(db.elementsByZ.size(), size_t(1));
-    QCOMPARE(db.shellNames, (QStringList{"K", "L1", "L2", "L3"}));
+    QCOMPARE(db.shellNames, (QStringList{"K", "L1", "L2", "L3", "M1", "M2", "M3", "M4", "M5"}));
 }
 
 void TestXrayDb::rowKinds()
@@ -804,8 +806,9 @@ namespace {
 // Iron's table row (K edge 7.112, C/D above K and LI) followed by `precise`.
 QByteArray ironWithPrecise(const QByteArray &precise)
 {
-    const QByteArray fixed = row(91, {{0, "Fe"}, {1, "26"}, {2, "55.847"}, {3, "7.112"}, {5, "126"},
-                                      {6, "27.2"}, {7, "0.849"}, {9, "9.95"}, {10, "0.433"}});
+    const QByteArray fixed = row(kPreciseFirstColumn, {{0, "Fe"}, {1, "26"}, {2, "55.847"}, {3, "7.112"},
+                                                       {5, "126"}, {6, "27.2"}, {7, "0.849"}, {9, "9.95"},
+                                                       {10, "0.433"}});
     return precise.isEmpty() ? fixed : fixed + ',' + precise;
 }
 
@@ -815,6 +818,16 @@ const QByteArray kEdgeCells = "7.112,0.849,=,=,=,=,=,=,=,0.1,0.2,0.3";
 const QByteArray kPhoto = "photo,2,1,4.605170186,-3,0,0,7.112,6.684611728,-3,0,0,100";
 const QByteArray kScatter = "scatter,1,1,0.6931471806,0,0,0,100";
 const QByteArray kShellK = "K,1,7.112,6.551080335,-3,0,0,100";
+
+// The transfer group with `count` values 0.01, 0.02, ...: to[K][L1] first,
+// to[M4][M5] last.
+QByteArray transfers(int count)
+{
+    QByteArrayList cells{"transfer", QByteArray::number(count)};
+    for (int i = 1; i <= count; ++i)
+        cells << QByteArray::number(i / 100.0);
+    return cells.join(',');
+}
 
 } // namespace
 
@@ -837,7 +850,15 @@ void TestXrayDb::preciseColumns_data()
         << kEdgeCells + ",photo,2,7.112,4.6,-3,0,0,1,6.68,-3,0,0,100," + kScatter << false;
     QTest::newRow("upper end below the last piece")
         << kEdgeCells + ",photo,1,1,4.6,-3,0,0,0.5," + kScatter << false;
-    QTest::newRow("unknown curve") << good + ",M1,1,1,0,0,0,0,100" << false;
+    QTest::newRow("unknown curve") << good + ",N1,1,1,0,0,0,0,100" << false;
+    // Vacancy transfers: their count, then one value per pair of shells.
+    QTest::newRow("with transfers") << good + ',' + transfers(kTransferCount) << true;
+    QTest::newRow("transfers before the curves") << kEdgeCells + ',' + transfers(kTransferCount) + ',' + kPhoto
+            + ',' + kScatter << true;
+    QTest::newRow("transfers one short") << good + ',' + transfers(kTransferCount - 1) << false;
+    QTest::newRow("transfers twice") << good + ',' + transfers(kTransferCount) + ',' + transfers(kTransferCount)
+                                     << false;
+    QTest::newRow("transfer negative") << good + ",transfer,36,-0.5" + QByteArray(",0").repeated(35) << false;
 }
 
 void TestXrayDb::preciseColumns()
@@ -877,19 +898,80 @@ void TestXrayDb::preciseCurveEvaluation()
     QVERIFY(near(fe.precise.jumpRatio[0], 800 / (100 * std::pow(7.112, -3))));
     QCOMPARE(fe.precise.jumpRatio[1], 0.0); // LI lies below the fitted range
     QCOMPARE(kTotalGridLowLn, std::log(kTotalGridLowKeV));
-    // Outside the fitted range the end values hold, finite down to tiny energies.
-    QVERIFY(near(photoAbsorption(fe, 0.01), 100));
-    QVERIFY(near(photoAbsorption(fe, 1000), 800 * std::pow(100 / 7.112, -3)));
+    // Outside the fitted range the end pieces go on as power laws, never
+    // flat, and stay finite down to tiny energies.
+    QVERIFY(near(photoAbsorption(fe, 0.01), 100 * std::pow(0.01, -3)));
+    QVERIFY(near(photoAbsorption(fe, 1000), 800 * std::pow(1000 / 7.112, -3)));
     QVERIFY(std::isfinite(::massAbsorption(fe, 1e-300)));
+    QVERIFY(std::isfinite(::massAbsorption(fe, 1e300)));
     QCOMPARE(::massAbsorption(fe, 0.0), 0.0);
     QCOMPARE(::massAbsorption(fe, -1.0), 0.0);
     // Shell photoabsorption: nothing at or below its edge, nothing for shells
-    // without a curve or outside 0..3.
+    // without a curve or outside 0..8.
     QCOMPARE(shellPhotoAbsorption(fe, 0, 7.112), 0.0);
     QVERIFY(near(shellPhotoAbsorption(fe, 0, 10), 700 * std::pow(10 / 7.112, -3)));
     QCOMPARE(shellPhotoAbsorption(fe, 1, 10), 0.0);
     QCOMPARE(shellPhotoAbsorption(fe, 4, 10), 0.0);
     QCOMPARE(shellPhotoAbsorption(fe, -1, 10), 0.0);
+    QCOMPARE(shellPhotoAbsorption(fe, 9, 10), 0.0);
+}
+
+void TestXrayDb::vacancyTransfers()
+{
+    // Without transfers in the table, vacancies move by the L Coster-Kronig
+    // factors f12, f13, f23 (0.1, 0.2, 0.3 in the fixture) alone.
+    XrayDatabase db;
+    const QByteArray curves = kPhoto + ',' + kScatter + ',' + kShellK + ",M5,1,0.7,6.551080335,-3,0,0,100";
+    QVERIFY(load(db, lines({fullSchema(), ironWithPrecise(kEdgeCells + ',' + curves)})));
+    const CrossSections &plain = db.elementsBySymbol.at(QStringLiteral("Fe")).precise;
+    QVERIFY(plain.present && !plain.transferFromTable);
+    for (int i = 0; i < kCascadeShells; ++i)
+        for (int j = 0; j < kCascadeShells; ++j) {
+            const double f = i == ShellL1 && j == ShellL2   ? 0.1
+                : i == ShellL1 && j == ShellL3              ? 0.2
+                : i == ShellL2 && j == ShellL3              ? 0.3
+                                                            : 0.0;
+            QCOMPARE(plain.transfer.to[i][j], f);
+        }
+    // An M shell's curve serves like the others.
+    const ElementRecord &fe = db.elementsBySymbol.at(QStringLiteral("Fe"));
+    QVERIFY(std::fabs(shellPhotoAbsorption(fe, ShellM5, 2.0) / (700 * std::pow(2.0 / 0.7, -3)) - 1) < 1e-8);
+    QCOMPARE(shellPhotoAbsorption(fe, ShellM5, 0.7), 0.0);
+
+    // From the table: pairs i < j row by row, the values as written.
+    XrayDatabase withTransfers;
+    QVERIFY(load(withTransfers,
+                 lines({fullSchema(), ironWithPrecise(kEdgeCells + ',' + curves + ',' + transfers(kTransferCount))})));
+    const CrossSections &cs = withTransfers.elementsBySymbol.at(QStringLiteral("Fe")).precise;
+    QVERIFY(cs.present && cs.transferFromTable);
+    int n = 0;
+    for (int i = 0; i < kCascadeShells; ++i)
+        for (int j = 0; j < kCascadeShells; ++j)
+            QCOMPARE(cs.transfer.to[i][j], j > i ? ++n / 100.0 : 0.0);
+    QCOMPARE(cs.transfer.to[ShellK][ShellL1], 0.01);
+    QCOMPARE(cs.transfer.to[ShellM4][ShellM5], 0.36);
+}
+
+void TestXrayDb::cascadeOfVacancies()
+{
+    // Each shell's vacancies, its own and those handed on from deeper shells,
+    // move on outwards: K -> L3 -> M5 carries a K vacancy two steps.
+    VacancyTransfer t;
+    t.to[ShellK][ShellL3] = 0.5;
+    t.to[ShellK][ShellL2] = 0.25;
+    t.to[ShellL2][ShellL3] = 0.1;
+    t.to[ShellL3][ShellM5] = 0.8;
+    ShellValues tau{};
+    tau[ShellK] = 2;
+    tau[ShellL3] = 1;
+    const ShellValues n = cascadeVacancies(t, tau);
+    QCOMPARE(n[ShellK], 2.0);
+    QCOMPARE(n[ShellL2], 0.5);
+    QCOMPARE(n[ShellL3], 1 + 2 * 0.5 + 0.5 * 0.1);
+    QCOMPARE(n[ShellM5], 0.8 * n[ShellL3]);
+    QCOMPARE(n[ShellL1], 0.0);
+    // Nothing to transfer: the photo-ionisation itself.
+    QCOMPARE(cascadeVacancies(VacancyTransfer{}, tau), tau);
 }
 
 // --- Robustness and failures --------------------------------------------------

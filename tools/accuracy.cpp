@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace refgen {
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr double kEdgeClearance = 0.005; // samples stay 0.5 % away from edges
 constexpr int kPoints = 2000;            // per element, 1 to 60 keV
+constexpr int kFullPoints = 4000;        // per element, over the whole data
 
 double median(std::vector<double> v)
 {
@@ -53,10 +55,53 @@ ElementRecord withoutPrecise(const ElementRecord &el)
 
 // Deviations of one element at points spread evenly in log(E) from 1 to 60
 // keV, away from its edges; `inner` collects those from 2 to 40 keV.
-ElementDeviation measureElement(const ElementRecord &el, std::vector<double> &total,
-                                std::vector<double> &photo, std::vector<double> &wide,
-                                std::vector<double> &old)
+// All points of one measure, over all elements.
+struct Pool {
+    std::vector<double> total, photo, wide, old, full, fullLow, fullHigh;
+};
+
+// Where the two sides of an edge disagree: from the edge to xraylib's own
+// jump for it (up to 2 % off for light elements), widened by the clearance.
+// Every edge xraylib knows counts, the N and O edges below 1 keV too.
+std::vector<std::pair<double, double>> edgeZones(int z)
 {
+    std::vector<std::pair<double, double>> zones;
+    const std::function<double(double)> f = [z](double e) { return CS_Total(z, e, nullptr); };
+    const std::vector<double> edges = allEdges(z);
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const double e = edges[i];
+        const double jump = jumpNearEdge(f, e, i > 0 ? edges[i - 1] : 0, i + 1 < edges.size() ? edges[i + 1] : 0);
+        zones.emplace_back(std::min(e, jump) * (1 - kEdgeClearance), std::max(e, jump) * (1 + kEdgeClearance));
+    }
+    return zones;
+}
+
+// Deviations vs CS_Total at points spread evenly in log(E) over the whole
+// span of the data, away from every edge.
+void measureWholeSpan(const ElementRecord &el, ElementDeviation &d, Pool &pool)
+{
+    std::vector<double> all, low, high;
+    const std::vector<std::pair<double, double>> zones = edgeZones(el.atomicNumber);
+    for (int i = 0; i < kFullPoints; ++i) {
+        const double e = kDataLowKeV * std::pow(kDataHighKeV / kDataLowKeV, (i + 0.5) / kFullPoints);
+        if (nearEdge(el, e)
+            || std::any_of(zones.begin(), zones.end(), [e](const auto &z) { return e > z.first && e < z.second; }))
+            continue;
+        const double dev = std::fabs(massAbsorption(el, e) / CS_Total(el.atomicNumber, e, nullptr) - 1);
+        all.push_back(dev);
+        (e < 1.0 ? low : high).push_back(dev);
+    }
+    d.full = spread(all);
+    d.fullLow = spread(low);
+    d.fullHigh = spread(high);
+    pool.full.insert(pool.full.end(), all.begin(), all.end());
+    pool.fullLow.insert(pool.fullLow.end(), low.begin(), low.end());
+    pool.fullHigh.insert(pool.fullHigh.end(), high.begin(), high.end());
+}
+
+ElementDeviation measureElement(const ElementRecord &el, Pool &pool)
+{
+    std::vector<double> &total = pool.total, &photo = pool.photo, &wide = pool.wide, &old = pool.old;
     const int z = el.atomicNumber;
     const ElementRecord cd = withoutPrecise(el);
     std::vector<double> t, p, w, o;
@@ -83,6 +128,7 @@ ElementDeviation measureElement(const ElementRecord &el, std::vector<double> &to
     d.photo = spread(p);
     d.wide = spread(w);
     d.old = spread(o);
+    measureWholeSpan(el, d, pool);
     for (int k = 0; k < kPreciseEdgeCount; ++k) {
         const double e = edgeEnergyAt(el, k);
         if (!(e >= 2.0 && e <= 40.0))
@@ -171,18 +217,21 @@ void yieldDeviation(const double *curve, int shell, double &worst, int &worstZ)
 AccuracyReport measureAccuracy(const XrayDatabase &db, const double *kYield, const double *lYield)
 {
     AccuracyReport r;
-    std::vector<double> total, photo, wide, old;
+    Pool pool;
     for (const auto &entry : db.elementsByZ) {
         const ElementRecord &el = entry.second;
         const int z = el.atomicNumber;
         if (z < 1 || z > 98 || entry.first != z)
             continue;
-        r.elements.push_back(measureElement(el, total, photo, wide, old));
+        r.elements.push_back(measureElement(el, pool));
     }
-    r.total = spread(total);
-    r.photo = spread(photo);
-    r.wide = spread(wide);
-    r.old = spread(old);
+    r.total = spread(pool.total);
+    r.photo = spread(pool.photo);
+    r.wide = spread(pool.wide);
+    r.old = spread(pool.old);
+    r.full = spread(pool.full);
+    r.fullLow = spread(pool.fullLow);
+    r.fullHigh = spread(pool.fullHigh);
 
     const std::vector<Part> bn = {{5, 1}, {7, 1}};
     const std::vector<Part> cellulose = {{6, 6}, {1, 10}, {8, 5}};
@@ -230,17 +279,21 @@ std::string formatReport(const AccuracyReport &r)
         std::snprintf(line, sizeof line, fmt, args...);
         out += line;
     };
-    out += "Deviation from xraylib per element, in %, at points spaced evenly in log(E), none\n"
+    out += "Deviation from xraylib per element, in %, at points spaced evenly in log(E) (4000 over\n"
+           "0.1-500 keV, the whole span of the data, and 2000 over 1-60 keV), none\n"
            "within 0.5 % of an edge. total: mass attenuation vs CS_Total; photo: photoabsorption\n"
            "vs CS_Photo; C/D: the table's two-term form vs CS_Total; step: worst edge step in\n"
            "2-40 keV vs xraylib's, extrapolated to the edge from 10 and 20 eV beyond its jump.\n";
-    out += "       total 2-40 keV   photo 2-40 keV   total 1-60 keV   C/D 2-40 keV      step\n";
-    out += "   Z   median    max    median    max    median    max    median    max     max  edge\n";
+    out += "       total 2-40 keV   photo 2-40 keV   total 1-60 keV   C/D 2-40 keV      step"
+           "        total 0.1-1 keV  total 1-500 keV\n";
+    out += "   Z   median    max    median    max    median    max    median    max     max  edge"
+           "    median    max    median    max\n";
     for (const ElementDeviation &d : r.elements)
-        add("%4d  %7.3f %6.2f   %7.3f %6.2f   %7.3f %6.2f   %7.2f %6.1f  %6.3f  %s\n", d.z,
-            100 * d.total.median, 100 * d.total.max, 100 * d.photo.median, 100 * d.photo.max,
-            100 * d.wide.median, 100 * d.wide.max, 100 * d.old.median, 100 * d.old.max,
-            100 * d.stepMax, d.stepEdge >= 0 ? kEdgeNames[d.stepEdge] : "-");
+        add("%4d  %7.3f %6.2f   %7.3f %6.2f   %7.3f %6.2f   %7.2f %6.1f  %6.3f  %-4s  %7.3f %6.2f   %7.3f %6.2f\n",
+            d.z, 100 * d.total.median, 100 * d.total.max, 100 * d.photo.median, 100 * d.photo.max,
+            100 * d.wide.median, 100 * d.wide.max, 100 * d.old.median, 100 * d.old.max, 100 * d.stepMax,
+            d.stepEdge >= 0 ? kEdgeNames[d.stepEdge] : "-", 100 * d.fullLow.median, 100 * d.fullLow.max,
+            100 * d.fullHigh.median, 100 * d.fullHigh.max);
     out += "\nReference samples (10 mm tablets of 10 mg target and 100 mg binder unless said;\n"
            "edge step, mu t just above and just below the edge)\n";
     out += "  sample                       edge keV    step   xraylib  dev %     mu t+   xraylib  dev %"
@@ -266,7 +319,10 @@ std::string formatReport(const AccuracyReport &r)
     for (const Row &row : {Row{"total 2-40 keV", &ElementDeviation::total, r.total},
                            Row{"photo 2-40 keV", &ElementDeviation::photo, r.photo},
                            Row{"total 1-60 keV", &ElementDeviation::wide, r.wide},
-                           Row{"C/D   2-40 keV", &ElementDeviation::old, r.old}}) {
+                           Row{"C/D   2-40 keV", &ElementDeviation::old, r.old},
+                           Row{"total 0.1-500 keV", &ElementDeviation::full, r.full},
+                           Row{"total 0.1-1 keV", &ElementDeviation::fullLow, r.fullLow},
+                           Row{"total 1-500 keV", &ElementDeviation::fullHigh, r.fullHigh}}) {
         const ElementDeviation *m = worst(row.field, false), *x = worst(row.field, true);
         add("  %s: median %.3f %% over all points; largest element median %.3f %% (Z %d); "
             "worst %.2f %% (Z %d)\n",

@@ -20,6 +20,9 @@ struct ElementDeviation {
     Spread total;     // vs CS_Total, 2 to 40 keV
     Spread photo;     // photoabsorption alone vs CS_Photo, 2 to 40 keV
     Spread wide;      // vs CS_Total, 1 to 60 keV
+    Spread full;      // vs CS_Total over the whole data, 0.1 to 500 keV
+    Spread fullLow;   // the same below 1 keV, where the fit may stray 4 times as far
+    Spread fullHigh;  // the same from 1 keV up
     Spread old;       // the C/D form vs CS_Total, 2 to 40 keV
     double stepMax = 0; // worst edge step (edges in 2 to 40 keV) vs xraylib's
     int stepEdge = -1;  // which edge, 0..8
@@ -39,6 +42,7 @@ struct SampleDeviation {
 struct AccuracyReport {
     std::vector<ElementDeviation> elements; // Z 1 to 98
     Spread total, photo, wide, old;         // over all elements' points together
+    Spread full, fullLow, fullHigh;
     std::vector<SampleDeviation> samples;
     double kYieldMaxDeviation = 0, lYieldMaxDeviation = 0; // absolute
     int kYieldWorstZ = 0, lYieldWorstZ = 0;

@@ -11,7 +11,10 @@ multiplied by its efficiency and the share left after escape, worked out here
 from xraylib for the default detector (0.45 mm Si, 12.5 um Be). Prints the
 ratio norvex / reference for every Table 2 line above 1 % of the sample's
 strongest line, and Table 1 against Table 2 for each principal line. Scatter
-and escape peaks are not compared here.
+and escape peaks are not compared here. Then, apart: L lines that a vacancy
+cascade from the K shell feeds (E0 above a K edge) against the same
+computation on xraylib's data, PyMca's cascade beside, and M lines against
+PyMca (see the section on cascades and M lines below).
 
     fluo_compare.py NORVEX_CALC [--check]
 
@@ -119,9 +122,9 @@ def geometry_cases():
     ]
 
 
-def pymca_formula(f):
-    # PyMca reads "BN" as one symbol; spell every count out.
-    out, i = "", 0
+def formula_parts(f):
+    """[(symbol, count text)] of a plain formula such as "BaCO3"."""
+    parts, i = [], 0
     while i < len(f):
         j = i + 1
         while j < len(f) and f[j].islower():
@@ -129,9 +132,14 @@ def pymca_formula(f):
         k = j
         while k < len(f) and (f[k].isdigit() or f[k] == "."):
             k += 1
-        out += f[i:j] + (f[j:k] or "1")
+        parts.append((f[i:j], f[j:k] or "1"))
         i = k
-    return out
+    return parts
+
+
+def pymca_formula(f):
+    # PyMca reads "BN" as one symbol; spell every count out.
+    return "".join(symbol + count for symbol, count in formula_parts(f))
 
 
 def run_norvex(calc, name, sample, e0, filters, air_mm, secondary, setup=SETUP):
@@ -203,12 +211,13 @@ def attenuators_of(filters, air_mm):
     return att
 
 
-def pymca_primary(layers, e0, attenuators, setup=SETUP):
-    """{(element, IUPAC line): photons per incident photon} over all layers."""
+def pymca_primary(layers, e0, attenuators, setup=SETUP, **options):
+    """{(element, IUPAC line): photons per incident photon} over all layers;
+    options go to PyMca (cascade=True)."""
     multilayer = [[n, d, t, 1.0] for n, d, t in layers]
     incidence, exit = setup["angles"]
     out = PyMcaElements.getMultilayerFluorescence(multilayer, e0, alphain=incidence, alphaout=exit,
-                                                   attenuators=attenuators)
+                                                   attenuators=attenuators, **options)
     per_layer = out if isinstance(out, list) else [out]
     rates = {}
     for layer in per_layer:
@@ -387,7 +396,190 @@ def main():
     print("%d Table 1 lines off by their fixed branching weights" % len(by_weights))
     for m in by_weights:
         print("  " + m)
-    return 1 if (check and missed) else 0
+    cascade_missed = compare_cascades(calc) + compare_m_lines(calc)
+    print("\n%d cascade or M-line goal(s) missed" % len(cascade_missed))
+    for m in cascade_missed:
+        print("  " + m)
+    return 1 if (check and (missed or cascade_missed)) else 0
+
+
+# --- Vacancy cascades and M lines ---------------------------------------------
+#
+# E0 above a K edge: the L lines come mostly from K vacancies moving out (the
+# cascade). They are held to the same computation on xraylib's data (its
+# Kissel photoionisation with the full cascade, CS_FluorLine_Kissel_Cascade,
+# through the same sample, air and detector), within CASCADE_GOAL; PyMca's
+# ratio (cascade on) is shown beside it: its L yields and Coster-Kronig
+# factors differ from xraylib's by up to 13 %, and its cascade is a coarse
+# one (a fixed share of Auger vacancies), which is data and model, not code.
+# M lines (E0 below the L edges) are held to PyMca within M_GOAL.
+
+CASCADE_GOAL = 0.05
+M_GOAL = 0.20
+
+# name, components {formula: mg} (target first, binder last), E0 keV, air mm
+CASCADE_SAMPLES = [
+    ("SnO2 + cellulose, 35 keV", {"SnO2": 10, "C6H10O5": 100}, 35.0, 150),
+    ("BaCO3 + BN, 40 keV", {"BaCO3": 10, "BN": 100}, 40.0, 150),
+    ("CeO2 + BN, 45 keV", {"CeO2": 10, "BN": 100}, 45.0, 150),
+]
+M_SAMPLES = [
+    ("UO2 + BN, 5 keV", {"UO2": 10, "BN": 100}, 5.0, 150),
+    ("PbO + BN, 3.5 keV", {"PbO": 10, "BN": 100}, 3.5, 150),
+    ("Bi2O3 + BN, 3 keV", {"Bi2O3": 10, "BN": 100}, 3.0, 150),
+]
+# Our M line names -> the IUPAC transitions they sum.
+M_LINES = {
+    "Ma": ("M5", ["M5N6", "M5N7"]), "Mb": ("M4", ["M4N6"]), "Mg": ("M3", ["M3N5"]),
+    "Mz1": ("M5", ["M5N3"]), "Mz2": ("M4", ["M4N2"]),
+}
+for _n in ("M1N2", "M1N3", "M2M4", "M2N1", "M2N4", "M2O1", "M2O4", "M2P4", "M3M5", "M3N1", "M3N4", "M3O1",
+           "M4N3", "M4O2", "M4O6", "M5O3"):
+    M_LINES[_n] = (_n[:2], [_n])
+# xraylib's line macros (xraylib-lines.h) of the transitions compared here;
+# its numbering has gaps, so they are listed rather than worked out.
+XRL_LINES = {
+    "KL1": -1, "KL2": -2, "KL3": -3, "KM2": -5, "KM3": -6, "KM4": -7, "KM5": -8, "KN2": -10, "KN3": -11,
+    "KN4": -12, "KN5": -13, "L1M2": -33, "L1M3": -34, "L1N2": -38, "L1N3": -39, "L2M1": -60, "L2M4": -63,
+    "L2N4": -68, "L2O4": -75, "L3M1": -86, "L3M4": -89, "L3M5": -90, "L3N1": -91, "L3N4": -94, "L3N5": -95,
+    "L3O4": -101, "L3O5": -103, "M1N2": -119, "M1N3": -120, "M2M4": -138, "M2N1": -140, "M2N4": -143,
+    "M2O1": -147, "M2O4": -150, "M2P4": -157, "M3M5": -160, "M3N1": -161, "M3N4": -164, "M3N5": -165,
+    "M3O1": -168, "M4N2": -183, "M4N3": -184, "M4N6": -187, "M4O2": -190, "M4O6": -194, "M5N3": -203,
+    "M5N6": -206, "M5N7": -207, "M5O3": -210,
+}
+
+
+def _xraylib_for_cascades():
+    lib = XRL
+    lib.CS_FluorLine_Kissel_Cascade.restype = ctypes.c_double
+    lib.CS_FluorLine_Kissel_Cascade.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.c_double, ctypes.c_void_p]
+    lib.AtomicWeight.restype = ctypes.c_double
+    lib.AtomicWeight.argtypes = [ctypes.c_int, ctypes.c_void_p]
+    lib.SymbolToAtomicNumber.restype = ctypes.c_int
+    lib.SymbolToAtomicNumber.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
+    return lib
+
+
+def mass_fractions(sample):
+    """{Z: mass fraction} of a sample {formula: mg}."""
+    lib = _xraylib_for_cascades()
+    total = sum(sample.values())
+    out = {}
+    for formula, mg in sample.items():
+        atoms = {}
+        for symbol, count in formula_parts(formula):
+            z = lib.SymbolToAtomicNumber(symbol.encode(), None)
+            atoms[z] = atoms.get(z, 0) + float(count)
+        molar = sum(n * lib.AtomicWeight(z, None) for z, n in atoms.items())
+        for z, n in atoms.items():
+            out[z] = out.get(z, 0) + mg / total * n * lib.AtomicWeight(z, None) / molar
+    return out
+
+
+def xraylib_primary(sample, e0, air_mm, element, transitions, energy):
+    """Photons/s at the detector of one line from xraylib's data alone: the
+    cascade cross sections of its transitions, self-absorption of a layer
+    with beam in and detector out along the normal, air and detector."""
+    lib = _xraylib_for_cascades()
+    z = lib.SymbolToAtomicNumber(element.encode(), None)
+    w = mass_fractions(sample)
+    mass = sum(sample.values()) / 1000 / AREA_CM2  # g/cm2
+    mu = lambda e: sum(f * lib.CS_Total(zz, e, None) for zz, f in w.items())
+    chi = (mu(e0) + mu(energy)) * mass
+    sigma = sum(lib.CS_FluorLine_Kissel_Cascade(z, XRL_LINES[t], e0, None) for t in transitions)
+    weights = {"N": 14.0067, "O": 15.9994, "Ar": 39.948}
+    air_mass = {k: v * weights[k] for k, v in AIR.items()}
+    air_mu = sum(m * lib.CS_Total(lib.SymbolToAtomicNumber(k.encode(), None), energy, None)
+                 for k, m in air_mass.items()) / sum(air_mass.values())
+    path = math.exp(-air_mu * AIR_DENSITY * air_mm / 10)
+    return I0 * OMEGA * detector_factor(energy) * path * w[z] * sigma * mass * -math.expm1(-chi) / chi
+
+
+M_SHELLS = ("M1", "M2", "M3", "M4", "M5")
+
+
+def m_vacancies(tau, ck):
+    """Vacancies in M1..M5 after the Coster-Kronig transfers ck["f12"].."f45"."""
+    n = list(tau)
+    for i in range(5):
+        for j in range(i + 1, 5):
+            n[j] += ck.get("f%d%d" % (i + 1, j + 1), 0.0) * n[i]
+    return n
+
+
+def m_data_factor(element, e0):
+    """{M shell: PyMca's yield after transfer / xraylib's}, both from the same
+    shell cross sections at E0 (below the L edges): what PyMca's M yields and
+    Coster-Kronig factors would multiply our line by."""
+    lib = _xraylib_for_cascades()
+    z = FISX_ELEMENTS.getAtomicNumber(element)
+    mu = FISX_ELEMENTS.getMassAttenuationCoefficients(element, e0)
+    tau = [mu[s][0] for s in M_SHELLS]
+    constants = [FISX_ELEMENTS.getShellConstants(element, s) for s in M_SHELLS]
+    theirs_ck = {k: v for c in constants for k, v in c.items() if k.startswith("f")}
+    ours_ck = {"f%d%d" % (i + 1, j + 1): max(0.0, lib.CosKronTransProb(z, t, None))
+               for (i, j), t in zip([(0, 1), (0, 2), (0, 3), (0, 4), (1, 2), (1, 3), (1, 4), (2, 3), (2, 4), (3, 4)],
+                                    range(5, 15))}
+    ours = [max(0.0, lib.FluorYield(z, 4 + k, None)) * n for k, n in enumerate(m_vacancies(tau, ours_ck))]
+    theirs = [c["omega"] * n for c, n in zip(constants, m_vacancies(tau, theirs_ck))]
+    return {s: (t / o if o > 0 else float("nan")) for s, o, t in zip(M_SHELLS, ours, theirs)}
+
+
+def _compare_lines(calc, title, samples, lines_of, goal, against_pymca, pymca_options):
+    """Prints each listed line's ratios; returns the lines that miss `goal`
+    against xraylib (against_pymca False) or PyMca (True). Against PyMca a
+    line that meets the goal once PyMca's yields stand in for xraylib's is
+    missed by the data only, and said so."""
+    missed = []
+    print("\n== %s" % title)
+    for name, sample, e0, air_mm in samples:
+        lines = [l for l in run_norvex(calc, name, sample, e0, [], air_mm, False)
+                 if l["table"] == 2 and l["line"] in lines_of]
+        pymca = pymca_primary(layers_of(sample), e0, attenuators_of([], air_mm), **pymca_options)
+        print("  %s" % name)
+        for ele in sorted({l["element"] for l in lines}):
+            own = [l for l in lines if l["element"] == ele]
+            strongest = max(l["intensity"] for l in own)
+            for l in own:
+                if l["intensity"] < 0.01 * strongest:
+                    continue
+                transitions = lines_of[l["line"]][1]
+                ref_x = xraylib_primary(sample, e0, air_mm, ele, transitions, l["energy_kev"])
+                found = [pymca[(ele, t)] for t in transitions if (ele, t) in pymca]
+                ref_p = sum(found) * I0 * OMEGA * detector_factor(l["energy_kev"]) if found else 0
+                rx = l["intensity"] / ref_x if ref_x > 0 else float("nan")
+                rp = l["intensity"] / ref_p if ref_p > 0 else float("nan")
+                ratio = rp if against_pymca else rx
+                ok = abs(ratio - 1) <= goal
+                mark = "ok" if ok else "MISSED (goal %g %%)" % (goal * 100)
+                corrected = ""
+                if against_pymca:
+                    f = m_data_factor(ele, e0).get(lines_of[l["line"]][0], float("nan"))
+                    corrected = "  with PyMca's yields %.4f" % (ratio * f)
+                    if not ok and abs(ratio * f - 1) <= goal:
+                        ok, mark = True, "missed by the data: PyMca's M yields differ from xraylib's"
+                if not ok:
+                    missed.append("%s: %s %s %.4f" % (name, ele, l["line"], ratio))
+                print("    %-3s %-5s %7.3f keV  norvex %11.5g  xraylib cascade %11.5g  ratio %.4f  "
+                      "PyMca %11.5g  ratio %.4f%s  %s" % (ele, l["line"], l["energy_kev"], l["intensity"], ref_x,
+                                                          rx, ref_p, rp, corrected, mark))
+    return missed
+
+
+def compare_cascades(calc):
+    if XRL is None:
+        return []
+    return _compare_lines(calc, "E0 above a K edge: L lines from the cascade against xraylib's data "
+                          "(goal %g %%; PyMca's cascade beside)" % (CASCADE_GOAL * 100), CASCADE_SAMPLES,
+                          {n: v for n, v in LINES.items() if v[0] != "K"}, CASCADE_GOAL, False,
+                          {"cascade": True})
+
+
+def compare_m_lines(calc):
+    if XRL is None:
+        return []
+    return _compare_lines(calc, "M lines against PyMca (goal %g %%; xraylib's data beside)" % (M_GOAL * 100),
+                          M_SAMPLES, M_LINES, M_GOAL, True, {})
 
 
 def open_xraylib():

@@ -29,8 +29,15 @@
 // The form has no term for scattering, so light elements come out low above
 // about 15 keV (hydrogen, almost all scattering, everywhere).
 //
-// Precise cross sections, in the columns after the table's own 91 (declared
-// "#" in the schema row, so the table's loading rules pass over them):
+// Lines and yields. The table's line columns hold xraylib's K, L and M lines
+// (a line of several transitions: summed rate, rate-weighted energy), the M
+// lines under their own shells M1..M5 with the M yields after them; an M line
+// is listed for an element when it gives at least 1 % of its strongest M line
+// (keptMLines).
+//
+// Precise cross sections, in the columns after the table's own
+// (kPreciseFirstColumn; declared "#" in the schema row, so the table's
+// loading rules pass over them):
 //  - the edges K, LI, LII, LIII, MI..MV (keV) and the Coster-Kronig factors
 //    f12, f13, f23, as xraylib gives them;
 //  - curves, each a list of pieces ln(mu) = a0 + a1 u + a2 u^2 + a3 u^3 with
@@ -42,8 +49,8 @@
 //      scatter  CS_Rayl + CS_Compt, one curve without edges (a single
 //               polynomial over the whole range strays by a few per cent, so
 //               it is split like the others);
-//      K L1 L2 L3  CS_Photo_Partial of the shell, from its edge up, with
-//               pieces starting at the higher edges;
+//      K L1 L2 L3 M1 M2 M3 M4 M5  CS_Photo_Partial of the shell, from its
+//               edge up, with pieces starting at the higher edges;
 //  - a region (or a curve) is split at its geometric mean until its fit stays
 //    within kFitTolerance of xraylib from 1 keV up (kLowTolerance below),
 //    judged away from the edges (kEdgeClearance, as the accuracy report), or
@@ -56,7 +63,9 @@
 //    the edge value is extrapolated from beyond it, so the step stays at the
 //    edge energy the table gives;
 //  - split points are rounded to the digits written, and the fit is made with
-//    the rounded lower end, so the loaded curve is the fitted one.
+//    the rounded lower end, so the loaded curve is the fitted one;
+//  - after the curves, the vacancy transfers of the cascade (refdata/cascade.h,
+//    worked out in transfergen.cpp).
 //
 // Fluorescence yields. The K and L curves are (w/(1-w))^(1/4) = a + bZ + cZ^2
 // + dZ^3 fitted to xraylib's K and L3 shell yields, refined by reweighting
@@ -65,8 +74,10 @@
 
 #include "tools/refgen.h"
 
+#include "refdata/crosssections.h"
 #include "tools/densgen.h"
 #include "tools/scattergen.h"
+#include "tools/transfergen.h"
 
 #include <xraylib.h>
 
@@ -143,12 +154,36 @@ const std::vector<LineDef> &lineDefs()
         {"Lb6", "L3", "L3-N1", {L3N1_LINE}},
         {"Lb215", "L3", "L3-N4/5", {L3N4_LINE, L3N5_LINE}},
         {"Lb5", "L3", "L3-O4/5", {L3O4_LINE, L3O5_LINE}},
-        {"Mg", "M", "M3-N5", {M3N5_LINE}},
-        {"Mz", "M", "M4/5-N6/7", {M4N6_LINE, M4N7_LINE, M5N6_LINE, M5N7_LINE}},
-        {"Mb", "M", "M4-N6", {M4N6_LINE}},
-        {"Ma", "M", "M5-N6/7", {M5N6_LINE, M5N7_LINE}},
+        // Every M line above 1 % of the strongest M line of some element
+        // (mLineKept); Siegbahn's names where they are in use.
+        {"M1N2", "M1", "M1-N2", {M1N2_LINE}},
+        {"M1N3", "M1", "M1-N3", {M1N3_LINE}},
+        {"M2M4", "M2", "M2-M4", {M2M4_LINE}},
+        {"M2N1", "M2", "M2-N1", {M2N1_LINE}},
+        {"M2N4", "M2", "M2-N4", {M2N4_LINE}},
+        {"M2O1", "M2", "M2-O1", {M2O1_LINE}},
+        {"M2O4", "M2", "M2-O4", {M2O4_LINE}},
+        {"M2P4", "M2", "M2-P4", {M2P4_LINE}},
+        {"M3M5", "M3", "M3-M5", {M3M5_LINE}},
+        {"M3N1", "M3", "M3-N1", {M3N1_LINE}},
+        {"M3N4", "M3", "M3-N4", {M3N4_LINE}},
+        {"Mg", "M3", "M3-N5", {M3N5_LINE}},
+        {"M3O1", "M3", "M3-O1", {M3O1_LINE}},
+        {"Mz2", "M4", "M4-N2", {M4N2_LINE}},
+        {"M4N3", "M4", "M4-N3", {M4N3_LINE}},
+        {"Mb", "M4", "M4-N6", {M4N6_LINE}},
+        {"M4O2", "M4", "M4-O2", {M4O2_LINE}},
+        {"M4O6", "M4", "M4-O6", {M4O6_LINE}},
+        {"Mz1", "M5", "M5-N3", {M5N3_LINE}},
+        {"Ma", "M5", "M5-N6/7", {M5N6_LINE, M5N7_LINE}},
+        {"M5O3", "M5", "M5-O3", {M5O3_LINE}},
     };
     return defs;
+}
+
+bool isMLine(const LineDef &d)
+{
+    return d.shell[0] == 'M';
 }
 
 // A line of several transitions: summed rate, rate-weighted mean energy (keV).
@@ -170,11 +205,46 @@ Line combinedLine(int z, const std::vector<int> &transitions)
             weighted += r * e;
         }
     }
-    if (l.rate > 0) {
+    // A line outside the cross sections' span could not be followed through
+    // the sample (none is: B Ka at 0.18 keV is the lowest xraylib has).
+    if (l.rate > 0 && weighted / l.rate >= kDataLowKeV) {
         l.present = true;
         l.energy = weighted / l.rate;
     }
     return l;
+}
+
+// Element z's M lines worth listing: those that give at least 1 % of the
+// strongest M line when the beam ionises all M shells (30 % above the M1
+// edge) and the vacancies move on by Coster-Kronig transfer, which empties
+// M1 to M3 into M4 and M5 for the heavy elements.
+std::vector<std::string> keptMLines(int z)
+{
+    std::vector<std::string> kept;
+    const double m1 = EdgeEnergy(z, M1_SHELL, nullptr);
+    if (!(m1 > 0))
+        return kept;
+    ShellValues tau{};
+    for (int s = 0; s < kCascadeShells; ++s)
+        tau[size_t(s)] = std::max(0.0, CS_Photo_Partial(z, s, 1.3 * m1, nullptr));
+    const ShellValues n = cascadeVacancies(vacancyTransfer(z), tau);
+    std::vector<std::pair<std::string, double>> strength;
+    double strongest = 0;
+    for (const LineDef &d : lineDefs()) {
+        if (!isMLine(d))
+            continue;
+        const int shell = M1_SHELL + (d.shell[1] - '1');
+        const Line l = combinedLine(z, d.lines);
+        const double w = std::max(0.0, FluorYield(z, shell, nullptr));
+        if (!l.present || !(w > 0))
+            continue;
+        strength.emplace_back(d.name, n[size_t(shell)] * w * l.rate);
+        strongest = std::max(strongest, strength.back().second);
+    }
+    for (const auto &s : strength)
+        if (strongest > 0 && s.second >= 0.01 * strongest)
+            kept.push_back(s.first);
+    return kept;
 }
 
 } // namespace
@@ -427,8 +497,8 @@ Fit fitRegion(int z, const Edges &ed, int k)
 
 // --- precise cross sections -------------------------------------------------
 
-constexpr double kFitLowKeV = 0.25;
-constexpr double kFitHighKeV = 200.0;
+constexpr double kFitLowKeV = kDataLowKeV;
+constexpr double kFitHighKeV = kDataHighKeV;
 constexpr double kFitTolerance = 0.005;
 constexpr double kLowTolerance = 0.02;  // below 1 keV
 constexpr double kEdgeTolerance = 0.001;
@@ -681,8 +751,8 @@ void appendPrecise(std::vector<std::string> &row, int z)
         [z](double e) { return CS_Rayl(z, e, nullptr) + CS_Compt(z, e, nullptr); }, {}, {}};
     appendCurve(row, "scatter", fitCurve(scatter, {kFitLowKeV, kFitHighKeV}, false));
 
-    const char *const shellNames[4] = {"K", "L1", "L2", "L3"};
-    for (int s = 0; s < 4; ++s) {
+    const char *const shellNames[kShellCurveCount] = {"K", "L1", "L2", "L3", "M1", "M2", "M3", "M4", "M5"};
+    for (int s = 0; s < kShellCurveCount; ++s) {
         const int shell = kEdgeShells[s];
         const double edge = EdgeEnergy(z, shell, nullptr);
         const FitTarget partial{[z, shell](double e) { return CS_Photo_Partial(z, shell, e, nullptr); },
@@ -695,6 +765,13 @@ void appendPrecise(std::vector<std::string> &row, int z)
                 b.push_back(e);
         appendCurve(row, shellNames[s], fitCurve(partial, b, true));
     }
+
+    const VacancyTransfer t = vacancyTransfer(z);
+    row.push_back(kTransferTag);
+    row.push_back(std::to_string(kTransferCount));
+    for (int i = 0; i < kCascadeShells; ++i)
+        for (int j = i + 1; j < kCascadeShells; ++j)
+            row.push_back(num(t.to[size_t(i)][size_t(j)]));
 }
 
 std::string join(const std::vector<std::string> &fields)
@@ -711,7 +788,7 @@ std::string join(const std::vector<std::string> &fields)
 std::string databaseText()
 {
     std::vector<std::string> ruler, schema, header;
-    for (int i = 0; i <= 90; ++i)
+    for (int i = 0; i < kPreciseFirstColumn; ++i)
         ruler.push_back(std::to_string(i));
 
     schema = {"#", "IDLINE", "#"};
@@ -741,14 +818,22 @@ std::string databaseText()
         header.push_back(label + " energy (eV)");
         header.push_back(label + " rate");
     }
+    for (const char *m : {"M1", "M2", "M3", "M4", "M5"}) {
+        schema.push_back(std::string("w-") + m);
+        header.push_back(std::string("Yield ") + m);
+    }
+    if (schema.size() != size_t(kPreciseFirstColumn))
+        std::abort(); // the loader looks for the precise data right after these
 
     for (const char *n : kEdgeNames)
         header.push_back(std::string(n) + " edge (keV)");
     header.insert(header.end(), {"Coster-Kronig f12", "Coster-Kronig f13", "Coster-Kronig f23",
-                                 "Curves from here: name (photo; scatter; K; L1; L2; L3 shell "
-                                 "photoabsorption); piece count n; n times lower end E0 (keV) and "
+                                 "Curves from here: name (photo; scatter; K; L1; L2; L3; M1 to M5 "
+                                 "shell photoabsorption); piece count n; n times lower end E0 (keV) and "
                                  "a0 a1 a2 a3 of ln(mu cm2/g) = a0 + a1 u + a2 u^2 + a3 u^3 with "
-                                 "u = ln(E/E0); upper end (keV)"});
+                                 "u = ln(E/E0); upper end (keV). Then transfer; 36; vacancies moved "
+                                 "from shell i to shell j per vacancy in i for i < j of K L1 L2 L3 "
+                                 "M1 M2 M3 M4 M5; row by row"});
 
     std::vector<std::vector<std::string>> rows;
     size_t width = header.size();
@@ -779,10 +864,19 @@ std::string databaseText()
         row.push_back(numOrAbsent(ed.e[2] * 1000, 7));
         for (int shell : {K_SHELL, L1_SHELL, L2_SHELL, L3_SHELL})
             row.push_back(numOrAbsent(FluorYield(z, shell, nullptr)));
+        const std::vector<std::string> mLines = keptMLines(z);
         for (const LineDef &d : lineDefs()) {
             const Line l = combinedLine(z, d.lines);
-            row.push_back(l.present ? num(l.energy * 1000, 7) : "=");
-            row.push_back(l.present ? num(l.rate) : "=");
+            const bool present
+                = l.present && (!isMLine(d) || std::find(mLines.begin(), mLines.end(), d.name) != mLines.end());
+            row.push_back(present ? num(l.energy * 1000, 7) : "=");
+            row.push_back(present ? num(l.rate) : "=");
+        }
+        for (int shell : {M1_SHELL, M2_SHELL, M3_SHELL, M4_SHELL, M5_SHELL}) {
+            xrl_error *error = nullptr;
+            const double w = FluorYield(z, shell, &error);
+            row.push_back(error ? std::string("=") : numOrAbsent(w));
+            xrl_error_free(error);
         }
         appendPrecise(row, z);
         width = std::max(width, row.size());

@@ -39,7 +39,8 @@ double jumpNearEdge(const std::function<double(double)> &f, double e, double bel
 double extrapolateToEdge(const std::function<double(double)> &f, double e, double jump, int dir,
                          double room);
 
-// Every edge xraylib knows for element z between 0.25 and 200 keV, ascending.
+// Every edge xraylib knows for element z inside the fitted span (kDataLowKeV
+// to kDataHighKeV), ascending.
 std::vector<double> allEdges(int z);
 
 } // namespace refgen

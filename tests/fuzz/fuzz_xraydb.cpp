@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     XrayDatabase db;
     FUZZ_CHECK(db.loadFrom(path));
 
-    FUZZ_CHECK(db.shellNames.size() == 4);
+    FUZZ_CHECK(db.shellNames.size() == kShellSlots);
     for (const auto &entry : db.elementsBySymbol) {
         const ElementRecord &rec = entry.second;
         FUZZ_CHECK(rec.symbol == entry.first);
@@ -38,15 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         for (double e : rec.mainLineEnergy)
             FUZZ_CHECK(std::isfinite(e));
-        // Slot 4 never has a shell.
-        FUZZ_CHECK(rec.yieldByShell[4].value == -1 && rec.linesByShell[4].empty());
-        for (int p = 0; p < 4; ++p) {
+        // Every slot holds its own shell's yield and lines only.
+        for (int p = 0; p < kShellSlots; ++p) {
             const ShellValue &y = rec.yieldByShell[p];
             FUZZ_CHECK(y.value == -1 || (y.value > 0 && y.shell == db.shellNames[p]));
             for (const EmissionLine &l : rec.linesByShell[p])
                 FUZZ_CHECK(l.shell == db.shellNames[p] && l.energy >= 0 && l.rate > 0
                            && std::isfinite(l.energy) && std::isfinite(l.rate));
         }
+        // Vacancy transfers only add vacancies, and finite ones.
+        for (const ShellValues &to : rec.precise.transfer.to)
+            for (double t : to)
+                FUZZ_CHECK(std::isfinite(t) && t >= 0);
     }
     for (const auto &entry : db.elementsByZ)
         FUZZ_CHECK(entry.second.atomicNumber == entry.first);
