@@ -32,7 +32,7 @@ QString AboutBox::text()
     return QStringLiteral("<h3>Norvex %1</h3><p>%2</p><p>%3</p><p>%4</p>")
         .arg(norvexVersion(),
              translated("Sample preparation for X-ray absorption measurements: tablets, films and fluorescence "
-                "spectra."),
+                        "spectra."),
              xraylib.isEmpty() ? translated("The xraylib release of the reference data is not recorded.")
                                : translated("Reference data generated from xraylib %1.").arg(xraylib),
              translated("Built with Qt %1, running on Qt %2.")
