@@ -1,6 +1,7 @@
 #include "app/display.h"
 #include "app/language.h"
 #include "app/mainwindow.h"
+#include "app/programinfo.h"
 #include "refdata/resources.h"
 
 #include <QApplication>
@@ -11,6 +12,10 @@
 
 int main(int argc, char *argv[])
 {
+    initNorvexResources();
+    // Answered before anything needs a display.
+    if (const std::optional<int> status = answerWindowInfoOption(argc, argv))
+        return *status;
     if (!displayAvailable(argc, argv)) {
         std::fputs(kNoDisplayMessage, stderr);
         return 2;
@@ -23,7 +28,6 @@ int main(int argc, char *argv[])
     // The per-user density table lives under these names, shared with norvex-calc.
     QCoreApplication::setOrganizationName(QStringLiteral("Norvex"));
     QCoreApplication::setApplicationName(QStringLiteral("Norvex"));
-    initNorvexResources();
     QTranslator translator;
     if (japanese) {
         // A missing catalogue is not an error: the interface stays English.

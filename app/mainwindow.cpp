@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "absorption/samplefile.h"
+#include "app/aboutbox.h"
 #include "app/detectorpanel.h"
 #include "app/formbinding.h"
 #include "app/fxafspanel.h"
@@ -15,11 +16,9 @@
 #include "document/samplemodel.h"
 #include "fluorescence/dataexport.h"
 #include "refdata/denstable.h"
-#include "refdata/savefile.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialog>
 #include <QPainter>
 #include <QStatusBar>
 
@@ -74,6 +73,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
                             [this](QPainter *p, const QSize &s) { paintPicture(p, s); }, statusBar());
     connect(plotMenu, &PlotMenu::exportDataRequested, this, &MainWindow::exportData);
     connect(plotMenu, &PlotMenu::saveSpectrumRequested, this, &MainWindow::SaveSpectrum);
+    new AboutBox(menuBar(), this);
 
     popOut = new PlotPopOut(this, ui);
     connect(ui.PopDocB, &QPushButton::clicked, popOut, &PlotPopOut::toggle);

@@ -318,7 +318,7 @@ void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames
                 const double e = el.mainLineEnergy[j];
                 const int shell = kMainLineShell[j];
                 // A shell E0 cannot ionise gives no line.
-                if (!(e > 0) || !(e0 > el.edgeEnergy[shell]) || !(v[shell] > 0))
+                if (!(e > 0) || !(e0 > edgeEnergyAt(el, shell)) || !(v[shell] > 0))
                     continue;
                 const double factor = kMainLineWeight[j] * yieldAt(shell == 0 ? kYield : lYield, el.atomicNumber);
                 const double i = lines.intensity(binder, shell, e, factor, v[shell]);
@@ -329,7 +329,7 @@ void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames
                 const double yield = el.yieldByShell[k].value;
                 // No yield in the table (-1): the shell's lines have no intensity
                 // to show; nor has a shell E0 cannot ionise.
-                if (!(yield >= 0) || !(e0 > el.edgeEnergy[k]))
+                if (!(yield >= 0) || !(e0 > edgeEnergyAt(el, k)))
                     continue;
                 for (const EmissionLine &line : el.linesByShell[k]) {
                     if (!(line.energy > 0))

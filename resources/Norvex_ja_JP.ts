@@ -735,5 +735,33 @@ Do you want to save them?</source>
         <translation>試料に保存されていない変更があります。
 保存しますか?</translation>
     </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>ヘルプ(&amp;H)</translation>
+    </message>
+    <message>
+        <source>&amp;About Norvex</source>
+        <translation>Norvex について(&amp;A)</translation>
+    </message>
+    <message>
+        <source>About Norvex</source>
+        <translation>Norvex について</translation>
+    </message>
+    <message>
+        <source>Sample preparation for X-ray absorption measurements: tablets, films and fluorescence spectra.</source>
+        <translation>X線吸収測定の試料調製: 錠剤、薄膜、蛍光スペクトル。</translation>
+    </message>
+    <message>
+        <source>The xraylib release of the reference data is not recorded.</source>
+        <translation>参照データの xraylib のバージョンは記録されていません。</translation>
+    </message>
+    <message>
+        <source>Reference data generated from xraylib %1.</source>
+        <translation>参照データは xraylib %1 から生成。</translation>
+    </message>
+    <message>
+        <source>Built with Qt %1, running on Qt %2.</source>
+        <translation>Qt %1 でビルド、Qt %2 で実行中。</translation>
+    </message>
 </context>
 </TS>

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build and its tests, the same tests
-# built with AddressSanitizer and UndefinedBehaviorSanitizer, an end-to-end
-# run of the program in a real X window, then the fuzzers for a bounded time
-# each.
+# Builds and runs every test: the normal build and its tests, its Debian
+# package, the same tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, an end-to-end run of the program in a real X
+# window, then the fuzzers for a bounded time each.
 # Usage: tests/run_all.sh [FUZZ_SECONDS_EACH (30)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +26,11 @@ echo "== normal build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j2
 run_ctest build
+
+echo "== Debian package"
+# From the build above; checked unpacked, not installed on this machine.
+bash tests/check_package.sh build
+summary+=("Debian package: checked")
 
 echo "== sanitizer build and tests"
 # No tools or benchmarks here: they run no test and only add build time.

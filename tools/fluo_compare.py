@@ -487,12 +487,12 @@ def xraylib_primary(sample, e0, air_mm, element, transitions, energy):
     mu = lambda e: sum(f * lib.CS_Total(zz, e, None) for zz, f in w.items())
     chi = (mu(e0) + mu(energy)) * mass
     sigma = sum(lib.CS_FluorLine_Kissel_Cascade(z, XRL_LINES[t], e0, None) for t in transitions)
-    weights = {"N": 14.0067, "O": 15.9994, "Ar": 39.948}
-    air_mass = {k: v * weights[k] for k, v in AIR.items()}
+    # NIST "Air, Dry (near sea level)" by weight, as PyMca's "Air".
+    air_mass = {"N": 0.755267, "O": 0.231781, "Ar": 0.012827, "C": 0.000124}
     air_mu = sum(m * lib.CS_Total(lib.SymbolToAtomicNumber(k.encode(), None), energy, None)
                  for k, m in air_mass.items()) / sum(air_mass.values())
     path = math.exp(-air_mu * AIR_DENSITY * air_mm / 10)
-    return I0 * OMEGA * detector_factor(energy) * path * w[z] * sigma * mass * -math.expm1(-chi) / chi
+    return I0 * omega(DISTANCE_CM, RADIUS_CM) * detector_factor(energy) * path * w[z] * sigma * mass * -math.expm1(-chi) / chi
 
 
 M_SHELLS = ("M1", "M2", "M3", "M4", "M5")
@@ -546,7 +546,7 @@ def _compare_lines(calc, title, samples, lines_of, goal, against_pymca, pymca_op
                 transitions = lines_of[l["line"]][1]
                 ref_x = xraylib_primary(sample, e0, air_mm, ele, transitions, l["energy_kev"])
                 found = [pymca[(ele, t)] for t in transitions if (ele, t) in pymca]
-                ref_p = sum(found) * I0 * OMEGA * detector_factor(l["energy_kev"]) if found else 0
+                ref_p = sum(found) * I0 * omega(DISTANCE_CM, RADIUS_CM) * detector_factor(l["energy_kev"]) if found else 0
                 rx = l["intensity"] / ref_x if ref_x > 0 else float("nan")
                 rp = l["intensity"] / ref_p if ref_p > 0 else float("nan")
                 ratio = rp if against_pymca else rx

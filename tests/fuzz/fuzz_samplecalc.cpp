@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkFile(content, fromFile);
 
     // Files are never written (--scan, --data and their names go) nor the
-    // usage shown instead of the samples (--help, -h).
+    // usage or version shown instead of the samples (--help, -h, --version).
     QStringList words;
     for (int i = 1; i < parts.size() && words.size() < kMaxWords; ++i) {
         const QString word = QString::fromUtf8(parts[i]);
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             ++i;
             continue;
         }
-        if (word == QLatin1String("--help") || word == QLatin1String("-h"))
+        if (word == QLatin1String("--help") || word == QLatin1String("-h") || word == QLatin1String("--version"))
             continue;
         words << word;
     }
