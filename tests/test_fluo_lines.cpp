@@ -228,7 +228,7 @@ void TestFluoLines::onlyShellsE0Ionises_data()
     const QStringList lLines{"La2", "La1", "Lb1", "Lb2"};
     QTest::newRow("17 keV: all L shells, no K") << 17.0 << QStringList{"L1", "L2", "L3"} << lLines;
     QTest::newRow("15 keV: L3 alone") << 15.0 << QStringList{"L3"} << QStringList{"La2", "La1", "Lb2"};
-    QTest::newRow("12 keV: no Bi line") << 12.0 << QStringList{} << QStringList{};
+    QTest::newRow("12 keV: no Bi K or L line") << 12.0 << QStringList{} << QStringList{};
     QTest::newRow("95 keV: K too") << 95.0 << QStringList{"K", "L1", "L2", "L3"}
                                    << QStringList{"Ka2", "Ka1", "Kb"} + lLines;
 }
@@ -260,11 +260,16 @@ void TestFluoLines::onlyShellsE0Ionises()
         if (l.symbol == QLatin1String("Bi"))
             principal << l.name;
     QCOMPARE(principal, table1);
-    // Bi has a box of its own only while it shows a line.
-    Spectrum spectrum;
-    Table2Lines t2;
-    fillTable2(all, setupFor(target, binder, e0), linearGrid(1, 20), spectrum, t2);
-    QCOMPARE(std::count(t2.elementZ.begin(), t2.elementZ.end(), 83), shells.isEmpty() ? 0 : 1);
+    // Bi has a box of its own only while it shows a line: its M lines (M
+    // edges at 2.6-4 keV) at every E0 here, none at 2 keV.
+    for (const double e : {e0, 2.0}) {
+        Spectrum spectrum;
+        Table2Lines t2;
+        LineIntensities at;
+        computeLineIntensities(setupFor(target, binder, e), kLineNames, kYield, lYield, true, true, at);
+        fillTable2(at, setupFor(target, binder, e), linearGrid(1, 20), spectrum, t2);
+        QCOMPARE(std::count(t2.elementZ.begin(), t2.elementZ.end(), 83), e > 2.6 ? 1 : 0);
+    }
 }
 
 void TestFluoLines::elementInTargetAndBinder()

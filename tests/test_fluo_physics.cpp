@@ -437,7 +437,7 @@ void TestFluoPhysics::mLinesAgainstPyMca_data()
     // 10 mg of target in 100 mg BN, a 7 mm tablet, 1e10 photons/s, a 0.5 cm
     // detector at 20 cm behind 150 mm of air, the default Si detector, no
     // secondary fluorescence: tools/fluo_compare.py's M-line samples. PyMca
-    // 5.8's photons/s there (its rates times the same I0, solid angle and
+    // 5.8's photons/s there through its own dry air (its rates times the same I0, solid angle and
     // detector), and its yield of the line's shell: xraylib's, which our data
     // carries, differs by up to 40 % for U, so PyMca's figure is carried over
     // to our yields before it is compared.
@@ -448,12 +448,12 @@ void TestFluoPhysics::mLinesAgainstPyMca_data()
     QTest::addColumn<int>("shell");
     QTest::addColumn<double>("pymca");
     QTest::addColumn<double>("pymcaYield");
-    QTest::newRow("UO2 5 keV: U Ma") << "UO2" << 5.0 << "U" << "Ma" << 8 << 614.56 << 0.045;
-    QTest::newRow("UO2 5 keV: U Mb") << "UO2" << 5.0 << "U" << "Mb" << 7 << 331.62 << 0.05;
-    QTest::newRow("UO2 5 keV: U Mg") << "UO2" << 5.0 << "U" << "Mg" << 6 << 33.809 << 0.013;
-    QTest::newRow("PbO 3.5 keV: Pb Ma") << "PbO" << 3.5 << "Pb" << "Ma" << 8 << 8.4042 << 0.029667;
-    QTest::newRow("PbO 3.5 keV: Pb Mb") << "PbO" << 3.5 << "Pb" << "Mb" << 7 << 9.9953 << 0.031333;
-    QTest::newRow("PbO 3.5 keV: Pb Mg") << "PbO" << 3.5 << "Pb" << "Mg" << 6 << 1.5579 << 0.006118;
+    QTest::newRow("UO2 5 keV: U Ma") << "UO2" << 5.0 << "U" << "Ma" << 8 << 615.44 << 0.045;
+    QTest::newRow("UO2 5 keV: U Mb") << "UO2" << 5.0 << "U" << "Mb" << 7 << 427.46 << 0.05;
+    QTest::newRow("UO2 5 keV: U Mg") << "UO2" << 5.0 << "U" << "Mg" << 6 << 42.048 << 0.013;
+    QTest::newRow("PbO 3.5 keV: Pb Ma") << "PbO" << 3.5 << "Pb" << "Ma" << 8 << 8.396 << 0.029667;
+    QTest::newRow("PbO 3.5 keV: Pb Mb") << "PbO" << 3.5 << "Pb" << "Mb" << 7 << 9.9918 << 0.031333;
+    QTest::newRow("PbO 3.5 keV: Pb Mg") << "PbO" << 3.5 << "Pb" << "Mg" << 6 << 1.5588 << 0.006118;
 }
 
 void TestFluoPhysics::mLinesAgainstPyMca()
