@@ -156,6 +156,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(status == 0 || status == 2);
     FUZZ_CHECK(errText.isEmpty() == (status == 0));
 
+    // A usage fault (an unknown option, a refused value, options that undo
+    // each other) stops the run before any result: nothing on stdout.
+    if (outText.isEmpty()) {
+        FUZZ_CHECK(status == 2);
+        return 0;
+    }
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(outText.toUtf8(), &parseError);
     FUZZ_CHECK(parseError.error == QJsonParseError::NoError && doc.isArray());
