@@ -41,30 +41,16 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     return 0;
 }
 
-// append() writes "Dens.dat" in the working directory: a fresh one, in
-// memory where there is /dev/shm, entered only around the call so that
-// input paths relative to the caller's directory still work.
-static const QTemporaryDir &workDir()
-{
-    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-                                 ? QStringLiteral("/dev/shm/norvex_fuzz_XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/norvex_fuzz_XXXXXX"));
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "cannot make a working directory\n");
-        std::abort();
-    }
-    return dir;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString path = workDir().filePath(QStringLiteral("Dens.dat"));
+    const QString path = fuzzWorkDir().filePath(QStringLiteral("Dens.dat"));
     const QString caller = QDir::currentPath();
     // A table as start-up makes it, in the working directory whose Dens.dat
     // is the input. No rows of its own: the fuzz build has no resources. No
     // per-user table either, which every input would grow, in the user's home.
     const auto startUp = [&] {
-        FUZZ_CHECK(QDir::setCurrent(workDir().path()));
+        FUZZ_CHECK(QDir::setCurrent(fuzzWorkDir().path()));
         auto table = std::make_unique<DensTable>(QString());
         FUZZ_CHECK(QDir::setCurrent(caller));
         checkRows(table->rows);
@@ -83,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::unique_ptr<DensTable> table = startUp();
     QVector<QStringList> expected = table->rows;
 
-    FUZZ_CHECK(QDir::setCurrent(workDir().path()));
+    FUZZ_CHECK(QDir::setCurrent(fuzzWorkDir().path()));
     const bool appended = table->append(oneLine(name), oneLine(density));
     FUZZ_CHECK(QDir::setCurrent(caller));
     FUZZ_CHECK(appended);

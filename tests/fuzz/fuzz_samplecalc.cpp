@@ -47,20 +47,6 @@ const XrayDatabase &shippedDatabase()
     return db;
 }
 
-// The command reads "Dens.dat" and any bare word as a file from the working
-// directory: an empty one, so that every run sees the same files. In memory
-// where there is /dev/shm, like the input file.
-const QTemporaryDir &workDir()
-{
-    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-                                 ? QStringLiteral("/dev/shm/norvex_fuzz_XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/norvex_fuzz_XXXXXX"));
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "cannot make a working directory\n");
-        std::abort();
-    }
-    return dir;
-}
 
 // Qt's writer already turns inf and nan into null; this holds whatever
 // writes the JSON to that.
@@ -106,7 +92,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     registerResources();
     silenceQtMessages();
     shippedDatabase();
-    workDir();
+    fuzzWorkDir();
     return 0;
 }
 
@@ -149,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QTextStream out(&outText);
         QTextStream err(&errText);
         const QString caller = QDir::currentPath();
-        FUZZ_CHECK(QDir::setCurrent(workDir().path()));
+        FUZZ_CHECK(QDir::setCurrent(fuzzWorkDir().path()));
         status = runCalcCommand(args, shippedDatabase(), out, err);
         FUZZ_CHECK(QDir::setCurrent(caller));
     }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtGlobal>
 
@@ -27,14 +28,33 @@ inline void silenceQtMessages()
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
 }
 
+// Where scratch files go: in memory (/dev/shm) where there is one, since on
+// disk the rewriting takes most of the time.
+inline QString scratchPattern()
+{
+    return QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/norvex_fuzz_XXXXXX")
+                                                              : QDir::tempPath() + QStringLiteral("/norvex_fuzz_XXXXXX");
+}
+
+// An empty working directory of the fuzzer's own: what the code under test
+// reads or writes there ("Dens.dat", bare words as files) is the same for
+// every run.
+inline const QTemporaryDir &fuzzWorkDir()
+{
+    static QTemporaryDir dir(scratchPattern());
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot make a working directory\n");
+        std::abort();
+    }
+    return dir;
+}
+
 // The loaders read files by path: each input goes into one temporary file,
 // rewritten for every run; in memory (/dev/shm) where there is one, since on
 // disk the rewriting takes most of the time.
 inline QString writeInputFile(const uint8_t *data, size_t size)
 {
-    static QTemporaryFile file(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-                                   ? QStringLiteral("/dev/shm/norvex_fuzz_XXXXXX")
-                                   : QDir::tempPath() + QStringLiteral("/norvex_fuzz_XXXXXX"));
+    static QTemporaryFile file(scratchPattern());
     static const QString path = [] {
         if (!file.open()) {
             std::fprintf(stderr, "cannot create a temporary file\n");
