@@ -90,6 +90,7 @@ const QStringList cm{QStringLiteral("cm")};
 const QStringList keV{QStringLiteral("keV")};
 const QStringList molPercent{QStringLiteral("%"), QStringLiteral("mol%")};
 const QStringList wtPercent{QStringLiteral("%"), QStringLiteral("wt%")};
+const QStringList percent{QStringLiteral("%")};
 const QStringList density{QStringLiteral("g/cm3"), QStringLiteral("g/cm\u00b3"),
                           QStringLiteral("g/cm-3"), QStringLiteral("g cm-3")};
 } // namespace norvex::units

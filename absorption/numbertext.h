@@ -19,5 +19,5 @@ QString ambiguousNumber(const QString &text, const QStringList &units = {});
 // The units numbers of each kind may carry, as the form's fields and
 // norvex-calc's options take them.
 namespace norvex::units {
-extern const QStringList mg, mm, cm, keV, molPercent, wtPercent, density;
+extern const QStringList mg, mm, cm, keV, molPercent, wtPercent, percent, density;
 }

@@ -24,7 +24,7 @@ QString tr(const char *text)
     return QCoreApplication::translate("MainWindow", text);
 }
 
-enum class Kind { Text, Number, Flag, Unit, Edge, Intensity, Detector, DensitySource };
+enum class Kind { Text, Number, Flag, Unit, Edge, Intensity, Detector, DensitySource, DeadTimeModel };
 
 struct KeyDef {
     const char *key;
@@ -51,10 +51,10 @@ KeyDef flag(const char *k, bool SampleInputs::*m, Kind kind = Kind::Flag)
 }
 
 // In the order a user fills the form.
-const std::array<KeyDef, 49> &keyDefs()
+const std::array<KeyDef, 54> &keyDefs()
 {
     namespace U = norvex::units;
-    static const std::array<KeyDef, 49> defs{{
+    static const std::array<KeyDef, 54> defs{{
         text("binder", &SampleInputs::binder),
         text("target", &SampleInputs::target),
         flag("film_on_base", &SampleInputs::filmOnBase),
@@ -66,7 +66,7 @@ const std::array<KeyDef, 49> &keyDefs()
         text("thickness_unit", &SampleInputs::thicknessUnit, Kind::Unit),
         number("thickness", &SampleInputs::thickness, ValueRange::AboveZero),
         number("mol_percent", &SampleInputs::molPercent, ValueRange::Percent, &U::molPercent),
-        number("wt_percent", &SampleInputs::wtPercent, ValueRange::Percent, &U::wtPercent),
+        number("wt_percent", &SampleInputs::wtPercent, ValueRange::Percent, &U::percent),
         // After the ratios, which it sets for a film, and before the weights,
         // which set it, as the thickness.
         number("base_thickness_mm", &SampleInputs::baseThicknessMm, ValueRange::ZeroOrMore, &U::mm),
@@ -106,6 +106,11 @@ const std::array<KeyDef, 49> &keyDefs()
         number("be_window_um", &SampleInputs::windowUm, ValueRange::ZeroOrMore),
         flag("fwhm_auto", &SampleInputs::fwhmAuto),
         number("noise_fwhm_kev", &SampleInputs::noiseFwhmKeV, ValueRange::ZeroOrMore, &U::keV),
+        number("dead_time_us", &SampleInputs::deadTimeUs, ValueRange::ZeroOrMore),
+        text("deadtime_model", &SampleInputs::deadTimeModel, Kind::DeadTimeModel),
+        number("dead_time_limit_percent", &SampleInputs::deadTimeLimitPercent, ValueRange::Percent, &U::percent),
+        flag("pileup", &SampleInputs::pileup),
+        number("filter_contrast", &SampleInputs::filterContrast, ValueRange::Contrast),
     }};
     return defs;
 }
@@ -190,6 +195,12 @@ bool setText(SampleInputs &in, const KeyDef &d, const QString &v, QString &error
         }
         break;
     }
+    case Kind::DeadTimeModel:
+        if (v != QLatin1String("paralysable") && v != QLatin1String("non-paralysable")) {
+            error = tr("%1: \"paralysable\" or \"non-paralysable\", not \"%2\"").arg(key, v);
+            return false;
+        }
+        break;
     case Kind::Detector:
         if (v != QLatin1String("Si") && v != QLatin1String("Ge")) {
             error = tr("%1: \"Si\" or \"Ge\", not \"%2\"").arg(key, v);
@@ -240,6 +251,8 @@ bool inRange(ValueRange range, double v)
         return v >= 0 && v <= 1;
     case ValueRange::DataEnergy:
         return v >= kDataLowKeV && v <= kDataHighKeV;
+    case ValueRange::Contrast:
+        return v >= 1 && v <= 6;
     default:
         return true;
     }
@@ -258,6 +271,8 @@ const char *rangeRule(ValueRange range)
         return QT_TRANSLATE_NOOP("MainWindow", "Must be from 0 to 1: %1");
     case ValueRange::DataEnergy: // kDataLowKeV, kDataHighKeV
         return QT_TRANSLATE_NOOP("MainWindow", "Must be from 0.1 to 500 keV, where the cross sections are known: %1");
+    case ValueRange::Contrast:
+        return QT_TRANSLATE_NOOP("MainWindow", "Must be from 1 to 6: %1");
     case ValueRange::Any:
         break;
     }

@@ -69,6 +69,14 @@ struct SampleInputs {
     double windowUm = 12.5; // Be
     bool fwhmAuto = false;  // fwhm_kev "auto": Fano statistics and noise
     double noiseFwhmKeV = 0.08;
+    // Count rate: dead time, its model (paralysable, non-paralysable), the
+    // dead-time fraction the advice aims at, pile-up peaks in Table 2, and
+    // the attenuation contrast of the advised filter.
+    double deadTimeUs = 1;
+    QString deadTimeModel = QStringLiteral("paralysable");
+    double deadTimeLimitPercent = 10;
+    bool pileup = false;
+    double filterContrast = 3;
 
     QSet<QString> given;
 };
@@ -125,7 +133,8 @@ const QStringList &edgeNameList();
 // but no tablet; it would put inf or nan into the sample.
 // An excitation energy must lie where the cross sections are known
 // (kDataLowKeV to kDataHighKeV): they are never stretched beyond for it.
-enum class ValueRange { Any, AboveZero, ZeroOrMore, Percent, Fraction, DataEnergy };
+// A filter's attenuation contrast is 1 to 6 (Contrast).
+enum class ValueRange { Any, AboveZero, ZeroOrMore, Percent, Fraction, DataEnergy, Contrast };
 // The range of a key's number: the window's field and norvex-calc both hold
 // typed numbers to it. Any for a key without one.
 ValueRange keyRange(const QString &key);

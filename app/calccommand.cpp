@@ -17,6 +17,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -59,6 +60,10 @@ constexpr FieldOption kFieldOptions[] = {
     {"--crystal-mm", "crystal_mm"},
     {"--be-um", "be_window_um"},
     {"--noise-fwhm", "noise_fwhm_kev"},
+    {"--dead-time-us", "dead_time_us"},
+    {"--deadtime-model", "deadtime_model"},
+    {"--dead-time-limit", "dead_time_limit_percent"},
+    {"--filter-contrast", "filter_contrast"},
 };
 
 // One typed input: a key of the sample file, or a wanted value to solve for,
@@ -118,6 +123,7 @@ struct Result {
     DensityUsed targetDensity;
     DensityUsed binderDensity;
     FxafsCheck fxafs;
+    CountRates counts;
     std::vector<LineRow> lines;
     QStringList errors;
     QStringList conflicts; // options of which a later one undid an earlier one
@@ -368,6 +374,7 @@ Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument 
     r.targetDensity = res.targetDensity;
     r.binderDensity = res.binderDensity;
     r.fxafs = res.fxafs;
+    r.counts = res.counts;
     if (lines && res.scanUsable) {
         for (const FluoLine &l : res.lines1.lines)
             r.lines.push_back({1, l.symbol, l.name, l.energy, l.intensity});
@@ -419,6 +426,39 @@ QJsonValue fxafsNumber(const Result &r, double v)
 {
     // Not judged (no edge, no thickness): null rather than a number.
     return r.fxafs.valid ? jsonNumber(v) : QJsonValue();
+}
+
+// The advised filter's parts: JSON keys inside "filter_suggestion", and CSV
+// columns after "filter_suggestion_".
+const char *const kFilterParts[] = {"element", "thickness_um", "line_transmission", "elastic_transmission",
+                                    "compton_transmission"};
+
+QJsonValue filterPart(const FilterSuggestion &f, int part)
+{
+    if (!f.valid)
+        return QJsonValue();
+    switch (part) {
+    case 0:
+        return QJsonValue(f.element);
+    case 1:
+        return jsonNumber(f.thicknessUm);
+    case 2:
+        return jsonNumber(f.lineTransmission);
+    case 3:
+        return jsonNumber(f.elasticTransmission);
+    default:
+        return jsonNumber(f.comptonTransmission);
+    }
+}
+
+QJsonValue filterSuggestion(const Result &r)
+{
+    if (!r.counts.filter.valid)
+        return QJsonValue();
+    QJsonObject o;
+    for (int i = 0; i < int(std::size(kFilterParts)); ++i)
+        o.insert(QLatin1String(kFilterParts[i]), filterPart(r.counts.filter, i));
+    return o;
 }
 
 // Every reported quantity once: its JSON key (also the CSV column), its row
@@ -488,6 +528,31 @@ const ResultField kResultFields[] = {
     {"solid_angle_fraction", "Solid angle / 4 pi",
      [](const Result &r) { return jsonNumber(solidAngleFraction(r.in.detectorRadiusCm, r.in.distanceCm)); }},
     {"air", "Air", [](const Result &) { return QJsonValue(airCompositionText()); }},
+    {"dead_time_us", "Dead time [us]", [](const Result &r) { return jsonNumber(r.in.deadTimeUs); }},
+    {"deadtime_model", nullptr, [](const Result &r) { return QJsonValue(r.in.deadTimeModel); }},
+    {"input_count_rate", "ICR [1/s]", [](const Result &r) { return jsonNumber(r.counts.inputRate); }},
+    {"roi_count_rate", "ROI rate [1/s]", [](const Result &r) { return jsonNumber(r.counts.roiRate); }},
+    {"output_count_rate", "OCR [1/s]", [](const Result &r) { return jsonNumber(r.counts.outputRate); }},
+    {"dead_time_fraction", "Dead time", [](const Result &r) { return jsonNumber(r.counts.deadTimeFraction); },
+     [](const Result &r) {
+         const CountRates &c = r.counts;
+         if (!std::isfinite(c.deadTimeFraction))
+             return QStringLiteral("-");
+         return num(100 * c.deadTimeFraction) + QStringLiteral(" %") + (c.pastMaximum ? QStringLiteral(" (past maximum)") : QString());
+     }},
+    {"dead_time_past_maximum", nullptr, [](const Result &r) { return QJsonValue(r.counts.pastMaximum); }},
+    {"distance_for_dead_time_limit_cm", "Distance for limit [cm]",
+     [](const Result &r) { return jsonNumber(r.counts.distanceForLimitCm); }},
+    {"i0_share_for_dead_time_limit", nullptr, [](const Result &r) { return jsonNumber(r.counts.i0ShareForLimit); }},
+    {"filter_suggestion", "Filter", filterSuggestion,
+     [](const Result &r) {
+         const FilterSuggestion &f = r.counts.filter;
+         return f.valid ? QStringLiteral("%1 %2 um").arg(f.element, num(f.thicknessUm)) : QStringLiteral("-");
+     }},
+    {"edge_jump_rate", "Edge jump [1/s]", [](const Result &r) { return jsonNumber(r.counts.edgeJumpRate); }},
+    {"roi_background_rate", "ROI background [1/s]",
+     [](const Result &r) { return jsonNumber(r.counts.roiBackgroundRate); }},
+    {"seconds_per_point", "Seconds per point", [](const Result &r) { return jsonNumber(r.counts.secondsPerPoint); }},
     {"errors", "Errors", [](const Result &r) { return QJsonValue(QJsonArray::fromStringList(r.errors)); },
      [](const Result &r) { return r.errors.join(QStringLiteral("; ")); }, false},
 };
@@ -579,15 +644,30 @@ QString csvField(const QString &s)
 void writeCsv(QTextStream &out, const std::vector<Result> &results, bool lines)
 {
     QStringList keys;
-    for (const ResultField &f : kResultFields)
-        keys << QLatin1String(f.key);
+    for (const ResultField &f : kResultFields) {
+        if (f.value != filterSuggestion) {
+            keys << QLatin1String(f.key);
+            continue;
+        }
+        for (const char *part : kFilterParts)
+            keys << QLatin1String(f.key) + QLatin1Char('_') + QLatin1String(part);
+    }
     out << keys.join(QLatin1Char(',')) << '\n';
     for (const Result &r : results) {
         QStringList row;
         for (const ResultField &f : kResultFields) {
+            if (f.value == filterSuggestion) {
+                for (int i = 0; i < int(std::size(kFilterParts)); ++i) {
+                    const QJsonValue v = r.computed ? filterPart(r.counts.filter, i) : QJsonValue();
+                    row << (v.isDouble() ? QString::number(v.toDouble(), 'g', 17) : csvField(v.toString()));
+                }
+                continue;
+            }
             const QJsonValue v = r.computed || !f.needsSample ? f.value(r) : QJsonValue();
             if (v.isDouble())
                 row << QString::number(v.toDouble(), 'g', 17);
+            else if (v.isBool())
+                row << (v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
             else if (v.isArray())
                 row << csvField(r.errors.join(QStringLiteral("; ")));
             else
@@ -673,6 +753,17 @@ QString calcUsage()
                "  --be-um UM            the Be window's thickness\n"
                "  --noise-fwhm KEV      the electronic noise (with --fwhm auto)\n"
                "\n"
+               "Count rate:\n"
+               "  --dead-time-us US     the detector's dead time, 1 (also the pile-up time)\n"
+               "  --deadtime-model paralysable|non-paralysable\n"
+               "                        OCR = ICR exp(-ICR tau) (the default) or ICR / (1 + ICR tau)\n"
+               "  --dead-time-limit PCT\n"
+               "                        the dead-time fraction the distance advice aims at, 10\n"
+               "  --pileup, --no-pileup\n"
+               "                        sum peaks of piled-up photons in Table 2 (off unless the\n"
+               "                        sample says otherwise)\n"
+               "  --filter-contrast C   [mu(E0) - mu(line)] rho t of the advised filter, 1 to 6, 3\n"
+               "\n"
                "Solving and files:\n"
                "  --solve-edge-step X   the thickness for edge step X (as \"wanted edge step\")\n"
                "  --solve-mu-t Y        the binder for mu t Y (as \"wanted mu t\"); without a binder\n"
@@ -710,9 +801,19 @@ QString calcUsage()
                "The JSON keys and CSV columns, with their rows in the table:\n")
         + keys
         + QStringLiteral(
+            "The count rates (photons/s at the detector) take Table 2's lines, scatter and\n"
+            "escape peaks: input_count_rate all of them, roi_count_rate those within one FWHM\n"
+            "of the strongest line of the chosen edge; output_count_rate and\n"
+            "dead_time_fraction follow from the dead time. The distance (or the share of I0,\n"
+            "i0_share_for_dead_time_limit) brings the dead time to its limit. filter_suggestion\n"
+            "is an object (element, thickness_um and the transmissions of the line, the elastic\n"
+            "and the Compton peak; CSV: filter_suggestion_element...). edge_jump_rate and\n"
+            "roi_background_rate are counted rates in the window at the edge +- 50 eV, and\n"
+            "seconds_per_point the counting time for a noise of 1e-3 of the jump.\n"
             "fxafs_case is thin, thick_dilute, damped or empty. With --lines, JSON adds \"lines\":\n"
             "objects with table (1 or 2), element, line, energy_kev and intensity (photons/s at\n"
-            "the detector); CSV adds a second table with these columns after source.\n"
+            "the detector); CSV adds a second table with these columns after source. With\n"
+            "--pileup the sum peaks are there too, element \"Pile-up\", line naming the pair.\n"
             "\n"
             "Exit status:\n"
             "  0                     every sample computed; nothing on standard error\n"
@@ -774,6 +875,9 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
         } else if (a == QLatin1String("--secondary") || a == QLatin1String("--no-secondary")) {
             typed.push_back({QStringLiteral("secondary_fluorescence"),
                              a == QLatin1String("--secondary") ? QStringLiteral("true") : QStringLiteral("false"), a, {}});
+        } else if (a == QLatin1String("--pileup") || a == QLatin1String("--no-pileup")) {
+            typed.push_back({QStringLiteral("pileup"),
+                             a == QLatin1String("--pileup") ? QStringLiteral("true") : QStringLiteral("false"), a, {}});
         } else if (a == QLatin1String("--peak") || a == QLatin1String("--integrated")) {
             typed.push_back({QStringLiteral("intensity"), a.mid(2), a, {}});
         } else if (a.startsWith(QLatin1String("--"))) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "absorption/sample.h"
+#include "fluorescence/countrate.h"
 #include "fluorescence/detectionpath.h"
 #include "fluorescence/fluolines.h"
 #include "fluorescence/fxafscheck.h"
@@ -80,6 +81,11 @@ struct Results {
     Table2Lines lines2;
 
     FxafsCheck fxafs;
+
+    // What the detector counts: rates, dead time, pile-up, the filter
+    // advice and the counting time per point (fluorescence/countrate.h).
+    // Not valid without a sample whose fluorescence can be worked out.
+    CountRates counts;
 
     // Whether the plot has something to draw: a valid target over a usable range.
     bool drawable() const { return targetValid && scanUsable; }

@@ -556,8 +556,16 @@ void SampleDocument::computeFluorescence()
     r.table1 = in.table1 || bothTables;
     r.table2 = in.table2 || bothTables;
     const bool amounts = std::isfinite(calc.sample.tgtPerArea) && std::isfinite(calc.sample.bndPerTgt);
-    if (r.drawable() && amounts && (r.table1 || r.table2)) {
-        fluo.tables(r.fluo, r.energies, r.table1, r.table2, r.spectrum1, r.lines1, r.spectrum2, r.lines2);
+    const CountRateFields counting = countRateFields(in);
+    r.counts = CountRates();
+    if (r.drawable() && amounts) {
+        fluo.tables(r.fluo, r.energies, r.table1, r.table2, r.spectrum1, r.lines1, r.spectrum2, r.lines2, counting);
+        // The window sits on the chosen element's line of the chosen edge.
+        const int term = termIndex(calc.target, in.element);
+        const ElementRecord *element =
+            calc.target.terms.empty() ? nullptr : calc.target.terms[size_t(term < 0 ? 0 : term)].element;
+        fluo.countRates(r.fluo, counting, in.detectorRadiusCm, in.distanceCm, element, std::max(edgeIndex(in.edge), 0),
+                        r.counts);
     }
     if (!(r.drawable() && amounts && r.table1)) {
         r.spectrum1.fill(0);

@@ -104,17 +104,22 @@ double integratedFactor(double channelWidth, double fwhm)
     return channelWidth * g;
 }
 
+void setExcitation(FluoSetup &s, double e0)
+{
+    s.excitationEnergy = e0;
+    s.muTAtExcitation = sampleMuT(s.sample, e0);
+    s.filmMuTAtExcitation = s.sample.tgtPerArea * absorptionOf(s.sample.target, e0);
+}
+
 FluoSetup makeFluoSetup(const FluoFields &f, const FluoSample &sample, const DetectionPath &path,
                         const DetectorElements &d)
 {
     FluoSetup s;
     s.sample = sample;
     s.path = path;
-    s.excitationEnergy = f.excitationEnergy;
     s.i0Flux = f.i0Flux;
     s.geometry = fluoGeometry(f.incidenceDeg, f.exitDeg);
-    s.muTAtExcitation = sampleMuT(sample, f.excitationEnergy);
-    s.filmMuTAtExcitation = sample.tgtPerArea * absorptionOf(sample.target, f.excitationEnergy);
+    setExcitation(s, f.excitationEnergy);
     const bool ge = f.detector.material == DetectorMaterial::Ge;
     s.detector = makeDetector(f.detector, f.detResolution, d.beryllium, d.berylliumDensity,
                               ge ? d.germanium : d.silicon, ge ? d.germaniumDensity : d.siliconDensity);

@@ -140,6 +140,8 @@ struct DetectorElements {
     double siliconDensity = 0;
     double germaniumDensity = 0;
 };
+// Moves a setup to another excitation energy, with what depends on it.
+void setExcitation(FluoSetup &setup, double e0);
 FluoSetup makeFluoSetup(const FluoFields &fields, const FluoSample &sample, const DetectionPath &path,
                         const DetectorElements &detector = DetectorElements());
 

@@ -2,6 +2,7 @@
 
 #include "absorption/samplecalculator.h"
 #include "absorption/samplefile.h"
+#include "fluorescence/scatter.h"
 #include "refdata/scattering.h"
 #include "refdata/xraydatabase.h"
 #include "refdata/yieldcurve.h"
@@ -68,13 +69,57 @@ FluoSetup FluoCalculator::setup(const FluoFields &fields, const SampleCalculator
 }
 
 void FluoCalculator::tables(const FluoSetup &setup, const EnergyGrid &grid, bool table1, bool table2,
-                            Spectrum &spectrum1, Table1Lines &lines1, Spectrum &spectrum2, Table2Lines &lines2)
+                            Spectrum &spectrum1, Table1Lines &lines1, Spectrum &spectrum2, Table2Lines &lines2,
+                            const CountRateFields &counting)
 {
-    intensities.update(setup, lineNames, kYield, lYield, table1, table2);
+    intensities.update(setup, lineNames, kYield, lYield, table1, true);
     if (table1)
         fillTable1(intensities.lines(), setup, grid, spectrum1, lines1);
-    if (table2)
-        fillTable2(intensities.lines(), setup, grid, spectrum2, lines2);
+    if (!table2)
+        return;
+    if (counting.pileup)
+        pileUpPeaks(intensities.lines(), counting.deadTimeUs * 1e-6, pileup);
+    fillTable2(intensities.lines(), setup, grid, spectrum2, lines2, counting.pileup ? &pileup : nullptr);
+}
+
+void FluoCalculator::countRates(const FluoSetup &setup, const CountRateFields &counting, double detectorRadius,
+                                double distance, const ElementRecord *element, int shell, CountRates &out)
+{
+    out = CountRates();
+    const LineIntensities &lines = intensities.lines();
+    out.valid = true;
+    out.inputRate = totalRate(lines);
+    applyDeadTime(out, counting, detectorRadius, distance);
+    const double tau = counting.deadTimeUs * 1e-6;
+    if (counting.pileup)
+        out.pileupRate = tau * out.inputRate * out.inputRate;
+    if (!element)
+        return;
+    out.roiLine = strongestLine(*element, shell);
+    const RoiLine &line = out.roiLine;
+    if (!line.valid)
+        return;
+    const double width = setup.detector.fwhm(line.energy);
+    out.roiLo = line.energy - width;
+    out.roiHi = line.energy + width;
+    out.roiRate = windowRate(lines, out.roiLo, out.roiHi);
+    const double e0 = setup.excitationEnergy;
+    out.filter = suggestFilter(*db, line.z, shell, line.energy, e0, comptonEnergy(e0, setup.scatter.angle),
+                               counting.filterContrast, [](int z) { return scatteringTable().density(z); });
+    if (!(line.edge > kJumpOffsetKeV))
+        return;
+    double roi[2] = {0, 0};
+    double icrAbove = 0;
+    for (int above = 0; above < 2; ++above) {
+        FluoSetup s = setup;
+        setExcitation(s, line.edge + (above ? kJumpOffsetKeV : -kJumpOffsetKeV));
+        LineIntensityCache &cache = above ? aboveEdge : belowEdge;
+        cache.update(s, lineNames, kYield, lYield, false, true);
+        roi[above] = windowRate(cache.lines(), out.roiLo, out.roiHi);
+        if (above)
+            icrAbove = totalRate(cache.lines());
+    }
+    applyEdgeJump(out, counting, roi[0], roi[1], icrAbove);
 }
 
 FluoFields fluoFields(const SampleInputs &in)
@@ -105,6 +150,26 @@ FluoFields fluoFields(const SampleInputs &in)
     f.detector.fwhmAuto = in.fwhmAuto;
     f.detector.noiseFwhmKeV = in.noiseFwhmKeV;
     return f;
+}
+
+CountRateFields countRateFields(const SampleInputs &in)
+{
+    CountRateFields f;
+    f.deadTimeUs = in.deadTimeUs;
+    deadTimeModelFromName(in.deadTimeModel, f.model);
+    f.deadTimeLimitPercent = in.deadTimeLimitPercent;
+    f.pileup = in.pileup;
+    f.filterContrast = in.filterContrast;
+    return f;
+}
+
+void setCountRateFields(SampleInputs &in, const CountRateFields &f)
+{
+    in.deadTimeUs = f.deadTimeUs;
+    in.deadTimeModel = deadTimeModelName(f.model);
+    in.deadTimeLimitPercent = f.deadTimeLimitPercent;
+    in.pileup = f.pileup;
+    in.filterContrast = f.filterContrast;
 }
 
 void setFluoFields(SampleInputs &in, const FluoFields &f)

@@ -396,7 +396,7 @@ void fillTable1(const LineIntensities &all, const FluoSetup &setup, const Energy
 }
 
 void fillTable2(const LineIntensities &all, const FluoSetup &setup, const EnergyGrid &grid, Spectrum &spectrum,
-                Table2Lines &out)
+                Table2Lines &out, const std::vector<FluoLine> *pileup)
 {
     spectrum.fill(0);
     out.lines.clear();
@@ -434,10 +434,20 @@ void fillTable2(const LineIntensities &all, const FluoSetup &setup, const Energy
         addLinePeak(setup, grid, l, true, spectrum,
                     l.kind == PeakKind::Scatter ? &out.scatterSpectrum : &out.escapeSpectrum);
     }
+    out.pileupSpectrum.fill(0);
+    out.pileup = pileup != nullptr;
+    if (pileup)
+        for (const FluoLine &l : *pileup) {
+            out.lines.push_back(l);
+            addLinePeak(setup, grid, l, true, spectrum, &out.pileupSpectrum);
+        }
     out.elementSpectra.resize(out.elementZ.size()); // keeps the storage for the next paint
     out.spectrumMax = finishSpectrum(setup, grid, kTable2LabelShare, out.lines, spectrum,
                                      out.elementSpectra.data(), int(out.elementSpectra.size()),
-                                     {&out.scatterSpectrum, &out.escapeSpectrum});
+                                     {&out.scatterSpectrum, &out.escapeSpectrum, &out.pileupSpectrum});
+    for (FluoLine &l : out.lines)
+        if (l.kind == PeakKind::PileUp)
+            l.labelled = false;
 }
 
 void computeTable1(const FluoSetup &setup, const QStringList &lineNames, const YieldCurve &kYield,

@@ -31,8 +31,8 @@ constexpr double kTable1LabelShare = 0.2;
 constexpr double kTable2LabelShare = 0.001;
 
 // What a listed peak is: a line of an element, a scatter peak of the whole
-// sample, or the escape peak of either.
-enum class PeakKind : unsigned char { Line, Scatter, Escape };
+// sample, the escape peak of either, or the sum peak of two piled-up photons.
+enum class PeakKind : unsigned char { Line, Scatter, Escape, PileUp };
 
 // One listed line, in collection order: target terms, then binder terms.
 struct FluoLine {
@@ -63,6 +63,8 @@ struct Table2Lines {
     std::vector<Spectrum> elementSpectra;
     Spectrum scatterSpectrum{}; // elastic and Compton peaks
     Spectrum escapeSpectrum{};  // escape peaks of lines and scatter
+    Spectrum pileupSpectrum{};  // sum peaks, when pile-up is on
+    bool pileup = false;        // sum peaks are listed and in the total
     double maxIntensity = 0; // M: over all listed lines, 0 if none
     double spectrumMax = 0;  // Fmax of the total spectrum
 };
@@ -105,8 +107,10 @@ private:
 // `out` has held as many lines and elements.
 void fillTable1(const LineIntensities &lines, const FluoSetup &setup, const EnergyGrid &grid, Spectrum &spectrum,
                 Table1Lines &out);
+// Table 2 adds the given sum peaks (pileUpPeaks) to its total and lists
+// them, unlabelled: their curve shows them.
 void fillTable2(const LineIntensities &lines, const FluoSetup &setup, const EnergyGrid &grid, Spectrum &spectrum,
-                Table2Lines &out);
+                Table2Lines &out, const std::vector<FluoLine> *pileup = nullptr);
 
 // Collects the principal lines of every term inside the plotted range, adds
 // their peaks to `spectrum` (cleared first), sets label flags, scales to
