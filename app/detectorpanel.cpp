@@ -88,20 +88,25 @@ DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard 
         guard.watch(f, [this, f] { typed(f); });
     if (plot)
         connect(this, &DetectorPanel::changed, plot, QOverload<>::of(&QWidget::update));
+    // The row below the fluorescence conditions, across the panel.
+    placeBelow(after, group);
+}
+
+void placeBelow(QGroupBox *after, QGroupBox *box)
+{
+    QWidget *holder = after->parentWidget();
     // Folded away with the other fluorescence boxes.
     if (auto *fluorescence = qobject_cast<QGroupBox *>(holder))
-        connect(fluorescence, &QGroupBox::toggled, group, &QWidget::setVisible);
-
-    // The row below the fluorescence conditions, across the panel.
+        QObject::connect(fluorescence, &QGroupBox::toggled, box, &QWidget::setVisible);
     QLayout *layout = holder ? holder->layout() : nullptr;
     if (auto *g = qobject_cast<QGridLayout *>(layout)) {
         int row = 0, column = 0, rows = 1, columns = 1;
         g->getItemPosition(g->indexOf(after), &row, &column, &rows, &columns);
-        g->addWidget(group, row + rows, 0, 1, g->columnCount());
-    } else if (auto *box = qobject_cast<QBoxLayout *>(layout)) {
-        box->insertWidget(box->indexOf(after) + 1, group);
+        g->addWidget(box, row + rows, 0, 1, g->columnCount());
+    } else if (auto *column = qobject_cast<QBoxLayout *>(layout)) {
+        column->insertWidget(column->indexOf(after) + 1, box);
     } else if (layout) {
-        layout->addWidget(group);
+        layout->addWidget(box);
     }
 }
 

@@ -66,5 +66,9 @@ private:
 // The panel a window made, found by its box's name; null when there is none.
 DetectorPanel *detectorPanel(const QWidget *window);
 
+// Adds `box` to the layout holding `after`, right below it (across a grid),
+// shown and hidden with the fluorescence box holding both.
+void placeBelow(QGroupBox *after, QGroupBox *box);
+
 // A field's text asks for the automatic value (resolution, scattering angle).
 bool isAutoText(const QString &text);

@@ -96,14 +96,9 @@ void FormBinding::watchFluorescence()
 {
     for (const auto &[field, key] : fluorescenceFieldKeys(ui))
         guard.watch(field, [this, field = field, key = key] {
-            double v = 0;
-            if (!numberinput::take(field, v, status))
-                return;
-            QString error;
-            if (!model.setNumber(QLatin1String(key), v, &error)) {
-                numberinput::markRefused(field);
-                status->showMessage(error);
-            }
+            numberinput::takeInto(field, status, [this, key = key](double v, QString *error) {
+                return model.setNumber(QLatin1String(key), v, error);
+            });
         });
     guard.watch(ui.Filter1Composition, [this] { model.set(QStringLiteral("filter1"), ui.Filter1Composition->text()); });
     guard.watch(ui.Filter2Composition, [this] { model.set(QStringLiteral("filter2"), ui.Filter2Composition->text()); });

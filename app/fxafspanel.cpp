@@ -15,9 +15,6 @@
 #include <cmath>
 
 namespace {
-// A sample that damps the oscillations: the fields turn from cream to rose.
-const QString warningStyle = QStringLiteral("background-color: rgb(255, 205, 195);");
-
 // The window's texts share one translation context.
 QString text(const char *source)
 {

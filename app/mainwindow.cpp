@@ -2,6 +2,7 @@
 
 #include "absorption/samplefile.h"
 #include "app/aboutbox.h"
+#include "app/countratepanel.h"
 #include "app/detectorpanel.h"
 #include "app/formbinding.h"
 #include "app/fxafspanel.h"
@@ -52,6 +53,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     QCheckBox *secondary = addSecondaryFluorescenceBox(ui);
     // Only typing followed by leaving the field, or Enter, runs an action.
     form = new FormBinding(ui, *model, guard, statusBar(), *densTable, detector, fxafsPanel, secondary, this);
+    new CountRatePanel(detector->box(), *model, guard, statusBar(),
+                       {ui.Filter1Composition, ui.Filter1Thickness, ui.Filter1Density});
     plot = new PlotController(ui, *model, detector, this);
     WheelGuard::guard(ui.formScroll);
     connect(ui.GView1, &GView::draw, this, &MainWindow::draw);

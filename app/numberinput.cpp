@@ -143,4 +143,17 @@ bool take(QLineEdit *field, double &value, QStatusBar *status)
     return true;
 }
 
+bool takeInto(QLineEdit *field, QStatusBar *status, const std::function<bool(double, QString *)> &set)
+{
+    double v = 0;
+    if (!take(field, v, status))
+        return false;
+    QString error;
+    if (set(v, &error))
+        return true;
+    markRefused(field);
+    status->showMessage(error);
+    return false;
+}
+
 } // namespace numberinput

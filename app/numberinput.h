@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -42,6 +43,10 @@ std::optional<double> read(const QLineEdit *field);
 // says "Not a number: <text>" on `status` (or which values the field takes);
 // `value` is then left alone.
 bool take(QLineEdit *field, double &value, QStatusBar *status);
+
+// take(), then `set` with the number: a number `set` refuses (false, and
+// why) marks the field refused and says why on `status`.
+bool takeInto(QLineEdit *field, QStatusBar *status, const std::function<bool(double, QString *)> &set);
 
 // A field whose text the sample does not use: the error style stays until a
 // text is accepted, or Escape (restoreAccepted) brings back the last one.

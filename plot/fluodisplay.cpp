@@ -249,6 +249,10 @@ void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pen
         p->setPen(pens.escape);
         drawSpectrumCurve(p, map, grid, t2.escapeSpectrum, segments, true);
     }
+    if (curves && shown.pileup && t2.pileup) {
+        p->setPen(pens.pileup);
+        drawSpectrumCurve(p, map, grid, t2.pileupSpectrum, segments, true);
+    }
     p->setPen(pens.spectrum);
     if (view.readouts)
         drawReadout(p, view, f, spectrum, grid, readout, true);
@@ -264,7 +268,8 @@ void drawFluorescence(QPainter *p, ChCoord &map, FluoView view, const FluoScene 
     view.scaleMax = view.bothTables ? std::max(one->spectrumMax, two->spectrumMax) : 0;
     const QPen table1Pen(QColor(0, 0, 250), 2);
     const Table2Pens pens{QPen(QColor(0, 190, 250), 1), QPen(QColor(0, 190, 250), 2), QPen(QColor(190, 250, 0), 2),
-                          QPen(QColor(128, 128, 128), 2), QPen(QColor(190, 250, 0), 1, Qt::DashLine)};
+                          QPen(QColor(128, 128, 128), 2), QPen(QColor(190, 250, 0), 1, Qt::DashLine),
+                          QPen(QColor(220, 0, 220), 1, Qt::DashDotLine)};
     if (view.texts && scene.scaleTitle) {
         const double top = view.bothTables ? view.scaleMax : two ? two->spectrumMax : one->spectrumMax;
         drawRightAxis(p, *view.texts, view.layout, 1.1 * top, two ? pens.lines : table1Pen, *scene.scaleTitle);

@@ -2,6 +2,7 @@
 
 #include "fluorescence/fluolines.h"
 
+#include <QCoreApplication>
 #include <QLineF>
 #include <QPen>
 #include <QString>
@@ -39,13 +40,18 @@ struct Table2Pens {
     QPen elements; // per-element spectra
     QPen scatter;  // elastic and Compton peaks
     QPen escape;   // escape peaks
+    QPen pileup;   // sum peaks of piled-up photons
 };
+
+// The name of the sum peaks' curve, as a legend shows it (translated).
+constexpr const char *kPileUpCurveName = QT_TRANSLATE_NOOP("MainWindow", "Pile-up");
 
 // Which of Table 2's own curves are shown besides the total.
 struct Table2Shown {
     const std::vector<bool> *elements = nullptr; // the check boxes, in the order of elementZ
     bool scatter = true;
     bool escape = true;
+    bool pileup = true; // drawn when Table 2 holds sum peaks
 };
 
 // Sticks and labels of the flagged lines, the spectrum on its own vertical

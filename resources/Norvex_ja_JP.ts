@@ -763,5 +763,121 @@ Do you want to save them?</source>
         <source>Built with Qt %1, running on Qt %2.</source>
         <translation>Qt %1 でビルド、Qt %2 で実行中。</translation>
     </message>
+    <message>
+        <source>Count rate</source>
+        <translation>計数率</translation>
+    </message>
+    <message>
+        <source>Dead time [us]</source>
+        <translation>不感時間 [us]</translation>
+    </message>
+    <message>
+        <source>Paralysable</source>
+        <translation>麻痺型</translation>
+    </message>
+    <message>
+        <source>Non-paralysable</source>
+        <translation>非麻痺型</translation>
+    </message>
+    <message>
+        <source>Paralysable: OCR = ICR exp(-ICR tau), as a digital pulse processor; non-paralysable: OCR = ICR / (1 + ICR tau)</source>
+        <translation>麻痺型: OCR = ICR exp(-ICR tau)（デジタルパルス処理装置）、非麻痺型: OCR = ICR / (1 + ICR tau)</translation>
+    </message>
+    <message>
+        <source>Dead-time limit [%]</source>
+        <translation>不感時間の上限 [%]</translation>
+    </message>
+    <message>
+        <source>Pile-up</source>
+        <translation>パイルアップ</translation>
+    </message>
+    <message>
+        <source>Sum peaks of two photons within the dead time, in Table 2</source>
+        <translation>不感時間内に入った 2 個の光子のサムピーク（Table 2）</translation>
+    </message>
+    <message>
+        <source>ICR [1/s]</source>
+        <translation>ICR [1/s]</translation>
+    </message>
+    <message>
+        <source>ROI rate [1/s]</source>
+        <translation>ROI 計数率 [1/s]</translation>
+    </message>
+    <message>
+        <source>OCR [1/s]</source>
+        <translation>OCR [1/s]</translation>
+    </message>
+    <message>
+        <source>Dead time [%]</source>
+        <translation>不感時間 [%]</translation>
+    </message>
+    <message>
+        <source>Filter contrast</source>
+        <translation>フィルターのコントラスト</translation>
+    </message>
+    <message>
+        <source>[mu(E0) - mu(line)] rho t of the advised filter, 1 to 6</source>
+        <translation>推奨フィルターの [mu(E0) - mu(line)] rho t（1 から 6）</translation>
+    </message>
+    <message>
+        <source>Use as filter 1</source>
+        <translation>フィルター 1 に使う</translation>
+    </message>
+    <message>
+        <source>Edge jump [1/s]</source>
+        <translation>エッジジャンプ [1/s]</translation>
+    </message>
+    <message>
+        <source>Background [1/s]</source>
+        <translation>バックグラウンド [1/s]</translation>
+    </message>
+    <message>
+        <source>Seconds per point</source>
+        <translation>1 点あたりの秒数</translation>
+    </message>
+    <message>
+        <source>Counting time per energy point for a noise of 1e-3 of the edge jump</source>
+        <translation>エッジジャンプの 1e-3 の雑音に必要な、エネルギー 1 点あたりの計数時間</translation>
+    </message>
+    <message>
+        <source>%1 %2 +- one FWHM: %3 to %4 keV</source>
+        <translation>%1 %2 ± 1 FWHM: %3 から %4 keV</translation>
+    </message>
+    <message>
+        <source>Past the detector&apos;s maximum: more beam gives fewer counts</source>
+        <translation>検出器の最大計数率を超えています: ビームを強くすると計数が減ります</translation>
+    </message>
+    <message>
+        <source>%1 % dead time at a distance of %2 cm, or at %3 of I0</source>
+        <translation>距離 %2 cm、または I0 の %3 倍で不感時間 %1 %</translation>
+    </message>
+    <message>
+        <source>%1 % dead time at %2 of I0</source>
+        <translation>I0 の %2 倍で不感時間 %1 %</translation>
+    </message>
+    <message>
+        <source>%1 (%2 edge) %3 um: line %4, elastic %5, Compton %6</source>
+        <translation>%1（%2 吸収端）%3 um: 蛍光線 %4、弾性散乱 %5、コンプトン %6</translation>
+    </message>
+    <message>
+        <source>No filter edge between the line and E0</source>
+        <translation>蛍光線と E0 の間に吸収端を持つフィルターがありません</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>到達不可</translation>
+    </message>
+    <message>
+        <source>Filter 1: %1, %2 mm</source>
+        <translation>フィルター 1: %1, %2 mm</translation>
+    </message>
+    <message>
+        <source>Must be from 1 to 6: %1</source>
+        <translation>1 から 6 の間にしてください: %1</translation>
+    </message>
+    <message>
+        <source>%1: &quot;paralysable&quot; or &quot;non-paralysable&quot;, not &quot;%2&quot;</source>
+        <translation>%1: &quot;paralysable&quot; または &quot;non-paralysable&quot; です（&quot;%2&quot; ではありません）</translation>
+    </message>
 </context>
 </TS>

@@ -13,6 +13,7 @@
 #include "refdata/scattering.h"
 
 #include "fluotest.h"
+#include "windowdrive.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -372,24 +373,6 @@ void TestDetectorSpectrum::labels()
     QCOMPARE(got, texts);
 }
 
-namespace {
-int pixelsOf(const QImage &image, QRgb colour)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == colour;
-    return n;
-}
-
-void enter(MainWindow &w, const char *name, const QString &text)
-{
-    auto *f = w.findChild<QLineEdit *>(name);
-    f->setText(text);
-    QTest::keyClick(f, Qt::Key_Return);
-}
-} // namespace
-
 void TestDetectorSpectrum::windowDrawsAndSwitchesScatter()
 {
     MainWindow w;
@@ -399,12 +382,7 @@ void TestDetectorSpectrum::windowDrawsAndSwitchesScatter()
     enter(w, "ExtEnergy", QStringLiteral("9"));
     enter(w, "StartE0", QStringLiteral("6"));
     enter(w, "EndE0", QStringLiteral("10"));
-    auto render = [&w] {
-        QImage image(1200, 800, QImage::Format_RGB32);
-        QPainter p(&image);
-        w.paintPicture(&p, image.size());
-        return image;
-    };
+    auto render = [&w] { return renderPlot(w); };
     const QRgb grey = qRgb(128, 128, 128);
     QVERIFY(pixelsOf(render(), grey) > 20);
     auto *scatter = w.findChild<QCheckBox *>("ShowScatter");

@@ -83,6 +83,10 @@ private slots:
     void secondaryFluorescenceSwitch();
     void geometryReported_data();
     void geometryReported();
+    void countRateSettingsKept();
+    void countRatesListed_data();
+    void countRatesListed();
+    void countRatesInCsvAndTable();
 
 private:
     struct Run {
@@ -1103,6 +1107,125 @@ void TestSampleFile::fxafsAsTheWindowShows()
         const double shown = m.captured(1).toDouble();
         QVERIFY2(shown <= mg && shown > mg * 0.99, qPrintable(tip));
     }
+}
+
+void TestSampleFile::countRateSettingsKept()
+{
+    // Written and read back; a file from before them opens with the defaults.
+    SampleInputs in;
+    in.deadTimeUs = 0.25;
+    in.deadTimeModel = QStringLiteral("non-paralysable");
+    in.deadTimeLimitPercent = 35;
+    in.pileup = true;
+    in.filterContrast = 5.5;
+    SampleInputs back;
+    QString error;
+    QVERIFY2(parseSample(sampleToJson(in), back, error), qPrintable(error));
+    QCOMPARE(back.deadTimeUs, 0.25);
+    QCOMPARE(back.deadTimeModel, QStringLiteral("non-paralysable"));
+    QCOMPARE(back.deadTimeLimitPercent, 35.0);
+    QCOMPARE(back.pileup, true);
+    QCOMPARE(back.filterContrast, 5.5);
+    SampleInputs old;
+    QVERIFY(parseSample("{\"format\": 1, \"target\": \"CuO\"}", old, error));
+    const SampleInputs defaults;
+    QCOMPARE(old.deadTimeUs, 1.0);
+    QCOMPARE(old.deadTimeModel, QStringLiteral("paralysable"));
+    QCOMPARE(old.deadTimeLimitPercent, 10.0);
+    QCOMPARE(old.pileup, false);
+    QCOMPARE(old.filterContrast, 3.0);
+    QCOMPARE(sampleToJson(old), [&] { SampleInputs d; d.target = QStringLiteral("CuO"); return sampleToJson(d); }());
+    // Words and numbers the keys do not take.
+    for (const QByteArray &bad : {QByteArray("{\"deadtime_model\": \"slow\"}"), QByteArray("{\"filter_contrast\": 7}"),
+                                  QByteArray("{\"dead_time_limit_percent\": 0}"), QByteArray("{\"dead_time_us\": -1}"),
+                                  QByteArray("{\"pileup\": 1}")}) {
+        SampleInputs kept;
+        QVERIFY2(!parseSample(bad, kept, error), bad.constData());
+        QCOMPARE(sampleToJson(kept), sampleToJson(defaults));
+    }
+    QVERIFY2(error.startsWith(QLatin1String("pileup")), qPrintable(error));
+}
+
+void TestSampleFile::countRatesListed_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<double>("tauUs");
+    QTest::addColumn<bool>("pileup");
+    QTest::newRow("defaults") << QStringList() << "paralysable" << 1.0 << false;
+    QTest::newRow("non-paralysable 3 us, pile-up")
+        << QStringList{"--deadtime-model", "non-paralysable", "--dead-time-us", "3", "--pileup"} << "non-paralysable"
+        << 3.0 << true;
+    QTest::newRow("pile-up off, limit 20 %") << QStringList{"--no-pileup", "--dead-time-limit", "20 %"}
+                                       << "paralysable" << 1.0 << false;
+}
+
+void TestSampleFile::countRatesListed()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, model);
+    QFETCH(double, tauUs);
+    QFETCH(bool, pileup);
+    // Fe K at 7.162 keV: Mn, 13.45 um for a contrast of 3 (xraylib).
+    const Run run = calc(QStringList{"--json", "--lines", "--target", "Fe2O3", "--target-mg", "10", "--binder-mg",
+                                     "100", "--edge", "Fe:K", "--excitation", "7.162", "--i0", "1e11"}
+                         + options);
+    QCOMPARE(run.status, 0);
+    const QJsonObject o = QJsonDocument::fromJson(run.out).array()[0].toObject();
+    QCOMPARE(o.value("deadtime_model").toString(), model);
+    const double icr = o.value("input_count_rate").toDouble();
+    QVERIFY(icr > 0);
+    const double x = icr * tauUs * 1e-6;
+    const double ocr = model == QLatin1String("paralysable") ? icr * std::exp(-x) : icr / (1 + x);
+    QVERIFY(std::fabs(o.value("output_count_rate").toDouble() / ocr - 1) < 1e-12);
+    QVERIFY(std::fabs(o.value("dead_time_fraction").toDouble() - (1 - ocr / icr)) < 1e-12);
+    QVERIFY(o.value("roi_count_rate").toDouble() > 0 && o.value("roi_count_rate").toDouble() < icr);
+    QVERIFY(o.value("distance_for_dead_time_limit_cm").toDouble() > 0);
+    const QJsonObject filter = o.value("filter_suggestion").toObject();
+    QCOMPARE(filter.value("element").toString(), QStringLiteral("Mn"));
+    QVERIFY(std::fabs(filter.value("thickness_um").toDouble() / 13.45 - 1) < 3e-3);
+    QVERIFY(std::fabs(filter.value("line_transmission").toDouble() - 0.541) < 2e-3);
+    QVERIFY(std::fabs(filter.value("elastic_transmission").toDouble() / 0.0269 - 1) < 1e-2);
+    QVERIFY(filter.value("compton_transmission").isDouble());
+    for (const char *key : {"edge_jump_rate", "roi_background_rate", "seconds_per_point"})
+        QVERIFY2(o.value(key).isDouble() && o.value(key).toDouble() > 0, key);
+    double sums = 0;
+    for (const QJsonValue &v : o.value("lines").toArray())
+        if (v.toObject().value("element").toString() == QLatin1String("Pile-up")) {
+            sums += v.toObject().value("intensity").toDouble();
+            QVERIFY(v.toObject().value("line").toString().contains(QLatin1String(" + ")));
+        }
+    QCOMPARE(sums > 0, pileup);
+    if (pileup)
+        QVERIFY(std::fabs(sums / (tauUs * 1e-6 * icr * icr) - 1) < 1e-5);
+    // Without a density nothing is known: null, never a number made up.
+    const Run unknown = calc({"--json", "--target", "CuO"});
+    const QJsonObject u = QJsonDocument::fromJson(unknown.out).array()[0].toObject();
+    for (const char *key : {"input_count_rate", "output_count_rate", "filter_suggestion", "seconds_per_point"})
+        QVERIFY2(u.contains(QLatin1String(key)) && u.value(key).isNull(), key);
+}
+
+void TestSampleFile::countRatesInCsvAndTable()
+{
+    const QStringList sample{"--target", "Fe2O3", "--target-mg", "10", "--binder-mg", "100", "--excitation", "7.162"};
+    const Run csv = calc(QStringList{"--csv"} + sample);
+    QCOMPARE(csv.status, 0);
+    const QList<QByteArray> rows = csv.out.split('\n');
+    const QList<QByteArray> header = rows[0].split(',');
+    const QList<QByteArray> values = rows[1].split(',');
+    QCOMPARE(header.size(), values.size());
+    QCOMPARE(values[header.indexOf("filter_suggestion_element")], QByteArray("Mn"));
+    QVERIFY(values[header.indexOf("filter_suggestion_thickness_um")].toDouble() > 13);
+    // A switch is written as a word, not left empty.
+    QCOMPARE(values[header.indexOf("scatter_angle_auto")], QByteArray("true"));
+    QCOMPARE(values[header.indexOf("dead_time_past_maximum")], QByteArray("false"));
+    const Run table = calc(sample);
+    QVERIFY2(table.out.contains("Filter                   Mn 13.4"), table.out.constData());
+    // The options are in the help.
+    const QByteArray help = calc({"--help"}).out;
+    for (const char *option : {"--dead-time-us", "--deadtime-model", "--pileup", "--no-pileup", "--filter-contrast",
+                               "--dead-time-limit"})
+        QVERIFY2(help.contains(option), option);
 }
 
 QTEST_MAIN(TestSampleFile)

@@ -1,0 +1,235 @@
+#include "app/countratepanel.h"
+
+#include "absorption/numberformat.h"
+#include "absorption/samplefile.h"
+#include "app/detectorpanel.h"
+#include "app/fieldguard.h"
+#include "app/numberinput.h"
+#include "app/styles.h"
+#include "document/samplemodel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <cmath>
+
+namespace {
+QString text(const char *source)
+{
+    return QCoreApplication::translate("MainWindow", source);
+}
+
+const QString kBoxName = QStringLiteral("CountRateBox");
+
+// A rate, a time or a share as a result field shows it; "-" when unknown.
+QString shownNumber(double v)
+{
+    return std::isfinite(v) ? formatResult(v) : QStringLiteral("-");
+}
+
+// Three digits of a filter thickness in mm: what the filter field takes.
+double roundedMm(double um)
+{
+    const double mm = um / 1000;
+    return QString::number(mm, 'g', 3).toDouble();
+}
+} // namespace
+
+CountRatePanel::CountRatePanel(QGroupBox *after, SampleModel &m, FieldGuard &guard, QStatusBar *statusBar,
+                               const Filter1Fields &filterFields)
+    : QObject(after), model(m), status(statusBar), filter1(filterFields)
+{
+    QWidget *holder = after->parentWidget();
+    group = new QGroupBox(text("Count rate"), holder);
+    group->setObjectName(kBoxName);
+    setParent(group); // found through the box
+    auto *grid = new QGridLayout(group);
+    grid->setContentsMargins(4, 4, 4, 4);
+
+    deadTime = addField(grid, 0, 0, "SetDeadTime", QT_TRANSLATE_NOOP("MainWindow", "Dead time [us]"));
+    deadTimeModel = new QComboBox(group);
+    deadTimeModel->setObjectName(QStringLiteral("DeadTimeModel"));
+    // Item data: the words of files and norvex-calc.
+    deadTimeModel->addItem(text("Paralysable"), deadTimeModelName(DeadTimeModel::Paralysable));
+    deadTimeModel->addItem(text("Non-paralysable"), deadTimeModelName(DeadTimeModel::NonParalysable));
+    deadTimeModel->setToolTip(text("Paralysable: OCR = ICR exp(-ICR tau), as a digital pulse processor; "
+                                   "non-paralysable: OCR = ICR / (1 + ICR tau)"));
+    grid->addWidget(deadTimeModel, 0, 2, 1, 2);
+    limit = addField(grid, 0, 4, "SetDeadTimeLimit", QT_TRANSLATE_NOOP("MainWindow", "Dead-time limit [%]"));
+    pileup = new QCheckBox(text("Pile-up"), group);
+    pileup->setObjectName(QStringLiteral("ShowPileUp"));
+    pileup->setToolTip(text("Sum peaks of two photons within the dead time, in Table 2"));
+    grid->addWidget(pileup, 0, 6, 1, 2);
+
+    inputRate = addResult(grid, 1, 0, "InputCountRate", QT_TRANSLATE_NOOP("MainWindow", "ICR [1/s]"));
+    roiRate = addResult(grid, 1, 2, "RoiCountRate", QT_TRANSLATE_NOOP("MainWindow", "ROI rate [1/s]"));
+    outputRate = addResult(grid, 1, 4, "OutputCountRate", QT_TRANSLATE_NOOP("MainWindow", "OCR [1/s]"));
+    fraction = addResult(grid, 1, 6, "DeadTimeFraction", QT_TRANSLATE_NOOP("MainWindow", "Dead time [%]"));
+    advice = new QLabel(group);
+    advice->setObjectName(QStringLiteral("DeadTimeAdvice"));
+    advice->setWordWrap(true);
+    grid->addWidget(advice, 2, 0, 1, 8);
+
+    contrast = addField(grid, 3, 0, "SetFilterContrast", QT_TRANSLATE_NOOP("MainWindow", "Filter contrast"));
+    contrast->setToolTip(text("[mu(E0) - mu(line)] rho t of the advised filter, 1 to 6"));
+    filter = new QLabel(group);
+    filter->setObjectName(QStringLiteral("FilterSuggestion"));
+    filter->setWordWrap(true);
+    grid->addWidget(filter, 3, 2, 1, 4);
+    useAsFilter1 = new QPushButton(text("Use as filter 1"), group);
+    useAsFilter1->setObjectName(QStringLiteral("UseFilter1"));
+    grid->addWidget(useAsFilter1, 3, 6, 1, 2);
+
+    jumpRate = addResult(grid, 4, 0, "EdgeJumpRate", QT_TRANSLATE_NOOP("MainWindow", "Edge jump [1/s]"));
+    background = addResult(grid, 4, 2, "RoiBackground", QT_TRANSLATE_NOOP("MainWindow", "Background [1/s]"));
+    seconds = addResult(grid, 4, 4, "SecondsPerPoint", QT_TRANSLATE_NOOP("MainWindow", "Seconds per point"));
+    seconds->setToolTip(text("Counting time per energy point for a noise of 1e-3 of the edge jump"));
+    grid->setColumnStretch(8, 1);
+
+    const std::pair<QLineEdit *, const char *> keys[] = {
+        {deadTime, "dead_time_us"}, {limit, "dead_time_limit_percent"}, {contrast, "filter_contrast"}};
+    for (const auto &[field, key] : keys) {
+        numberinput::setRange(field, keyRange(QLatin1String(key)));
+        numberinput::setUnits(field, keyUnits(QLatin1String(key)));
+        guard.watch(field, [this, field = field, key = key] { typed(field, key); });
+    }
+    connect(deadTimeModel, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
+        if (!writing)
+            model.set(QStringLiteral("deadtime_model"), deadTimeModel->currentData().toString());
+    });
+    connect(pileup, &QCheckBox::toggled, this, [this](bool on) {
+        if (!writing)
+            model.setFlag(QStringLiteral("pileup"), on);
+    });
+    connect(useAsFilter1, &QPushButton::clicked, this, &CountRatePanel::useFilter);
+    connect(&model, &SampleModel::changed, this, [this] {
+        showSettings();
+        showResults();
+    });
+    placeBelow(after, group);
+    shown.deadTimeUs = -1; // shows whatever the document holds
+    showSettings();
+    showResults();
+}
+
+QLineEdit *CountRatePanel::addField(QGridLayout *grid, int row, int column, const char *name, const char *caption)
+{
+    auto *field = new QLineEdit(group);
+    field->setObjectName(QLatin1String(name));
+    field->setStyleSheet(inputStyle);
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field->setMinimumWidth(40);
+    field->setMaximumWidth(80);
+    grid->addWidget(new QLabel(text(caption), group), row, column);
+    grid->addWidget(field, row, column + 1);
+    return field;
+}
+
+QLineEdit *CountRatePanel::addResult(QGridLayout *grid, int row, int column, const char *name, const char *caption)
+{
+    QLineEdit *field = addField(grid, row, column, name, caption);
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::NoFocus);
+    field->setStyleSheet(resultStyle);
+    return field;
+}
+
+void CountRatePanel::typed(QLineEdit *field, const char *key)
+{
+    if (numberinput::takeInto(field, status, [this, key](double v, QString *error) {
+            return model.setNumber(QLatin1String(key), v, error);
+        }))
+        field->setStyleSheet(inputStyle);
+}
+
+void CountRatePanel::showSettings()
+{
+    const CountRateFields f = countRateFields(model.inputs());
+    if (f.deadTimeUs == shown.deadTimeUs && f.model == shown.model && f.deadTimeLimitPercent == shown.deadTimeLimitPercent
+        && f.pileup == shown.pileup && f.filterContrast == shown.filterContrast)
+        return; // leaves what the user is typing alone
+    shown = f;
+    writing = true;
+    for (auto [field, v] : {std::pair{deadTime, f.deadTimeUs}, {limit, f.deadTimeLimitPercent}, {contrast, f.filterContrast}}) {
+        numberinput::show(field, v, formatTyped(v));
+        field->setStyleSheet(inputStyle);
+    }
+    deadTimeModel->setCurrentIndex(f.model == DeadTimeModel::NonParalysable ? 1 : 0);
+    pileup->setChecked(f.pileup);
+    writing = false;
+}
+
+void CountRatePanel::showResults()
+{
+    const CountRates &c = model.results().counts;
+    inputRate->setText(shownNumber(c.inputRate));
+    roiRate->setText(shownNumber(c.roiRate));
+    roiRate->setToolTip(c.roiLine.valid ? text("%1 %2 +- one FWHM: %3 to %4 keV")
+                                              .arg(c.roiLine.symbol, c.roiLine.name, formatEnergy(c.roiLo),
+                                                   formatEnergy(c.roiHi))
+                                        : QString());
+    outputRate->setText(shownNumber(c.outputRate));
+    fraction->setText(shownNumber(100 * c.deadTimeFraction));
+    fraction->setStyleSheet(c.pastMaximum ? warningStyle : resultStyle);
+    fraction->setToolTip(c.pastMaximum ? text("Past the detector's maximum: more beam gives fewer counts")
+                                       : QString());
+
+    QStringList says;
+    if (c.pastMaximum)
+        says << text("Past the detector's maximum: more beam gives fewer counts");
+    const double wanted = countRateFields(model.inputs()).deadTimeLimitPercent;
+    if (std::isfinite(c.i0ShareForLimit)) {
+        const QString share = formatResult(c.i0ShareForLimit);
+        says << (std::isfinite(c.distanceForLimitCm)
+                     ? text("%1 % dead time at a distance of %2 cm, or at %3 of I0")
+                           .arg(formatResult(wanted), formatResult(c.distanceForLimitCm), share)
+                     : text("%1 % dead time at %2 of I0").arg(formatResult(wanted), share));
+    }
+    advice->setText(says.join(QLatin1Char('\n')));
+    advice->setStyleSheet(c.pastMaximum ? warningStyle : QString());
+
+    const FilterSuggestion &s = c.filter;
+    useAsFilter1->setEnabled(s.valid && filter1.composition);
+    if (s.valid)
+        filter->setText(text("%1 (%2 edge) %3 um: line %4, elastic %5, Compton %6")
+                            .arg(s.element, s.edge == 0 ? QStringLiteral("K") : QStringLiteral("L3"),
+                                 formatResult(s.thicknessUm), formatResult(s.lineTransmission),
+                                 formatResult(s.elasticTransmission), shownNumber(s.comptonTransmission)));
+    else
+        filter->setText(c.roiLine.valid ? text("No filter edge between the line and E0") : QString());
+
+    jumpRate->setText(shownNumber(c.edgeJumpRate));
+    background->setText(shownNumber(c.roiBackgroundRate));
+    seconds->setText(c.secondsPerPoint ? formatResult(*c.secondsPerPoint)
+                                       : (std::isfinite(c.edgeJumpRate) ? text("never") : QStringLiteral("-")));
+}
+
+void CountRatePanel::useFilter()
+{
+    const FilterSuggestion s = model.results().counts.filter;
+    if (!s.valid || !filter1.composition)
+        return;
+    const double mm = roundedMm(s.thicknessUm);
+    filter1.composition->setText(s.element);
+    if (filter1.thickness)
+        numberinput::show(filter1.thickness, mm, formatTyped(mm));
+    if (filter1.density)
+        numberinput::show(filter1.density, s.density, formatTyped(s.density));
+    model.set(QStringLiteral("filter1"), s.element);
+    model.setNumber(QStringLiteral("filter1_mm"), mm);
+    model.setNumber(QStringLiteral("filter1_density"), s.density);
+    status->showMessage(text("Filter 1: %1, %2 mm").arg(s.element, formatTyped(mm)));
+}
+
+CountRatePanel *countRatePanel(const QWidget *window)
+{
+    const auto *box = window ? window->findChild<QGroupBox *>(kBoxName) : nullptr;
+    return box ? box->findChild<CountRatePanel *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
