@@ -132,13 +132,18 @@ QLineEdit *CountRatePanel::addField(QGridLayout *grid, int row, int column, cons
     return field;
 }
 
-QLineEdit *CountRatePanel::addResult(QGridLayout *grid, int row, int column, const char *name, const char *caption)
+QLabel *CountRatePanel::addResult(QGridLayout *grid, int row, int column, const char *name, const char *caption)
 {
-    QLineEdit *field = addField(grid, row, column, name, caption);
-    field->setReadOnly(true);
-    field->setFocusPolicy(Qt::NoFocus);
-    field->setStyleSheet(resultStyle);
-    return field;
+    // Cream, framed and right-aligned like the form's results.
+    auto *result = new QLabel(group);
+    result->setObjectName(QLatin1String(name));
+    result->setFrameShape(QFrame::StyledPanel);
+    result->setStyleSheet(resultStyle);
+    result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    result->setMinimumWidth(60);
+    grid->addWidget(new QLabel(text(caption), group), row, column);
+    grid->addWidget(result, row, column + 1);
+    return result;
 }
 
 void CountRatePanel::typed(QLineEdit *field, const char *key)

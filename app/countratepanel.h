@@ -39,7 +39,7 @@ public:
 
 private:
     QLineEdit *addField(QGridLayout *grid, int row, int column, const char *name, const char *caption);
-    QLineEdit *addResult(QGridLayout *grid, int row, int column, const char *name, const char *caption);
+    QLabel *addResult(QGridLayout *grid, int row, int column, const char *name, const char *caption);
     // A typed setting into the document.
     void typed(QLineEdit *field, const char *key);
     // The settings as the document holds them (a sample opened), when changed.
@@ -56,16 +56,16 @@ private:
     QLineEdit *limit;
     QCheckBox *pileup;
     QLineEdit *contrast;
-    QLineEdit *inputRate;
-    QLineEdit *roiRate;
-    QLineEdit *outputRate;
-    QLineEdit *fraction;
+    QLabel *inputRate;
+    QLabel *roiRate;
+    QLabel *outputRate;
+    QLabel *fraction;
     QLabel *advice;
     QLabel *filter;
     QPushButton *useAsFilter1;
-    QLineEdit *jumpRate;
-    QLineEdit *background;
-    QLineEdit *seconds;
+    QLabel *jumpRate;
+    QLabel *background;
+    QLabel *seconds;
     CountRateFields shown; // the settings the fields show
     bool writing = false;
 };

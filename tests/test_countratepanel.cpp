@@ -42,9 +42,12 @@ private slots:
 };
 
 namespace {
+// A field's or a result's text.
 QString field(MainWindow &w, const char *name)
 {
-    return w.findChild<QLineEdit *>(name)->text();
+    if (auto *f = w.findChild<QLineEdit *>(name))
+        return f->text();
+    return w.findChild<QLabel *>(name)->text();
 }
 
 void ironSample(MainWindow &w)
@@ -88,7 +91,7 @@ void TestCountRatePanel::showsTheDocument()
     QCOMPARE(field(w, "EdgeJumpRate"), formatResult(c.edgeJumpRate));
     QCOMPARE(field(w, "RoiBackground"), formatResult(c.roiBackgroundRate));
     QCOMPARE(field(w, "SecondsPerPoint"), formatResult(*c.secondsPerPoint));
-    QVERIFY(w.findChild<QLineEdit *>("RoiCountRate")->toolTip().startsWith(QLatin1String("Fe Ka1 +- one FWHM")));
+    QVERIFY(w.findChild<QLabel *>("RoiCountRate")->toolTip().startsWith(QLatin1String("Fe Ka1 +- one FWHM")));
     const QString filter = w.findChild<QLabel *>("FilterSuggestion")->text();
     QVERIFY2(filter.startsWith(QLatin1String("Mn (K edge)")), qPrintable(filter));
     QVERIFY(w.findChild<QPushButton *>("UseFilter1")->isEnabled());
@@ -103,7 +106,7 @@ void TestCountRatePanel::warnsPastTheMaximum()
 {
     MainWindow w;
     ironSample(w);
-    auto *fraction = w.findChild<QLineEdit *>("DeadTimeFraction");
+    auto *fraction = w.findChild<QLabel *>("DeadTimeFraction");
     auto *advice = w.findChild<QLabel *>("DeadTimeAdvice");
     QCOMPARE(fraction->styleSheet(), resultStyle);
     enter(w, "I0Flux", QStringLiteral("1e13"));
