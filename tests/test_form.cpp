@@ -213,8 +213,8 @@ void TestForm::placement_data()
     row("FluoEFBox", "QGroupBox", "FluoBox", 0, 1);
     row("FluoNCBox", "QGroupBox", "FluoBox", 0, 2);
     row("label_3", "QLabel", "FluoBox", 2, 0, 1, 3);
-    row("SelTable1", "QRadioButton", "FluoBox", 2, 0, 1, 3);
-    row("SelTable2", "QRadioButton", "FluoBox", 2, 0, 1, 3);
+    row("SelTable1", "QCheckBox", "FluoBox", 2, 0, 1, 3);
+    row("SelTable2", "QCheckBox", "FluoBox", 2, 0, 1, 3);
 
     row("label_36", "QLabel", "FluoECBox", 0, 0);
     row("ExtEnergy", "QLineEdit", "FluoECBox", 0, 1);
