@@ -1,6 +1,7 @@
 #include "app/detectorpanel.h"
 
 #include "absorption/samplefile.h"
+#include "app/columnflow.h"
 #include "app/fieldguard.h"
 #include "absorption/numberformat.h"
 #include "app/styles.h"
@@ -92,17 +93,9 @@ DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard 
     if (auto *fluorescence = qobject_cast<QGroupBox *>(holder))
         connect(fluorescence, &QGroupBox::toggled, group, &QWidget::setVisible);
 
-    // The row below the fluorescence conditions, across the panel.
-    QLayout *layout = holder ? holder->layout() : nullptr;
-    if (auto *g = qobject_cast<QGridLayout *>(layout)) {
-        int row = 0, column = 0, rows = 1, columns = 1;
-        g->getItemPosition(g->indexOf(after), &row, &column, &rows, &columns);
-        g->addWidget(group, row + rows, 0, 1, g->columnCount());
-    } else if (auto *box = qobject_cast<QBoxLayout *>(layout)) {
-        box->insertWidget(box->indexOf(after) + 1, group);
-    } else if (layout) {
-        layout->addWidget(group);
-    }
+    // Below the fluorescence conditions: across the panel, or the next
+    // place in the form's columns.
+    insertBelow(after, group);
 }
 
 QLineEdit *DetectorPanel::addField(QGridLayout *grid, int row, int column, const char *name, const char *caption,

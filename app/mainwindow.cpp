@@ -4,6 +4,7 @@
 #include "app/aboutbox.h"
 #include "app/detectorpanel.h"
 #include "app/formbinding.h"
+#include "app/formcolumns.h"
 #include "app/fxafspanel.h"
 #include "app/plotcontroller.h"
 #include "app/plotmenu.h"
@@ -35,8 +36,6 @@ const XrayDatabase &loaded(XrayDatabase &db)
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     ui.setupUi(this);
-    // The plot keeps its height; the form scrolls or folds away above it.
-    ui.mainSplitter->setCollapsible(1, false);
     new WindowGeometry(this, ui.mainSplitter);
     densTable = std::make_unique<DensTable>();
     model = std::make_unique<SampleModel>(loaded(xrayDb), densTable.get());
@@ -50,6 +49,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     fxafsPanel = new FxafsPanel(ui.FluoCMuBox, ui.label_21, ui.label_15, ui.label_20);
     detector = new DetectorPanel(ui.FluoNCBox, ui.DetResolution, guard, statusBar(), ui.GView1);
     QCheckBox *secondary = addSecondaryFluorescenceBox(ui);
+    new FormColumns(ui);
     // Only typing followed by leaving the field, or Enter, runs an action.
     form = new FormBinding(ui, *model, guard, statusBar(), *densTable, detector, fxafsPanel, secondary, this);
     plot = new PlotController(ui, *model, detector, this);

@@ -1,0 +1,74 @@
+#include "app/formcolumns.h"
+
+#include "app/columnflow.h"
+#include "app/windowgeometry.h"
+#include "ui_mainwindow.h"
+
+#include <QEvent>
+#include <QGridLayout>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+// The group boxes a grid holds, row by row; a box inside a row's layout stays.
+QList<QWidget *> boxesInReadingOrder(QGridLayout *grid)
+{
+    std::map<std::pair<int, int>, QWidget *> placed;
+    for (int i = 0; i < grid->count(); ++i) {
+        QWidget *w = grid->itemAt(i)->widget();
+        if (qobject_cast<QGroupBox *>(w)) {
+            int row = 0, column = 0, rows = 1, columns = 1;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            placed[{row, column}] = w;
+        }
+    }
+    QList<QWidget *> boxes;
+    for (const auto &kv : placed)
+        boxes.append(kv.second);
+    return boxes;
+}
+} // namespace
+
+FormColumns::FormColumns(Ui::MainWindow &form) : QObject(form.mainSplitter), ui(form)
+{
+    // The plot keeps its height; the form scrolls or folds away above it.
+    ui.mainSplitter->setCollapsible(1, false);
+    auto *kept = ui.mainSplitter->window()->findChild<WindowGeometry *>();
+    fitting = !(kept && kept->splitterRestored());
+
+    // Materials is a heading only: its three panels flow on their own. The
+    // fluorescence box keeps its switch and the table choice; its panels
+    // follow it, still shown and hidden by its switch.
+    QList<QWidget *> order;
+    order << boxesInReadingOrder(ui.materialsLayout) << ui.MutBox << ui.FluoCMuBox << ui.FluoBox
+          << boxesInReadingOrder(ui.fluoLayout);
+    delete ui.formLayout;
+    ui.groupBox->hide();
+    auto *flow = new ColumnFlow(ui.formPanel);
+    flow->setObjectName(QStringLiteral("formFlow"));
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->setSpacing(3);
+    for (QWidget *box : order)
+        flow->insertWidget(flow->count(), box);
+    ui.mainSplitter->installEventFilter(this);
+    connect(ui.mainSplitter, &QSplitter::splitterMoved, this, [this] { fitting = false; });
+}
+
+bool FormColumns::eventFilter(QObject *watched, QEvent *event)
+{
+    if (fitting && watched == ui.mainSplitter && event->type() == QEvent::Resize)
+        fit();
+    return QObject::eventFilter(watched, event);
+}
+
+void FormColumns::fit()
+{
+    const int total = ui.mainSplitter->height() - ui.mainSplitter->handleWidth();
+    const int frame = 2 * ui.formScroll->frameWidth();
+    const int formWanted = ui.formPanel->heightForWidth(ui.mainSplitter->width() - frame) + frame;
+    const int plotLeast = ui.groupBox_15->minimumSizeHint().height() - ui.GView1->minimumHeight()
+                          + kPlotHeight;
+    const int plot = std::min(std::max(plotLeast, total - formWanted), total);
+    ui.mainSplitter->setSizes({total - plot, plot});
+}
