@@ -81,10 +81,12 @@ int itemHeight(const QLayoutItem *item, int width)
 
 const ColumnFlow::Arrangement &ColumnFlow::arrange(int width) const
 {
-    if (cache.width == width)
+    // A panel shown or hidden may not have invalidated the layout yet.
+    const QVector<QLayoutItem *> shown = shownItems();
+    if (cache.width == width && cache.shown == shown)
         return cache;
     QVector<int> w, h;
-    for (QLayoutItem *item : shownItems()) {
+    for (QLayoutItem *item : shown) {
         w.append(item->minimumSize().width());
         h.append(itemHeight(item, w.last()));
     }
@@ -109,6 +111,7 @@ const ColumnFlow::Arrangement &ColumnFlow::arrange(int width) const
     QVector<int> least(m + 1), from(m + 1);
     Arrangement best;
     best.width = width;
+    best.shown = shown;
     for (int i = 0; i < heights.size(); ++i) {
         const int tallest = heights[i];
         least.fill(kNone);

@@ -36,6 +36,7 @@ public:
 private:
     struct Arrangement {
         int width = -1;         // asked for, inside the margins
+        QVector<QLayoutItem *> shown;
         QVector<int> starts;    // first item of each column
         QVector<int> widths;    // each column's width, the spare shared out
         int height = 0;         // the tallest column

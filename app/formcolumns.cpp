@@ -49,8 +49,12 @@ FormColumns::FormColumns(Ui::MainWindow &form) : QObject(form.mainSplitter), ui(
     flow->setObjectName(QStringLiteral("formFlow"));
     flow->setContentsMargins(0, 0, 0, 0);
     flow->setSpacing(3);
-    for (QWidget *box : order)
+    for (QWidget *box : order) {
+        // Tinted as in the panel it came from.
+        if (box->styleSheet().isEmpty() && box->parentWidget() != ui.formPanel)
+            box->setStyleSheet(box->parentWidget()->styleSheet());
         flow->insertWidget(flow->count(), box);
+    }
     ui.mainSplitter->installEventFilter(this);
     connect(ui.mainSplitter, &QSplitter::splitterMoved, this, [this] { fitting = false; });
 }

@@ -1,11 +1,11 @@
 #include "app/mainwindow.h"
 
 #include "absorption/samplefile.h"
-#include "app/aboutbox.h"
 #include "app/detectorpanel.h"
 #include "app/formbinding.h"
 #include "app/formcolumns.h"
 #include "app/fxafspanel.h"
+#include "app/helpmenu.h"
 #include "app/plotcontroller.h"
 #include "app/plotmenu.h"
 #include "app/plotpopout.h"
@@ -73,7 +73,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
                             [this](QPainter *p, const QSize &s) { paintPicture(p, s); }, statusBar());
     connect(plotMenu, &PlotMenu::exportDataRequested, this, &MainWindow::exportData);
     connect(plotMenu, &PlotMenu::saveSpectrumRequested, this, &MainWindow::SaveSpectrum);
-    new AboutBox(menuBar(), this);
+    new HelpMenu(menuBar(), this);
 
     popOut = new PlotPopOut(this, ui);
     connect(ui.PopDocB, &QPushButton::clicked, popOut, &PlotPopOut::toggle);
