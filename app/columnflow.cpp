@@ -92,47 +92,50 @@ const ColumnFlow::Arrangement &ColumnFlow::arrange(int width) const
     }
     const int m = int(w.size());
     const int gap = std::max(0, spacing());
-    auto columnHeight = [&](int first, int end) {
-        int sum = gap * (end - first - 1);
-        for (int k = first; k < end; ++k)
-            sum += h[k];
-        return sum;
-    };
-    // Every column height a split can have, lowest first: the first whose
-    // narrowest split fits the width is the one taken.
-    QVector<int> heights;
-    for (int a = 0; a < m; ++a)
-        for (int b = a + 1; b <= m; ++b)
-            heights.append(columnHeight(a, b));
-    std::sort(heights.begin(), heights.end());
-    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
-
-    constexpr int kNone = std::numeric_limits<int>::max() / 2;
-    QVector<int> least(m + 1), from(m + 1);
+    // Every split in reading order that fits the width (a form has a dozen
+    // panels or so, a few thousand splits): the lowest tallest column wins,
+    // with half the difference to the lowest column added, so that a column
+    // standing almost empty beside the others costs as much as height does.
     Arrangement best;
     best.width = width;
     best.shown = shown;
-    for (int i = 0; i < heights.size(); ++i) {
-        const int tallest = heights[i];
-        least.fill(kNone);
-        least[0] = -gap;
-        for (int end = 1; end <= m; ++end)
-            for (int first = end - 1; first >= 0 && columnHeight(first, end) <= tallest; --first) {
-                const int widest = *std::max_element(w.begin() + first, w.begin() + end);
-                if (least[first] < kNone && least[first] + gap + widest < least[end]) {
-                    least[end] = least[first] + gap + widest;
-                    from[end] = first;
+    long long bestScore = std::numeric_limits<long long>::max();
+    int bestWidth = 0;
+    const unsigned splits = m > 1 ? 1u << std::min(m - 1, 20) : 1u;
+    for (unsigned cuts = 0; cuts < splits; ++cuts) {
+        QVector<int> starts{0}, widths{0};
+        int used = 0, tallest = 0, lowest = std::numeric_limits<int>::max(), column = -gap;
+        for (int k = 0; k < m; ++k) {
+            column += gap + h[k];
+            widths.last() = std::max(widths.last(), w[k]);
+            if (k + 1 == m || (cuts >> k & 1u)) {
+                tallest = std::max(tallest, column);
+                lowest = std::min(lowest, column);
+                used += widths.last() + (k + 1 == m ? 0 : gap);
+                if (k + 1 < m) {
+                    starts.append(k + 1);
+                    widths.append(0);
+                    column = -gap;
                 }
             }
-        // Too narrow for any split: one column all the same.
-        if (least[m] > width && i + 1 < heights.size())
-            continue;
-        best.height = tallest;
-        for (int end = m; end > 0; end = from[end]) {
-            best.starts.prepend(from[end]);
-            best.widths.prepend(*std::max_element(w.begin() + from[end], w.begin() + end));
         }
-        break;
+        // One column is kept when nothing fits: the scroll area scrolls.
+        const bool fits = used <= width;
+        if (!fits && cuts != 0)
+            continue;
+        const long long score = fits ? 2LL * tallest + (tallest - lowest) : std::numeric_limits<long long>::max();
+        // Between equals, the earlier columns the fuller, as text is read.
+        const bool better = score < bestScore || (score == bestScore && used < bestWidth) ||
+                            (score == bestScore && used == bestWidth &&
+                             std::lexicographical_compare(best.starts.begin(), best.starts.end(), starts.begin(),
+                                                          starts.end()));
+        if (cuts == 0 || better) {
+            bestScore = score;
+            bestWidth = used;
+            best.starts = starts;
+            best.widths = widths;
+            best.height = tallest;
+        }
     }
     // The spare width goes to the columns by their widths, so no band is left.
     const int used = std::accumulate(best.widths.begin(), best.widths.end(), 0) + gap * (best.widths.size() - 1);

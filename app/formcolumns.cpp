@@ -43,6 +43,9 @@ FormColumns::FormColumns(Ui::MainWindow &form) : QObject(form.mainSplitter), ui(
     QList<QWidget *> order;
     order << boxesInReadingOrder(ui.materialsLayout) << ui.MutBox << ui.FluoCMuBox << ui.FluoBox
           << boxesInReadingOrder(ui.fluoLayout);
+    // The mu t panel's two boxes one above the other: a narrower column.
+    ui.mutLayout->removeWidget(ui.MutCalcPBox);
+    ui.mutLayout->addWidget(ui.MutCalcPBox, 1, 0);
     delete ui.formLayout;
     ui.groupBox->hide();
     auto *flow = new ColumnFlow(ui.formPanel);
@@ -56,12 +59,16 @@ FormColumns::FormColumns(Ui::MainWindow &form) : QObject(form.mainSplitter), ui(
         flow->insertWidget(flow->count(), box);
     }
     ui.mainSplitter->installEventFilter(this);
+    ui.formPanel->installEventFilter(this);
     connect(ui.mainSplitter, &QSplitter::splitterMoved, this, [this] { fitting = false; });
 }
 
 bool FormColumns::eventFilter(QObject *watched, QEvent *event)
 {
-    if (fitting && watched == ui.mainSplitter && event->type() == QEvent::Resize)
+    // The split follows the window's size and the form's needs (a panel
+    // shown, hidden or grown).
+    const bool resized = watched == ui.mainSplitter && (event->type() == QEvent::Resize || event->type() == QEvent::Show);
+    if (fitting && (resized || (watched == ui.formPanel && event->type() == QEvent::LayoutRequest)))
         fit();
     return QObject::eventFilter(watched, event);
 }

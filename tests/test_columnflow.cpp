@@ -60,6 +60,10 @@ void TestColumnFlow::columns_data()
     QTest::newRow("narrower than a panel: one column") << four << 50 << QVector<int>{0};
     QTest::newRow("split where the columns are even")
         << QList<QSize>{{100, 50}, {100, 150}, {100, 100}, {100, 100}} << 250 << QVector<int>{0, 2};
+    // A column standing almost empty costs as much as height: three columns,
+    // not four with the last one low.
+    QTest::newRow("no lone low column")
+        << QList<QSize>{{100, 200}, {100, 200}, {100, 200}, {100, 50}} << 400 << QVector<int>{0, 1, 2};
     // A wide panel makes its column wide: the narrow ones share the rest.
     QTest::newRow("a wide panel alone")
         << QList<QSize>{{100, 100}, {100, 100}, {300, 100}} << 420 << QVector<int>{0, 2};
