@@ -777,8 +777,9 @@ void TestForm::densityToolTips()
 void TestForm::window()
 {
     QCOMPARE(enForm.window.objectName(), QStringLiteral("MainWindow"));
-    // Opens within a 1366 x 768 laptop screen.
-    QCOMPARE(enForm.window.size(), QSize(1100, 700));
+    // Opens within a 1366 x 768 laptop screen, wide enough for two columns
+    // of panels.
+    QCOMPARE(enForm.window.size(), QSize(1280, 700));
     QVERIFY(enForm.window.styleSheet().isEmpty());
     QVERIFY(enForm.window.statusBar()->currentMessage().isEmpty());
     QCOMPARE(enForm.ui.SelectTE->currentIndex(), -1);

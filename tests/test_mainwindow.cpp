@@ -466,6 +466,8 @@ void TestMainWindow::formFlowsIntoColumns_data()
 
     for (const bool ja : {false, true}) {
         const char *language = ja ? "Japanese" : "English";
+        // The window's own size.
+        QTest::addRow("1280 x 700 %s", language) << ja << QSize(1280, 700) << false;
         // A 1366 x 768 screen, maximised, less a title bar and a panel.
         QTest::addRow("1366 x 730 %s", language) << ja << QSize(1366, 730) << false;
         QTest::addRow("1920 x 1050 %s", language) << ja << QSize(1920, 1050) << true;
