@@ -80,6 +80,8 @@ void FormColumns::fit()
     const int formWanted = ui.formPanel->heightForWidth(ui.mainSplitter->width() - frame) + frame;
     const int plotLeast = ui.groupBox_15->minimumSizeHint().height() - ui.GView1->minimumHeight()
                           + kPlotHeight;
-    const int plot = std::min(std::max(plotLeast, total - formWanted), total);
+    // In a short window the form keeps a third; the plot has its minimum.
+    const int formLeast = std::min(formWanted, total / 3);
+    const int plot = std::clamp(std::max(plotLeast, total - formWanted), 0, std::max(0, total - formLeast));
     ui.mainSplitter->setSizes({total - plot, plot});
 }

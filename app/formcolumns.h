@@ -10,7 +10,8 @@ class MainWindow;
 // sample's, the mu t and the fluorescence panels side by side as far as the
 // width takes them, and any panel added to the form later among them. Until
 // the user drags the splitter (or a kept one is restored), the plot gets what
-// the form leaves, and never less than a readable height.
+// the form leaves, and never less than a readable height unless the form
+// would be left less than a third.
 class FormColumns : public QObject {
     Q_OBJECT
 public:

@@ -58,6 +58,7 @@ private slots:
     void formFlowsIntoColumns_data();
     void formFlowsIntoColumns();
     void narrowWindowScrolls();
+    void shortWindowKeepsAThirdForTheForm();
     void splitterMovedStays();
     void helpMenu_data();
     void helpMenu();
@@ -527,6 +528,18 @@ void TestMainWindow::narrowWindowScrolls()
     // Scrolled to the end, the last panel is in view.
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     QVERIFY(!inputsOutOfView(*window).contains("SetNoiseFwhm"));
+}
+
+// A short window gives the plot less than its readable height rather than
+// leave the form a strip.
+void TestMainWindow::shortWindowKeepsAThirdForTheForm()
+{
+    const std::unique_ptr<MainWindow> window = shownWindow(false, QSize(1366, 620));
+    QVERIFY(window);
+    auto *split = window->findChild<QSplitter *>("mainSplitter");
+    const int form = split->sizes().at(0);
+    QVERIFY2(3 * form >= split->height() - split->handleWidth() - 3, qPrintable(QString::number(form)));
+    QVERIFY(window->findChild<QWidget *>("GView1")->height() >= 250);
 }
 
 // Once the user has moved the splitter, a resize no longer fits the form.
