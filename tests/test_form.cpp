@@ -585,6 +585,10 @@ void TestForm::catalogueTextsOutsideTheForm_data()
     QTest::newRow("[um]") << "[um]" << "[um]";
     QTest::newRow("[nm]") << "[nm]" << "[nm]";
     QTest::newRow("Save Spectrum filter") << "Spectra (*.txt)" << "スペクトル (*.txt)";
+    QTest::newRow("Help: mouse and keyboard") << "Mouse and keyboard" << "マウスとキーボード";
+    QTest::newRow("Help: tablet") << "How to: tablet" << "使い方: 錠剤";
+    QTest::newRow("Help: film") << "How to: film" << "使い方: 薄膜";
+    QTest::newRow("Help: fluorescence plan") << "How to: fluorescence plan" << "使い方: 蛍光測定の計画";
     QTest::newRow("unsaved changes") << "The sample has unsaved changes.\nDo you want to save them?"
                                      << "試料に保存されていない変更があります。\n保存しますか?";
 }

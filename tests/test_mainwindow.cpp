@@ -1,6 +1,7 @@
 // The main window as a user meets it: defaults after start-up, languages,
 // panel switches, Pop/Doc, modal file dialogs, the remembered geometry, and
 // the sample calculator driven through its fields by object name.
+#include "app/helpmenu.h"
 #include "app/mainwindow.h"
 #include "app/programinfo.h"
 #include "app/styles.h"
@@ -62,6 +63,7 @@ private slots:
     void splitterMovedStays();
     void helpMenu_data();
     void helpMenu();
+    void helpInJapanese();
     void targetWithDefaults();
     void molPercentWithBinder();
     void unitSwitch();
@@ -608,6 +610,28 @@ void TestMainWindow::helpMenu()
     QCOMPARE(shownTitle, title);
     for (const QString &text : says)
         QVERIFY2(shownText.contains(text), qPrintable(text + " in " + shownText));
+}
+
+// Every line of the help is in the catalogue: the Japanese texts name the
+// fields as the Japanese form shows them.
+void TestMainWindow::helpInJapanese()
+{
+    const QStringList english{HelpMenu::mouseAndKeyboard(), HelpMenu::tabletHowTo(), HelpMenu::filmHowTo(),
+                              HelpMenu::fluorescenceHowTo()};
+    QTranslator ja;
+    QVERIFY(ja.load(QStringLiteral(":Norvex_ja_JP")));
+    qApp->installTranslator(&ja);
+    const QStringList japanese{HelpMenu::mouseAndKeyboard(), HelpMenu::tabletHowTo(), HelpMenu::filmHowTo(),
+                               HelpMenu::fluorescenceHowTo()};
+    qApp->removeTranslator(&ja);
+    const QRegularExpression englishWords(QStringLiteral("[a-z]{3,} [a-z]{3,}"));
+    for (int i = 0; i < english.size(); ++i) {
+        QVERIFY(japanese[i] != english[i]);
+        const QString shown = QString(japanese[i]).remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        QVERIFY2(!englishWords.match(shown).hasMatch(), qPrintable(shown));
+    }
+    QVERIFY(japanese[1].contains(QStringLiteral("「錠剤」")));
+    QVERIFY(japanese[1].contains(QStringLiteral("「直径[mm]」")));
 }
 
 void TestMainWindow::targetWithDefaults()
