@@ -101,14 +101,16 @@ const ColumnFlow::Arrangement &ColumnFlow::arrange(int width) const
     best.shown = shown;
     long long bestScore = std::numeric_limits<long long>::max();
     int bestWidth = 0;
-    const unsigned splits = m > 1 ? 1u << std::min(m - 1, 20) : 1u;
+    // Past the fifteenth panel the rest stay in the last column.
+    constexpr int kMostCuts = 15;
+    const unsigned splits = m > 1 ? 1u << std::min(m - 1, kMostCuts) : 1u;
     for (unsigned cuts = 0; cuts < splits; ++cuts) {
         QVector<int> starts{0}, widths{0};
         int used = 0, tallest = 0, lowest = std::numeric_limits<int>::max(), column = -gap;
         for (int k = 0; k < m; ++k) {
             column += gap + h[k];
             widths.last() = std::max(widths.last(), w[k]);
-            if (k + 1 == m || (cuts >> k & 1u)) {
+            if (k + 1 == m || (k < kMostCuts && (cuts >> k & 1u))) {
                 tallest = std::max(tallest, column);
                 lowest = std::min(lowest, column);
                 used += widths.last() + (k + 1 == m ? 0 : gap);
@@ -134,7 +136,6 @@ const ColumnFlow::Arrangement &ColumnFlow::arrange(int width) const
             bestWidth = used;
             best.starts = starts;
             best.widths = widths;
-            best.height = tallest;
         }
     }
     // The spare width goes to the columns by their widths, so no band is left.

@@ -39,7 +39,6 @@ private:
         QVector<QLayoutItem *> shown;
         QVector<int> starts;    // first item of each column
         QVector<int> widths;    // each column's width, the spare shared out
-        int height = 0;         // the tallest column
     };
     const Arrangement &arrange(int width) const;
     QVector<QLayoutItem *> shownItems() const;

@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -43,6 +44,7 @@ private slots:
     void spareWidthShared();
     void hiddenPanelsPassedOver();
     void insertedBelowJoinsInOrder();
+    void manyPanels();
 };
 
 void TestColumnFlow::columns_data()
@@ -112,6 +114,18 @@ void TestColumnFlow::insertedBelowJoinsInOrder()
     p.holder.resize(200, 200);
     p.flow->activate();
     QCOMPARE(added->geometry(), QRect(0, 100, 100, 100));
+}
+
+// More panels than the splits looked at: still columns, in order, each
+// panel in one of them.
+void TestColumnFlow::manyPanels()
+{
+    Panels p(QVector<QSize>(30, QSize(50, 20)).toList());
+    const QVector<int> starts = p.flow->columnStarts(300);
+    QVERIFY(starts.size() > 1 && starts.size() <= 6);
+    QCOMPARE(starts.first(), 0);
+    QVERIFY(std::is_sorted(starts.begin(), starts.end()) && starts.last() < 30);
+    QVERIFY(std::adjacent_find(starts.begin(), starts.end()) == starts.end());
 }
 
 QTEST_MAIN(TestColumnFlow)
