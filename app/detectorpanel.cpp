@@ -1,6 +1,7 @@
 #include "app/detectorpanel.h"
 
 #include "absorption/samplefile.h"
+#include "app/columnflow.h"
 #include "app/fieldguard.h"
 #include "absorption/numberformat.h"
 #include "app/styles.h"
@@ -98,16 +99,8 @@ void placeBelow(QGroupBox *after, QGroupBox *box)
     // Folded away with the other fluorescence boxes.
     if (auto *fluorescence = qobject_cast<QGroupBox *>(holder))
         QObject::connect(fluorescence, &QGroupBox::toggled, box, &QWidget::setVisible);
-    QLayout *layout = holder ? holder->layout() : nullptr;
-    if (auto *g = qobject_cast<QGridLayout *>(layout)) {
-        int row = 0, column = 0, rows = 1, columns = 1;
-        g->getItemPosition(g->indexOf(after), &row, &column, &rows, &columns);
-        g->addWidget(box, row + rows, 0, 1, g->columnCount());
-    } else if (auto *column = qobject_cast<QBoxLayout *>(layout)) {
-        column->insertWidget(column->indexOf(after) + 1, box);
-    } else if (layout) {
-        layout->addWidget(box);
-    }
+    // Across the panel, or the next place in the form's columns.
+    insertBelow(after, box);
 }
 
 QLineEdit *DetectorPanel::addField(QGridLayout *grid, int row, int column, const char *name, const char *caption,

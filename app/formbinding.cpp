@@ -110,8 +110,8 @@ void FormBinding::watchFluorescence()
                 model.setFlag(QLatin1String(key), on);
         };
     };
-    connect(ui.SelTable1, &QRadioButton::toggled, this, flag("table1"));
-    connect(ui.SelTable2, &QRadioButton::toggled, this, flag("table2"));
+    connect(ui.SelTable1, &QCheckBox::toggled, this, flag("table1"));
+    connect(ui.SelTable2, &QCheckBox::toggled, this, flag("table2"));
     connect(ui.IntensityInt, &QRadioButton::toggled, this, flag("intensity"));
     if (secondary)
         connect(secondary, &QCheckBox::toggled, this, flag("secondary_fluorescence"));

@@ -1,11 +1,12 @@
 #include "app/mainwindow.h"
 
 #include "absorption/samplefile.h"
-#include "app/aboutbox.h"
 #include "app/countratepanel.h"
 #include "app/detectorpanel.h"
 #include "app/formbinding.h"
+#include "app/formcolumns.h"
 #include "app/fxafspanel.h"
+#include "app/helpmenu.h"
 #include "app/plotcontroller.h"
 #include "app/plotmenu.h"
 #include "app/plotpopout.h"
@@ -36,8 +37,6 @@ const XrayDatabase &loaded(XrayDatabase &db)
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     ui.setupUi(this);
-    // The plot keeps its height; the form scrolls or folds away above it.
-    ui.mainSplitter->setCollapsible(1, false);
     new WindowGeometry(this, ui.mainSplitter);
     densTable = std::make_unique<DensTable>();
     model = std::make_unique<SampleModel>(loaded(xrayDb), densTable.get());
@@ -51,10 +50,12 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     fxafsPanel = new FxafsPanel(ui.FluoCMuBox, ui.label_21, ui.label_15, ui.label_20);
     detector = new DetectorPanel(ui.FluoNCBox, ui.DetResolution, guard, statusBar(), ui.GView1);
     QCheckBox *secondary = addSecondaryFluorescenceBox(ui);
-    // Only typing followed by leaving the field, or Enter, runs an action.
-    form = new FormBinding(ui, *model, guard, statusBar(), *densTable, detector, fxafsPanel, secondary, this);
     new CountRatePanel(detector->box(), *model, guard, statusBar(),
                        {ui.Filter1Composition, ui.Filter1Thickness, ui.Filter1Density});
+    // After every panel made in code, so that each joins the columns in its place.
+    new FormColumns(ui);
+    // Only typing followed by leaving the field, or Enter, runs an action.
+    form = new FormBinding(ui, *model, guard, statusBar(), *densTable, detector, fxafsPanel, secondary, this);
     plot = new PlotController(ui, *model, detector, this);
     WheelGuard::guard(ui.formScroll);
     connect(ui.GView1, &GView::draw, this, &MainWindow::draw);
@@ -76,7 +77,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
                             [this](QPainter *p, const QSize &s) { paintPicture(p, s); }, statusBar());
     connect(plotMenu, &PlotMenu::exportDataRequested, this, &MainWindow::exportData);
     connect(plotMenu, &PlotMenu::saveSpectrumRequested, this, &MainWindow::SaveSpectrum);
-    new AboutBox(menuBar(), this);
+    new HelpMenu(menuBar(), this);
 
     popOut = new PlotPopOut(this, ui);
     connect(ui.PopDocB, &QPushButton::clicked, popOut, &PlotPopOut::toggle);

@@ -106,7 +106,7 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleDocument &doc)
     ui.SelTable2->setChecked(in.table2);
     if (QCheckBox *box = secondaryFluorescenceBox(ui))
         box->setChecked(in.secondary);
-    if (DetectorPanel *d = detectorPanel(ui.FluoBox))
+    if (DetectorPanel *d = detectorPanel(ui.formPanel))
         d->write(in);
 }
 

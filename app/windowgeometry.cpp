@@ -20,7 +20,7 @@ WindowGeometry::WindowGeometry(QWidget *win, QSplitter *split) : QObject(win), w
     // Nothing kept yet (or not readable): the window's own layout stands.
     const QSettings kept = settings();
     window->restoreGeometry(kept.value(kGeometryKey).toByteArray());
-    splitter->restoreState(kept.value(kSplitterKey).toByteArray());
+    restoredSplitter = splitter->restoreState(kept.value(kSplitterKey).toByteArray());
     window->installEventFilter(this);
 }
 

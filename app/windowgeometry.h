@@ -14,6 +14,8 @@ class WindowGeometry : public QObject {
     Q_OBJECT
 public:
     WindowGeometry(QWidget *window, QSplitter *splitter);
+    // Whether the splitter stands where it was kept, rather than as laid out.
+    bool splitterRestored() const { return restoredSplitter; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -23,4 +25,5 @@ private:
 
     QWidget *window;
     QSplitter *splitter;
+    bool restoredSplitter;
 };

@@ -879,5 +879,157 @@ Do you want to save them?</source>
         <source>%1: &quot;paralysable&quot; or &quot;non-paralysable&quot;, not &quot;%2&quot;</source>
         <translation>%1: &quot;paralysable&quot; または &quot;non-paralysable&quot; です（&quot;%2&quot; ではありません）</translation>
     </message>
+    <message>
+        <source>On the plot:</source>
+        <translation>プロット上で:</translation>
+    </message>
+    <message>
+        <source>Wheel</source>
+        <translation>ホイール</translation>
+    </message>
+    <message>
+        <source>zooms the energy axis about the cursor</source>
+        <translation>カーソル位置を中心にエネルギー軸を拡大縮小</translation>
+    </message>
+    <message>
+        <source>Shift+wheel</source>
+        <translation>Shift+ホイール</translation>
+    </message>
+    <message>
+        <source>zooms the intensity axis</source>
+        <translation>強度軸を拡大縮小</translation>
+    </message>
+    <message>
+        <source>Drag</source>
+        <translation>ドラッグ</translation>
+    </message>
+    <message>
+        <source>pans</source>
+        <translation>表示範囲を移動</translation>
+    </message>
+    <message>
+        <source>Double-click</source>
+        <translation>ダブルクリック</translation>
+    </message>
+    <message>
+        <source>returns to the range before the first zoom</source>
+        <translation>最初の拡大前の範囲に戻す</translation>
+    </message>
+    <message>
+        <source>With the plot focused (click it):</source>
+        <translation>プロットにフォーカスがあるとき(クリックする):</translation>
+    </message>
+    <message>
+        <source>zooms the energy axis in about the centre</source>
+        <translation>中央を中心にエネルギー軸を拡大</translation>
+    </message>
+    <message>
+        <source>zooms the energy axis out</source>
+        <translation>エネルギー軸を縮小</translation>
+    </message>
+    <message>
+        <source>Left / Right</source>
+        <translation>左 / 右</translation>
+    </message>
+    <message>
+        <source>pans the energy axis by a tenth of the range</source>
+        <translation>エネルギー軸を範囲の 1/10 だけ移動</translation>
+    </message>
+    <message>
+        <source>Up / Down</source>
+        <translation>上 / 下</translation>
+    </message>
+    <message>
+        <source>zooms the intensity axis in / out</source>
+        <translation>強度軸を拡大 / 縮小</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>as a double-click</source>
+        <translation>ダブルクリックと同じ</translation>
+    </message>
+    <message>
+        <source>A tablet of the target diluted in a binder, with an edge step of about 1:</source>
+        <translation>対象物質を希釈物質で希釈した、エッジジャンプ約 1 の錠剤:</translation>
+    </message>
+    <message>
+        <source>Choose "Tablet"; type the target's formula in "Target" and the binder's in "Binder" (BN, cellulose, ...).</source>
+        <translation>「錠剤」を選び、「対象物質」に対象物質の組成式を、「希釈物質」に希釈物質の組成式(BN、セルロースなど)を入力します。</translation>
+    </message>
+    <message>
+        <source>Type the die's diameter in "Dia. [mm]".</source>
+        <translation>「直径[mm]」に錠剤成型器の直径を入力します。</translation>
+    </message>
+    <message>
+        <source>Under "Calc. Point" choose the "Element" and its "Abs. Edge".</source>
+        <translation>「吸収計算点」で「元素」とその「吸収端」を選びます。</translation>
+    </message>
+    <message>
+        <source>Type the wanted edge step in the field beside "d-mu t" (about 1) and the wanted total in the field beside "mu(+)t" (about 2.5): "Target [mg]" and "Binder [mg]" follow.</source>
+        <translation>「Δμt」の横の欄に目標のエッジジャンプ(約 1)を、「μ(+)t」の横の欄に目標の全吸収(約 2.5)を入力すると、「対象物質 [mg]」と「希釈物質 [mg]」が決まります。</translation>
+    </message>
+    <message>
+        <source>Weigh out "Target [mg]" and "Binder [mg]"; "Trans." tells how much of the beam comes through above the edge.</source>
+        <translation>「対象物質 [mg]」と「希釈物質 [mg]」を秤量します。「透過率」は吸収端の上で透過するビームの割合です。</translation>
+    </message>
+    <message>
+        <source>A film of the target on a base:</source>
+        <translation>基板上の対象物質の薄膜:</translation>
+    </message>
+    <message>
+        <source>Choose "Film on base (for F-XAFS)"; type the film's formula in "Target" and the base's in "Base".</source>
+        <translation>「基板上の薄膜(蛍光スペクトル)」を選び、「対象物質」に薄膜の組成式を、「基板物質」に基板の組成式を入力します。</translation>
+    </message>
+    <message>
+        <source>Type the densities under "Density [g/cm3]" and the base's thickness in "Base [mm]".</source>
+        <translation>「密度 [g/cm3]」に密度を、「基板厚 [mm]」に基板の厚さを入力します。</translation>
+    </message>
+    <message>
+        <source>Type the wanted edge step in the field beside "d-mu t": the film's thickness follows under "Thickness", in the unit its selector shows.</source>
+        <translation>「Δμt」の横の欄に目標のエッジジャンプを入力すると、薄膜の厚さが「Thickness」の欄に、単位選択の単位で表示されます。</translation>
+    </message>
+    <message>
+        <source>A fluorescence measurement planned:</source>
+        <translation>蛍光測定の計画:</translation>
+    </message>
+    <message>
+        <source>Define the sample as a tablet or a film.</source>
+        <translation>試料を錠剤または薄膜として設定します。</translation>
+    </message>
+    <message>
+        <source>Under "Exp. Conditions" type the excitation energy "Ext.Eng.[keV]", the detector's "Distance[cm]" and "Det. Rad.[cm]".</source>
+        <translation>「測定条件」に励起エネルギー「励起E[keV]」、検出器の「距離[cm]」と「検出器半径[cm]」を入力します。</translation>
+    </message>
+    <message>
+        <source>Under "Env. / Filters" type the air path and any filter; under "Conditions on Numerical Calculation" the flux "I0[photons/sec]".</source>
+        <translation>「環境/フィルタ」に空気の光路とフィルタを、「絶対値計算の為の条件」に強度「I0強度[光子/秒]」を入力します。</translation>
+    </message>
+    <message>
+        <source>Tick "Table 1" or "Table 2" to plot the detector spectrum, and read "Check mu/mut for F-XAFS" for self-absorption.</source>
+        <translation>「Table 1」または「Table 2」をチェックして検出器スペクトルを表示し、自己吸収は「蛍光XAFS の為のμ/μt のチェック」で確かめます。</translation>
+    </message>
+    <message>
+        <source>Add a filter or move the detector until the target's line stands clear of the scatter and the matrix lines.</source>
+        <translation>対象物質の線が散乱やマトリックスの線から離れて見えるまで、フィルタを加えるか検出器を動かします。</translation>
+    </message>
+    <message>
+        <source>Mouse and keyboard</source>
+        <translation>マウスとキーボード</translation>
+    </message>
+    <message>
+        <source>How to: tablet</source>
+        <translation>使い方: 錠剤</translation>
+    </message>
+    <message>
+        <source>How to: film</source>
+        <translation>使い方: 薄膜</translation>
+    </message>
+    <message>
+        <source>How to: fluorescence plan</source>
+        <translation>使い方: 蛍光測定の計画</translation>
+    </message>
 </context>
 </TS>

@@ -213,8 +213,8 @@ void TestForm::placement_data()
     row("FluoEFBox", "QGroupBox", "FluoBox", 0, 1);
     row("FluoNCBox", "QGroupBox", "FluoBox", 0, 2);
     row("label_3", "QLabel", "FluoBox", 2, 0, 1, 3);
-    row("SelTable1", "QRadioButton", "FluoBox", 2, 0, 1, 3);
-    row("SelTable2", "QRadioButton", "FluoBox", 2, 0, 1, 3);
+    row("SelTable1", "QCheckBox", "FluoBox", 2, 0, 1, 3);
+    row("SelTable2", "QCheckBox", "FluoBox", 2, 0, 1, 3);
 
     row("label_36", "QLabel", "FluoECBox", 0, 0);
     row("ExtEnergy", "QLineEdit", "FluoECBox", 0, 1);
@@ -585,6 +585,10 @@ void TestForm::catalogueTextsOutsideTheForm_data()
     QTest::newRow("[um]") << "[um]" << "[um]";
     QTest::newRow("[nm]") << "[nm]" << "[nm]";
     QTest::newRow("Save Spectrum filter") << "Spectra (*.txt)" << "スペクトル (*.txt)";
+    QTest::newRow("Help: mouse and keyboard") << "Mouse and keyboard" << "マウスとキーボード";
+    QTest::newRow("Help: tablet") << "How to: tablet" << "使い方: 錠剤";
+    QTest::newRow("Help: film") << "How to: film" << "使い方: 薄膜";
+    QTest::newRow("Help: fluorescence plan") << "How to: fluorescence plan" << "使い方: 蛍光測定の計画";
     QTest::newRow("unsaved changes") << "The sample has unsaved changes.\nDo you want to save them?"
                                      << "試料に保存されていない変更があります。\n保存しますか?";
 }
@@ -777,8 +781,9 @@ void TestForm::densityToolTips()
 void TestForm::window()
 {
     QCOMPARE(enForm.window.objectName(), QStringLiteral("MainWindow"));
-    // Opens within a 1366 x 768 laptop screen.
-    QCOMPARE(enForm.window.size(), QSize(1100, 700));
+    // Opens within a 1366 x 768 laptop screen, wide enough for two columns
+    // of panels.
+    QCOMPARE(enForm.window.size(), QSize(1280, 700));
     QVERIFY(enForm.window.styleSheet().isEmpty());
     QVERIFY(enForm.window.statusBar()->currentMessage().isEmpty());
     QCOMPARE(enForm.ui.SelectTE->currentIndex(), -1);

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -623,7 +624,7 @@ void TestInput::controlsRepaint()
     plot()->installEventFilter(&counter);
     QTest::qWait(50);
     const int before = counter.paints;
-    if (QRadioButton *b = w->findChild<QRadioButton *>(control))
+    if (auto *b = w->findChild<QAbstractButton *>(control))
         b->click();
     else
         type(control, "0.02");

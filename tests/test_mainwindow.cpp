@@ -1,7 +1,9 @@
 // The main window as a user meets it: defaults after start-up, languages,
 // panel switches, Pop/Doc, modal file dialogs, the remembered geometry, and
 // the sample calculator driven through its fields by object name.
+#include "app/helpmenu.h"
 #include "app/mainwindow.h"
+#include "app/programinfo.h"
 #include "app/styles.h"
 #include "document/samplemodel.h"
 #include "refdata/resources.h"
@@ -26,8 +28,14 @@
 #include <QTranslator>
 #include <QtTest>
 #include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <map>
 #include <memory>
 
 class TestMainWindow : public QObject {
@@ -48,6 +56,14 @@ private slots:
     void dialogsAreModal();
     void fitsALaptopScreen_data();
     void fitsALaptopScreen();
+    void formFlowsIntoColumns_data();
+    void formFlowsIntoColumns();
+    void narrowWindowScrolls();
+    void shortWindowKeepsAThirdForTheForm();
+    void splitterMovedStays();
+    void helpMenu_data();
+    void helpMenu();
+    void helpInJapanese();
     void targetWithDefaults();
     void molPercentWithBinder();
     void unitSwitch();
@@ -398,6 +414,224 @@ void TestMainWindow::fitsALaptopScreen()
     QVERIFY(form->widget()->isAncestorOf(window.findChild<QWidget *>("FluoBox")));
     QVERIFY(form->verticalScrollBar()->maximum() > 0);
     QVERIFY(!window.findChild<QSplitter *>("mainSplitter")->isCollapsible(1));
+}
+
+namespace {
+// A window in English or Japanese, shown at `size`.
+std::unique_ptr<MainWindow> shownWindow(bool japanese, const QSize &size)
+{
+    QTranslator ja;
+    if (japanese && (!ja.load(QStringLiteral(":Norvex_ja_JP")) || !qApp->installTranslator(&ja)))
+        return nullptr;
+    auto window = std::make_unique<MainWindow>();
+    qApp->removeTranslator(&ja);
+    window->resize(size);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    QTest::qWait(0);
+    return window;
+}
+
+// The form's panels by the left edge of their column.
+std::map<int, QList<QWidget *>> formColumns(const MainWindow &window)
+{
+    std::map<int, QList<QWidget *>> columns;
+    for (QGroupBox *box : window.findChild<QWidget *>("formPanel")->findChildren<QGroupBox *>(
+             QString(), Qt::FindDirectChildrenOnly))
+        if (box->isVisible())
+            columns[box->x()].append(box);
+    return columns;
+}
+
+// The inputs of the form a user cannot see without scrolling.
+QStringList inputsOutOfView(const MainWindow &window)
+{
+    auto *scroll = window.findChild<QScrollArea *>("formScroll");
+    QWidget *viewport = scroll->viewport();
+    QStringList hidden;
+    for (QWidget *w : scroll->widget()->findChildren<QWidget *>()) {
+        const auto *box = qobject_cast<QGroupBox *>(w);
+        const bool input = qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
+                           qobject_cast<QAbstractButton *>(w) || (box && box->isCheckable());
+        if (input && w->isVisible() && !viewport->rect().contains(QRect(w->mapTo(viewport, QPoint()), w->size())))
+            hidden << w->objectName();
+    }
+    return hidden;
+}
+} // namespace
+
+void TestMainWindow::formFlowsIntoColumns_data()
+{
+    QTest::addColumn<bool>("japanese");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("allInView"); // every input without scrolling
+
+    for (const bool ja : {false, true}) {
+        const char *language = ja ? "Japanese" : "English";
+        // The window's own size.
+        QTest::addRow("1280 x 700 %s", language) << ja << QSize(1280, 700) << false;
+        // A 1366 x 768 screen, maximised, less a title bar and a panel.
+        QTest::addRow("1366 x 730 %s", language) << ja << QSize(1366, 730) << false;
+        QTest::addRow("1920 x 1050 %s", language) << ja << QSize(1920, 1050) << true;
+    }
+}
+
+// The fluorescence panels stand beside the sample's, the columns end at about
+// the same height (no band left empty beside a panel), and the plot keeps a
+// readable height.
+void TestMainWindow::formFlowsIntoColumns()
+{
+    QFETCH(bool, japanese);
+    QFETCH(QSize, size);
+    QFETCH(bool, allInView);
+    const std::unique_ptr<MainWindow> window = shownWindow(japanese, size);
+    QVERIFY(window);
+    const int plotHeight = window->findChild<QWidget *>("GView1")->height();
+    QVERIFY2(plotHeight >= 300, qPrintable(QString::number(plotHeight)));
+
+    const auto columns = formColumns(*window);
+    QVERIFY(columns.size() >= 2);
+    auto x = [&](const char *name) { return window->findChild<QWidget *>(name)->x(); };
+    QVERIFY(x("FluoECBox") > x("groupBox_6"));
+    QCOMPARE(x("DetectorBox"), x("FluoNCBox")); // added in code, below the conditions
+    QVERIFY(window->findChild<QWidget *>("DetectorBox")->y() > window->findChild<QWidget *>("FluoNCBox")->y());
+    int tallest = 0, lowest = 0, highest = INT_MAX, right = 0;
+    for (const auto &[left, boxes] : columns) {
+        int bottom = 0;
+        for (QWidget *box : boxes) {
+            tallest = std::max(tallest, box->height());
+            bottom = std::max(bottom, box->geometry().bottom());
+            right = std::max(right, box->geometry().right());
+        }
+        lowest = std::max(lowest, bottom);
+        highest = std::min(highest, bottom);
+    }
+    QVERIFY2(lowest - highest < tallest, qPrintable(QStringLiteral("%1 %2 %3").arg(lowest).arg(highest).arg(tallest)));
+    // The columns take the whole width.
+    QCOMPARE(right, window->findChild<QWidget *>("formPanel")->width() - 1);
+
+    auto *scroll = window->findChild<QScrollArea *>("formScroll");
+    if (allInView) {
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(inputsOutOfView(*window), QStringList());
+    }
+}
+
+void TestMainWindow::narrowWindowScrolls()
+{
+    const std::unique_ptr<MainWindow> window = shownWindow(false, QSize(900, 600));
+    QVERIFY(window);
+    QCOMPARE(formColumns(*window).size(), size_t(1));
+    auto *scroll = window->findChild<QScrollArea *>("formScroll");
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(!inputsOutOfView(*window).isEmpty());
+    // Scrolled to the end, the last panel is in view.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QVERIFY(!inputsOutOfView(*window).contains("SetNoiseFwhm"));
+}
+
+// A short window gives the plot less than its readable height rather than
+// leave the form a strip.
+void TestMainWindow::shortWindowKeepsAThirdForTheForm()
+{
+    const std::unique_ptr<MainWindow> window = shownWindow(false, QSize(1366, 620));
+    QVERIFY(window);
+    auto *split = window->findChild<QSplitter *>("mainSplitter");
+    const int form = split->sizes().at(0);
+    QVERIFY2(3 * form >= split->height() - split->handleWidth() - 3, qPrintable(QString::number(form)));
+    QVERIFY(window->findChild<QWidget *>("GView1")->height() >= 250);
+}
+
+// Once the user has moved the splitter, a resize no longer fits the form.
+void TestMainWindow::splitterMovedStays()
+{
+    const std::unique_ptr<MainWindow> window = shownWindow(false, QSize(1366, 730));
+    QVERIFY(window);
+    auto *split = window->findChild<QSplitter *>("mainSplitter");
+    const QList<int> fitted = split->sizes();
+    // A drag on the handle, with the button held while it moves.
+    QWidget *handle = split->handle(1);
+    const QPoint grab = handle->rect().center();
+    for (const auto &[type, at] : {std::pair{QEvent::MouseButtonPress, grab}, {QEvent::MouseMove, grab - QPoint(0, 80)},
+                                   {QEvent::MouseButtonRelease, grab - QPoint(0, 80)}}) {
+        QMouseEvent e(type, at, handle->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &e);
+    }
+    const QList<int> moved = split->sizes();
+    QVERIFY(moved.at(1) > fitted.at(1));
+    window->resize(1300, 730);
+    QTest::qWait(0);
+    QCOMPARE(split->sizes(), moved);
+}
+
+void TestMainWindow::helpMenu_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("says"); // texts the box shows
+
+    QTest::newRow("mouse and keyboard")
+        << "actionMouseKeyboard" << "Mouse and keyboard"
+        << QStringList{"Shift+wheel", "zooms the intensity axis", "returns to the range before the first zoom",
+                       "pans the energy axis by a tenth of the range", "Home"};
+    QTest::newRow("tablet") << "actionHowToTablet" << "How to: tablet"
+                            << QStringList{"<li>", "&quot;Dia. [mm]&quot;", "&quot;Target [mg]&quot;"};
+    QTest::newRow("film") << "actionHowToFilm" << "How to: film"
+                          << QStringList{"&quot;Film on base (for F-XAFS)&quot;", "&quot;Base [mm]&quot;"};
+    QTest::newRow("fluorescence plan") << "actionHowToFluorescence" << "How to: fluorescence plan"
+                                       << QStringList{"&quot;Ext.Eng.[keV]&quot;", "&quot;Table 2&quot;"};
+    QTest::newRow("about") << "actionAbout" << "About Norvex"
+                           << QStringList{QStringLiteral("Norvex ") + norvexVersion(),
+                                          "xraylib"};
+}
+
+void TestMainWindow::helpMenu()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    QFETCH(QStringList, says);
+    w->show();
+    auto *help = w->findChild<QMenu *>("menuHelp");
+    QVERIFY(help);
+    QVERIFY(w->menuBar()->actions().contains(help->menuAction()));
+    auto *entry = help->findChild<QAction *>(action);
+    QVERIFY(entry && help->actions().contains(entry));
+    QCOMPARE(help->actions().last()->objectName(), QStringLiteral("actionAbout"));
+    QString shownTitle, shownText;
+    whenShown([&](QMessageBox *box) {
+        shownTitle = box->windowTitle();
+        shownText = box->text();
+        box->accept();
+    });
+    entry->trigger();
+    QCOMPARE(shownTitle, title);
+    for (const QString &text : says)
+        QVERIFY2(shownText.contains(text), qPrintable(text + " in " + shownText));
+}
+
+// Every line of the help is in the catalogue: the Japanese texts name the
+// fields as the Japanese form shows them.
+void TestMainWindow::helpInJapanese()
+{
+    const QStringList english{HelpMenu::mouseAndKeyboard(), HelpMenu::tabletHowTo(), HelpMenu::filmHowTo(),
+                              HelpMenu::fluorescenceHowTo()};
+    QTranslator ja;
+    QVERIFY(ja.load(QStringLiteral(":Norvex_ja_JP")));
+    qApp->installTranslator(&ja);
+    const QStringList japanese{HelpMenu::mouseAndKeyboard(), HelpMenu::tabletHowTo(), HelpMenu::filmHowTo(),
+                               HelpMenu::fluorescenceHowTo()};
+    qApp->removeTranslator(&ja);
+    const QRegularExpression englishWords(QStringLiteral("[a-z]{3,} [a-z]{3,}"));
+    for (int i = 0; i < english.size(); ++i) {
+        QVERIFY(japanese[i] != english[i]);
+        const QString shown = QString(japanese[i]).remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        QVERIFY2(!englishWords.match(shown).hasMatch(), qPrintable(shown));
+    }
+    QVERIFY(japanese[1].contains(QStringLiteral("「錠剤」")));
+    QVERIFY(japanese[1].contains(QStringLiteral("「直径[mm]」")));
 }
 
 void TestMainWindow::targetWithDefaults()
