@@ -5,35 +5,34 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Incoherent share of an atom's scattering: Klein-Nishina with S(x) against
-// Thomson with F(x)^2, both over the full sphere (Simpson in t = sin(theta/2),
-// which resolves the forward peak of the coherent part).
-double comptonShare(int z, double energyKeV)
+// Compton cross section of one atom (cm2): Klein-Nishina with the
+// incoherent scattering function S(x) over the full sphere, Simpson in
+// t = sin(theta/2) (cos theta = 1 - 2 t^2, d cos theta = -4 t dt).
+double comptonPerAtom(int z, double energyKeV)
 {
     const ScatteringTable &table = scatteringTable();
     if (!table.has(z))
         return 0;
+    constexpr double kElectronRadiusSq = 7.9407877e-26; // r_e^2, cm2 (CODATA 2018)
     const double lambda = kHcKeVAngstrom / energyKeV;
     const double k = energyKeV / kElectronRestKeV;
     constexpr int kSteps = 400; // even
-    double incoherent = 0, coherent = 0;
+    double sum = 0;
     for (int i = 0; i <= kSteps; ++i) {
         const double t = double(i) / kSteps;
         const double w = (i == 0 || i == kSteps) ? 1 : (i % 2 ? 4 : 2);
-        const double u = 1 - 2 * t * t; // cos(theta)
-        const double x = t / lambda;
+        const double u = 1 - 2 * t * t;
         const double p = 1 / (1 + k * (1 - u)); // E'/E
-        const double f = table.formFactor(z, x);
-        // du = 4 t dt; the common factors cancel in the share
-        incoherent += w * t * p * p * (p + 1 / p - (1 - u * u)) * table.incoherent(z, x);
-        coherent += w * t * (1 + u * u) * f * f;
+        sum += w * 4 * t * p * p * (p + 1 / p - (1 - u * u)) * table.incoherent(z, t / lambda);
     }
-    return incoherent + coherent > 0 ? incoherent / (incoherent + coherent) : 0;
+    // dsigma/dOmega = r_e^2/2 (...) S, and dOmega = 2 pi d cos theta
+    return M_PI * kElectronRadiusSq * sum / (3.0 * kSteps);
 }
 
 struct AtomCoefficients {
@@ -51,7 +50,8 @@ AtomCoefficients atomCoefficients(const ElementRecord &el, double energyKeV)
         const double photo = el.precise.photo.at(energyKeV, lnE);
         const double scattering = el.precise.scattering.at(energyKeV, lnE);
         a.photo = photo * perAtom;
-        a.compton = scattering * comptonShare(el.atomicNumber, energyKeV) * perAtom;
+        // Never more than the scattering the fits hold: the rest is coherent.
+        a.compton = std::min(comptonPerAtom(el.atomicNumber, energyKeV), scattering * perAtom);
         a.total = (photo + scattering) * perAtom;
     } else {
         // Tables without precise data know only the total: all of it photo.

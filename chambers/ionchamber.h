@@ -17,9 +17,9 @@ struct GasCoefficients {
 };
 using GasTable = std::array<GasCoefficients, kGasCount>;
 
-// Every gas at `energyKeV`, from the precise cross sections; the Compton
-// share of the scattering from the incoherent and coherent scattering
-// functions integrated over all angles.
+// Every gas at `energyKeV`: photoabsorption and total from the precise cross
+// sections, Compton from the incoherent scattering functions integrated over
+// all angles.
 GasTable gasCoefficients(const XrayDatabase &db, double energyKeV);
 
 constexpr double kBoltzmann = 1.380649e-23;        // J/K
