@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -82,7 +83,9 @@ IonChambersWindow::IonChambersWindow(SampleModel &m, QLineEdit *wanted, QWidget 
     form->addRow(text("Pressure [atm]"), addField("ChamberPressure", "chamber_pressure_atm"));
     form->addRow(text("Temperature [K]"), addField("ChamberTemperature", "chamber_temperature_k"));
     auto *energyRow = new QHBoxLayout;
-    energyRow->addWidget(addField("ChamberEnergy", "chamber_energy_kev"));
+    QLineEdit *energy = addField("ChamberEnergy", "chamber_energy_kev");
+    energy->setMinimumWidth(energy->fontMetrics().horizontalAdvance(QStringLiteral("00.0000 keV")));
+    energyRow->addWidget(energy);
     energyUsed = new QLabel(beam);
     energyUsed->setObjectName(QStringLiteral("ChamberEnergyUsed"));
     energyRow->addWidget(energyUsed);
@@ -119,6 +122,11 @@ IonChambersWindow::IonChambersWindow(SampleModel &m, QLineEdit *wanted, QWidget 
         for (int c = 0; c < table->columnCount(); ++c)
             table->setItem(r, c, new QTableWidgetItem);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // All three rows in sight.
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setMinimumHeight(table->horizontalHeader()->sizeHint().height()
+                            + kChamberCount * table->verticalHeader()->defaultSectionSize() + 2 * table->frameWidth()
+                            + table->horizontalScrollBar()->sizeHint().height());
     layout->addWidget(table);
 
     auto *measurement = new QGroupBox(text("Transmission or fluorescence?"), this);
@@ -248,6 +256,11 @@ void IonChambersWindow::showResults()
         for (int col = 0; col < table->columnCount(); ++col)
             table->item(r, col)->setText(cells[col]);
     }
+    // Every column in sight as its texts grow.
+    int width = 2 * table->frameWidth();
+    for (int col = 0; col < table->columnCount(); ++col)
+        width += table->horizontalHeader()->sectionSize(col);
+    table->setMinimumWidth(width);
     bestMuT->setText(shown(c.bestMuT));
     findChild<QPushButton *>(QStringLiteral("ApplyBestMuT"))->setEnabled(std::isfinite(c.bestMuT));
     transmissionSeconds->setText(secondsText(c.transmissionSeconds));
