@@ -294,7 +294,7 @@ void SampleDocument::suggestChamberGases()
     const ChamberResults &c = res->chambers;
     if (!c.valid)
         return;
-    const GasTable gases = gasCoefficients(*db, c.energyKeV);
+    const GasTable &gases = gasesAt(c.energyKeV);
     for (int i = 0; i < kChamberCount; ++i) {
         const double wanted = i == ChamberI0 ? in.wantedI0Absorbed : in.wantedItAbsorbed;
         const GasMixture m = suggestGas(gases, in.*kChamberLengths[size_t(i)], in.chamberPressureAtm,
@@ -618,6 +618,16 @@ void SampleDocument::computeFluorescence()
         | (r.lines2.elementZ != elementsBefore ? ElementsChanged : 0u);
 }
 
+// Worked out again only for another energy: most changes leave it.
+const GasTable &SampleDocument::gasesAt(double energyKeV)
+{
+    if (energyKeV != gasEnergy) {
+        gasTable = gasCoefficients(*db, energyKeV);
+        gasEnergy = energyKeV;
+    }
+    return gasTable;
+}
+
 void SampleDocument::computeChambers()
 {
     Results &r = *res;
@@ -647,7 +657,7 @@ void SampleDocument::computeChambers()
         return;
     }
     c.energyKeV = energy;
-    const GasTable gases = gasCoefficients(*db, energy);
+    const GasTable &gases = gasesAt(energy);
     // The sample's mu t just above the calculation point where the
     // chambers work there, else at their energy.
     const double sampleMuT = !calc.target.valid ? kNaN : energy == calc.calcPointE ? r.muT : calc.muT(energy);

@@ -79,6 +79,7 @@ private:
     void computeScan();
     void computeFluorescence();
     void computeChambers();
+    const GasTable &gasesAt(double energyKeV);
 
     const XrayDatabase *db;
     const DensTable *densities;
@@ -89,6 +90,9 @@ private:
     QString targetDensityFor;
     QString binderDensityFor;
     bool bothTables = false;
+    // The chambers' gases at the energy they were last worked out for.
+    double gasEnergy = 0;
+    GasTable gasTable{};
     unsigned changes = 0;
     std::unique_ptr<Results> res;
 };
