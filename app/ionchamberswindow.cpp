@@ -51,7 +51,7 @@ constexpr const char *kColumns[] = {
 } // namespace
 
 IonChambersWindow::IonChambersWindow(SampleModel &m, QLineEdit *wanted, QWidget *parent)
-    : QDialog(parent), model(m), wantedMuT(wanted), guard(new FieldGuard(this))
+    : QDialog(parent), model(m), modelAlive(&m), wantedMuT(wanted), guard(new FieldGuard(this))
 {
     setObjectName(QStringLiteral("IonChambersWindow"));
     setWindowTitle(text("Ion Chambers"));
@@ -179,6 +179,15 @@ IonChambersWindow::IonChambersWindow(SampleModel &m, QLineEdit *wanted, QWidget 
     showResults();
 }
 
+// Hiding the window on destruction moves the focus, and a field left half
+// typed reports editing finished: its action must not run on this window's
+// members, already gone by then, nor on the sample.
+IonChambersWindow::~IonChambersWindow()
+{
+    for (const KeyField &f : fields)
+        QObject::disconnect(f.field, nullptr, guard, nullptr);
+}
+
 QLineEdit *IonChambersWindow::addField(const char *objectName, const char *key, double scale)
 {
     auto *field = new QLineEdit(this);
@@ -192,6 +201,8 @@ QLineEdit *IonChambersWindow::addField(const char *objectName, const char *key, 
 // As typed: a number in the field's unit (% for absorptions), or the text.
 void IonChambersWindow::typed(const KeyField &f)
 {
+    if (!modelAlive)
+        return;
     QString value = f.field->text();
     if (f.scale != 0 && f.scale != 1) {
         const std::optional<double> v = numberinput::parse(value);

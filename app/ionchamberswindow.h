@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <vector>
 
@@ -21,6 +22,7 @@ class IonChambersWindow : public QDialog {
     Q_OBJECT
 public:
     IonChambersWindow(SampleModel &model, QLineEdit *wantedMuT, QWidget *parent);
+    ~IonChambersWindow() override;
 
 private:
     struct KeyField {
@@ -35,6 +37,8 @@ private:
     void applyBestMuT();
 
     SampleModel &model;
+    // Gone before this window when the main window closes.
+    QPointer<SampleModel> modelAlive;
     QLineEdit *wantedMuT;
     FieldGuard *guard;
     std::vector<KeyField> fields;

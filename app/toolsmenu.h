@@ -16,8 +16,12 @@ public:
     // `wantedMuT` is the form's field that an applied best mu t is typed into.
     ToolsMenu(QMenuBar *bar, SampleModel &model, QLineEdit *wantedMuT, QWidget *window);
 
-    IonChambersWindow *ionChambers() const { return chambers; }
-
 private:
-    IonChambersWindow *chambers;
+    void showIonChambers();
+
+    SampleModel &model;
+    QLineEdit *wantedMuT;
+    QWidget *window;
+    // Made when first asked for: a window that is never opened costs nothing.
+    IonChambersWindow *chambers = nullptr;
 };

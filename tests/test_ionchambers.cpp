@@ -38,6 +38,7 @@ private slots:
     void applyTypesTheBestMuT();
     void amplifierGivesTheFlux();
     void textsInJapanese();
+    void closingWithAFieldHalfTyped();
 
 private:
     QDialog *open()
@@ -217,6 +218,20 @@ void TestIonChambers::textsInJapanese()
             ascii &= ch.unicode() < 128;
         QVERIFY2(!ascii, qPrintable(t));
     }
+}
+
+// The main window goes while a chamber field holds typed text: the field's
+// editing ends as the window is torn down and must reach neither the window's
+// members nor the sample (it crashed).
+void TestIonChambers::closingWithAFieldHalfTyped()
+{
+    QDialog *d = open();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    d->activateWindow();
+    QLineEdit *f = field("ChamberItLength");
+    f->setFocus();
+    QTest::keyClicks(f, QStringLiteral("45"));
+    w.reset();
 }
 
 QTEST_MAIN(TestIonChambers)
