@@ -649,6 +649,10 @@ void SampleDocument::computeChambers()
             c.valid = false;
         }
     }
+    // A file's amplifier unit that does not exist leaves the flux unknown.
+    const QString unitProblem = chamberTextProblem(QStringLiteral("amplifier_gain_unit"), in.amplifierGainUnit);
+    if (c.problem.isEmpty())
+        c.problem = unitProblem;
     if (!c.problem.isEmpty())
         r.problems << c.problem;
     if (!c.valid) {
@@ -665,7 +669,8 @@ void SampleDocument::computeChambers()
     if (in.fluxFromAmplifier) {
         const ChamberAbsorption a0 = chamberAbsorption(gases, setups[ChamberI0].gases, setups[ChamberI0].lengthCm, p, t);
         const double current = in.amplifierVolts * in.amplifierGain * gainUnitAPerV(in.amplifierGainUnit);
-        c.incidentFlux = fluxFromCurrent(current, a0, energy, mixtureWEv(setups[ChamberI0].gases));
+        if (unitProblem.isEmpty())
+            c.incidentFlux = fluxFromCurrent(current, a0, energy, mixtureWEv(setups[ChamberI0].gases));
     } else if (in.chamberFlux > 0) {
         c.incidentFlux = in.chamberFlux;
     }

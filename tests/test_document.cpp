@@ -771,6 +771,13 @@ void TestDocument::oldFileGetsDefaultChambers()
     doc.load(in);
     QVERIFY(!doc.results().chambers.valid);
     QVERIFY(doc.results().problems.join(' ').contains(QStringLiteral("chamber_it_gases:")));
+    // So is an amplifier unit that does not exist, and the flux stays unknown.
+    in = SampleInputs();
+    QVERIFY(parseSample("{\"target\": \"Fe2O3\", \"flux_from_amplifier\": true, \"amplifier_gain_unit\": \"V/A\"}",
+                        in, error));
+    doc.load(in);
+    QVERIFY(doc.results().problems.join(' ').contains(QStringLiteral("amplifier_gain_unit: unknown unit")));
+    QVERIFY(std::isnan(doc.results().chambers.incidentFlux));
 }
 
 QTEST_GUILESS_MAIN(TestDocument)
