@@ -51,10 +51,10 @@ KeyDef flag(const char *k, bool SampleInputs::*m, Kind kind = Kind::Flag)
 }
 
 // In the order a user fills the form.
-const std::array<KeyDef, 54> &keyDefs()
+const std::array<KeyDef, 74> &keyDefs()
 {
     namespace U = norvex::units;
-    static const std::array<KeyDef, 54> defs{{
+    static const std::array<KeyDef, 74> defs{{
         text("binder", &SampleInputs::binder),
         text("target", &SampleInputs::target),
         flag("film_on_base", &SampleInputs::filmOnBase),
@@ -111,6 +111,26 @@ const std::array<KeyDef, 54> &keyDefs()
         number("dead_time_limit_percent", &SampleInputs::deadTimeLimitPercent, ValueRange::Percent, &U::percent),
         flag("pileup", &SampleInputs::pileup),
         number("filter_contrast", &SampleInputs::filterContrast, ValueRange::Contrast),
+        text("chamber_i0_gases", &SampleInputs::chamberI0Gases),
+        number("chamber_i0_cm", &SampleInputs::chamberI0Cm, ValueRange::ZeroOrMore, &U::cm),
+        text("chamber_it_gases", &SampleInputs::chamberItGases),
+        number("chamber_it_cm", &SampleInputs::chamberItCm, ValueRange::ZeroOrMore, &U::cm),
+        text("chamber_iref_gases", &SampleInputs::chamberIrefGases),
+        number("chamber_iref_cm", &SampleInputs::chamberIrefCm, ValueRange::ZeroOrMore, &U::cm),
+        number("chamber_pressure_atm", &SampleInputs::chamberPressureAtm, ValueRange::ZeroOrMore),
+        number("chamber_temperature_k", &SampleInputs::chamberTemperatureK, ValueRange::AboveZero),
+        flag("chamber_energy_at_excitation", &SampleInputs::chamberAtExcitation),
+        number("chamber_energy_kev", &SampleInputs::chamberEnergyKeV, ValueRange::DataEnergy, &U::keV),
+        flag("chamber_energy_auto", &SampleInputs::chamberEnergyAuto),
+        number("chamber_flux", &SampleInputs::chamberFlux, ValueRange::ZeroOrMore),
+        number("amplifier_volts", &SampleInputs::amplifierVolts, ValueRange::ZeroOrMore),
+        number("amplifier_gain", &SampleInputs::amplifierGain, ValueRange::AboveZero),
+        text("amplifier_gain_unit", &SampleInputs::amplifierGainUnit),
+        flag("flux_from_amplifier", &SampleInputs::fluxFromAmplifier),
+        number("wanted_i0_absorbed", &SampleInputs::wantedI0Absorbed, ValueRange::Fraction),
+        number("wanted_it_absorbed", &SampleInputs::wantedItAbsorbed, ValueRange::Fraction),
+        number("noise_floor_mu_t", &SampleInputs::noiseFloorMuT, ValueRange::ZeroOrMore),
+        number("wanted_noise", &SampleInputs::wantedNoise, ValueRange::AboveZero),
     }};
     return defs;
 }
@@ -130,7 +150,8 @@ struct AutoKey {
     bool SampleInputs::*on;
 };
 constexpr AutoKey kAutoKeys[] = {{"fwhm_kev", "fwhm_auto", &SampleInputs::fwhmAuto},
-                                 {"scatter_angle_deg", "scatter_angle_auto", &SampleInputs::scatterAngleAuto}};
+                                 {"scatter_angle_deg", "scatter_angle_auto", &SampleInputs::scatterAngleAuto},
+                                 {"chamber_energy_kev", "chamber_energy_auto", &SampleInputs::chamberEnergyAuto}};
 
 const AutoKey *findAutoKey(const QString &numberKey)
 {

@@ -77,6 +77,31 @@ struct SampleInputs {
     double deadTimeLimitPercent = 10;
     bool pileup = false;
     double filterContrast = 3;
+    // Ion chambers around the sample: I0, It, Iref; gases as
+    // "N2:0.5,He:0.5", blank for no chamber.
+    QString chamberI0Gases = QStringLiteral("N2:1");
+    double chamberI0Cm = 15;
+    QString chamberItGases = QStringLiteral("N2:0.5,Ar:0.5");
+    double chamberItCm = 30;
+    QString chamberIrefGases = QStringLiteral("N2:0.5,Ar:0.5");
+    double chamberIrefCm = 30;
+    double chamberPressureAtm = 1;
+    double chamberTemperatureK = 295;
+    // chamber_energy_kev "auto": the calculation point, or E0 when the
+    // chambers are planned for fluorescence.
+    double chamberEnergyKeV = 10;
+    bool chamberEnergyAuto = true;
+    bool chamberAtExcitation = false;
+    // Photons/s into I0 (0: not known), or from I0's amplifier.
+    double chamberFlux = 0;
+    bool fluxFromAmplifier = false;
+    double amplifierVolts = 1;
+    double amplifierGain = 1;
+    QString amplifierGainUnit = QStringLiteral("uA/V");
+    double wantedI0Absorbed = 0.15;
+    double wantedItAbsorbed = 0.70;
+    double noiseFloorMuT = 1e-4;
+    double wantedNoise = 1e-3; // of the edge step
 
     QSet<QString> given;
 };

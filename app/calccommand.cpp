@@ -4,6 +4,7 @@
 #include "absorption/samplefile.h"
 #include "absorption/scanfile.h"
 #include "app/programinfo.h"
+#include "chambers/gasmixture.h"
 #include "document/sampledocument.h"
 #include "fluorescence/dataexport.h"
 #include "refdata/denstable.h"
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <optional>
@@ -64,6 +66,9 @@ constexpr FieldOption kFieldOptions[] = {
     {"--deadtime-model", "deadtime_model"},
     {"--dead-time-limit", "dead_time_limit_percent"},
     {"--filter-contrast", "filter_contrast"},
+    {"--chamber-pressure", "chamber_pressure_atm"},
+    {"--chamber-temperature", "chamber_temperature_k"},
+    {"--energy", "chamber_energy_kev"},
 };
 
 // One typed input: a key of the sample file, or a wanted value to solve for,
@@ -124,6 +129,7 @@ struct Result {
     DensityUsed binderDensity;
     FxafsCheck fxafs;
     CountRates counts;
+    ChamberResults chambers;
     std::vector<LineRow> lines;
     QStringList errors;
     QStringList conflicts; // options of which a later one undid an earlier one
@@ -137,7 +143,36 @@ bool optionTakesValue(const QString &a)
             return true;
     return a == QLatin1String("--edge") || a == QLatin1String("--filter1")
         || a == QLatin1String("--filter2") || a == QLatin1String("--scan") || a == QLatin1String("--data")
-        || a == QLatin1String("--solve-edge-step") || a == QLatin1String("--solve-mu-t");
+        || a == QLatin1String("--solve-edge-step") || a == QLatin1String("--solve-mu-t")
+        || a == QLatin1String("--chamber") || a == QLatin1String("--flux") || a == QLatin1String("--amplifier-volts")
+        || a == QLatin1String("--gain");
+}
+
+// "I0=N2:0.5,He:0.5@20": the chamber's fill and length.
+bool chamberFromOption(const QString &value, std::vector<Typed> &typed, const QString &option, QString &error)
+{
+    const int eq = value.indexOf(QLatin1Char('='));
+    const int at = value.lastIndexOf(QLatin1Char('@'));
+    int slot = -1;
+    for (int i = 0; i < kChamberCount && eq > 0; ++i)
+        if (value.left(eq).trimmed() == chamberName(i))
+            slot = i;
+    if (slot < 0 || at < eq) {
+        error = QStringLiteral("--chamber: NAME=GAS:FRACTION[,GAS:FRACTION...]@LENGTH_CM with NAME I0, It or Iref, "
+                               "as I0=N2:0.5,He:0.5@20, not \"%1\"").arg(value);
+        return false;
+    }
+    const QString gases = value.mid(eq + 1, at - eq - 1);
+    GasMixture m;
+    QString why;
+    if (!parseGasMixture(gases, m, why)) {
+        error = QStringLiteral("--chamber: %1").arg(why);
+        return false;
+    }
+    const QString key = QStringLiteral("chamber_%1_").arg(chamberName(slot).toLower());
+    typed.push_back({key + QStringLiteral("gases"), gases.trimmed(), option, value});
+    typed.push_back({key + QStringLiteral("cm"), value.mid(at + 1), option, value});
+    return true;
 }
 
 // Turns one option and its value into typed inputs; false for a value that
@@ -178,6 +213,20 @@ bool typedFromOption(const QString &option, const QString &value, std::vector<Ty
         add(f, parts[0]);
         add(f + QStringLiteral("_mm"), parts[1]);
         add(f + QStringLiteral("_density"), parts[2]);
+        return true;
+    }
+    if (option == QLatin1String("--chamber"))
+        return chamberFromOption(value, typed, option, error);
+    // The flux into I0 typed, or from I0's amplifier.
+    if (option == QLatin1String("--flux") || option == QLatin1String("--amplifier-volts")) {
+        const bool amplifier = option == QLatin1String("--amplifier-volts");
+        add(amplifier ? QStringLiteral("amplifier_volts") : QStringLiteral("chamber_flux"), value);
+        add(QStringLiteral("flux_from_amplifier"), amplifier ? QStringLiteral("true") : QStringLiteral("false"));
+        return true;
+    }
+    if (option == QLatin1String("--gain")) {
+        add(QStringLiteral("amplifier_gain"), value);
+        add(QStringLiteral("amplifier_gain_unit"), QStringLiteral("A/V"));
         return true;
     }
     if (option == QLatin1String("--solve-edge-step")) {
@@ -375,6 +424,7 @@ Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument 
     r.binderDensity = res.binderDensity;
     r.fxafs = res.fxafs;
     r.counts = res.counts;
+    r.chambers = res.chambers;
     if (lines && res.scanUsable) {
         for (const FluoLine &l : res.lines1.lines)
             r.lines.push_back({1, l.symbol, l.name, l.energy, l.intensity});
@@ -405,6 +455,33 @@ QJsonValue jsonNumber(double v)
 QJsonValue jsonNumber(const std::optional<double> &v)
 {
     return v ? jsonNumber(*v) : QJsonValue();
+}
+
+// Seconds per point: a number, "never", or null when not known.
+QJsonValue secondsValue(double seconds)
+{
+    if (std::isinf(seconds))
+        return QStringLiteral("never");
+    return jsonNumber(seconds);
+}
+
+QJsonArray chambersJson(const ChamberResults &c)
+{
+    QJsonArray a;
+    for (const ChamberRow &row : c.rows) {
+        const ChamberOutcome &o = row.outcome;
+        auto known = [&c](double v) { return c.valid ? jsonNumber(v) : QJsonValue(); };
+        a.append(QJsonObject{{QStringLiteral("name"), row.name},
+                             {QStringLiteral("gases"), row.gases},
+                             {QStringLiteral("length_cm"), jsonNumber(row.lengthCm)},
+                             {QStringLiteral("absorbed"), known(o.absorption.absorbed())},
+                             {QStringLiteral("photo_absorbed"), known(o.absorption.photo)},
+                             {QStringLiteral("compton_absorbed"), known(o.absorption.compton)},
+                             {QStringLiteral("transmitted"), known(o.absorption.transmitted)},
+                             {QStringLiteral("current_a"), known(o.currentA)},
+                             {QStringLiteral("flux_in"), known(o.fluxIn)}});
+    }
+    return a;
 }
 
 QString caseName(FxafsCase c)
@@ -553,6 +630,19 @@ const ResultField kResultFields[] = {
     {"roi_background_rate", "ROI background [1/s]",
      [](const Result &r) { return jsonNumber(r.counts.roiBackgroundRate); }},
     {"seconds_per_point", "Seconds per point", [](const Result &r) { return jsonNumber(r.counts.secondsPerPoint); }},
+    {"best_mu_t", "Best mu t (chambers)", [](const Result &r) { return jsonNumber(r.chambers.bestMuT); }},
+    {"transmission_seconds_per_point", "Transmission [s/point]",
+     [](const Result &r) { return secondsValue(r.chambers.transmissionSeconds); }},
+    {"fluorescence_seconds_per_point", "Fluorescence [s/point]",
+     [](const Result &r) {
+         const std::optional<double> &s = r.chambers.fluorescenceSeconds;
+         return s ? secondsValue(*s) : QJsonValue();
+     }},
+    {"recommended_mode", "Recommended mode",
+     [](const Result &r) {
+         const QString mode = modeName(r.chambers.advice.mode);
+         return mode.isEmpty() ? QJsonValue() : QJsonValue(mode);
+     }},
     {"errors", "Errors", [](const Result &r) { return QJsonValue(QJsonArray::fromStringList(r.errors)); },
      [](const Result &r) { return r.errors.join(QStringLiteral("; ")); }, false},
 };
@@ -574,6 +664,8 @@ QJsonObject toJson(const Result &r, bool lines)
     for (const ResultField &f : kResultFields)
         if (r.computed || !f.needsSample)
             o.insert(QLatin1String(f.key), f.value(r));
+    if (r.computed)
+        o.insert(QStringLiteral("chambers"), chambersJson(r.chambers));
     if (r.computed && lines) {
         QJsonArray a;
         for (const LineRow &l : r.lines)
@@ -763,6 +855,20 @@ QString calcUsage()
                "                        sum peaks of piled-up photons in Table 2 (off unless the\n"
                "                        sample says otherwise)\n"
                "  --filter-contrast C   [mu(E0) - mu(line)] rho t of the advised filter, 1 to 6, 3\n"
+               "Ion chambers (I0 before the sample, It after it, Iref after It):\n"
+               "  --chamber NAME=GAS:FRACTION[,GAS:FRACTION...]@LENGTH_CM\n"
+               "                        one chamber's gases by mole fraction and its length; NAME\n"
+               "                        is I0, It or Iref, GAS one of He, N2, Ne, Ar, Kr, Xe, air\n"
+               "                        (I0=N2:0.5,He:0.5@20); repeat it for each chamber\n"
+               "  --chamber-pressure ATM\n"
+               "                        the gases' pressure, 1\n"
+               "  --chamber-temperature K\n"
+               "                        the gases' temperature, 295\n"
+               "  --energy KEV|auto     the beam's energy in the chambers; auto: the calculation\n"
+               "                        point\n"
+               "  --flux N              photons per second into I0\n"
+               "  --amplifier-volts V   instead of --flux: the output of I0's current amplifier,\n"
+               "  --gain A_PER_V        at this sensitivity (1e-6 for 1 uA/V)\n"
                "\n"
                "Solving and files:\n"
                "  --solve-edge-step X   the thickness for edge step X (as \"wanted edge step\")\n"
@@ -810,6 +916,15 @@ QString calcUsage()
             "and the Compton peak; CSV: filter_suggestion_element...). edge_jump_rate and\n"
             "roi_background_rate are counted rates in the window at the edge +- 50 eV, and\n"
             "seconds_per_point the counting time for a noise of 1e-3 of the jump.\n"
+            "JSON adds \"chambers\": for I0, It and Iref, objects with name, gases, length_cm,\n"
+            "absorbed (photo_absorbed + compton_absorbed), transmitted (after coherent\n"
+            "scattering too), and with a flux the photons/s reaching the chamber (flux_in) and\n"
+            "its current (current_a). best_mu_t is the sample's mu t that gives the edge the\n"
+            "best signal to noise for I0 and It. With a flux, transmission_seconds_per_point is\n"
+            "the counting time per point for the wanted noise (\"never\" when the noise floor\n"
+            "is above it); fluorescence_seconds_per_point the same from the count rates at\n"
+            "the flux I0 passes on (null without them);\n"
+            "recommended_mode is transmission, fluorescence or neither.\n"
             "fxafs_case is thin, thick_dilute, damped or empty. With --lines, JSON adds \"lines\":\n"
             "objects with table (1 or 2), element, line, energy_kev and intensity (photons/s at\n"
             "the detector); CSV adds a second table with these columns after source. With\n"
@@ -834,6 +949,9 @@ QString calcUsage()
             "                        two samples, the second with 20 mg of target\n"
             "  norvex-calc fe.norvex --solve-edge-step 1 --solve-mu-t 2.5 --scan fe.dat\n"
             "                        edge step 1 and mu t 2.5, and the spectrum file\n"
+            "  norvex-calc --json fe.norvex --chamber I0=N2:1@20 --chamber It=Ar:0.25,N2:0.75@30\n"
+            "              --amplifier-volts 1.25 --gain 1e-6\n"
+            "                        the chambers, the flux read from I0 and the time per point\n"
             "\n"
             "Other options:\n"
             "  -h, --help            print this help and exit\n"
@@ -919,6 +1037,18 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
     }
     if (jobs.empty())
         jobs.push_back({});
+    // Two ways to one flux: which is meant is the user's to say.
+    auto bothFluxes = [](const std::vector<Typed> &group) {
+        auto given = [&group](const char *option) {
+            return std::any_of(group.begin(), group.end(), [option](const Typed &t) { return t.option == QLatin1String(option); });
+        };
+        return given("--flux") && given("--amplifier-volts");
+    };
+    bool twoFluxes = bothFluxes(common);
+    for (const Job &job : jobs)
+        twoFluxes |= bothFluxes(job.typed);
+    if (twoFluxes)
+        usage << QStringLiteral("--flux and --amplifier-volts both give the flux into I0: give one of them");
     // A file named before any sample is for the only sample.
     for (auto [common, member, option] : {std::make_tuple(&commonScan, &Job::scanPath, "--scan"),
                                           std::make_tuple(&commonData, &Job::dataPath, "--data")}) {

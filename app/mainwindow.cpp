@@ -13,6 +13,7 @@
 #include "app/samplefilemenu.h"
 #include "app/sampleform.h"
 #include "app/sampletitle.h"
+#include "app/toolsmenu.h"
 #include "app/wheelguard.h"
 #include "app/windowgeometry.h"
 #include "document/samplemodel.h"
@@ -77,6 +78,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
                             [this](QPainter *p, const QSize &s) { paintPicture(p, s); }, statusBar());
     connect(plotMenu, &PlotMenu::exportDataRequested, this, &MainWindow::exportData);
     connect(plotMenu, &PlotMenu::saveSpectrumRequested, this, &MainWindow::SaveSpectrum);
+    new ToolsMenu(menuBar(), *model, ui.SetMuT, this);
     new HelpMenu(menuBar(), this);
 
     popOut = new PlotPopOut(this, ui);

@@ -4,6 +4,7 @@
 #include "absorption/numberformat.h"
 #include "absorption/scan.h"
 #include "absorption/scanfile.h"
+#include "chambers/gasmixture.h"
 #include "refdata/crosssections.h"
 #include "refdata/denstable.h"
 #include "refdata/scattering.h"
@@ -71,6 +72,32 @@ void keepFinite(double &field, double v)
 QString finiteResult(double v)
 {
     return std::isfinite(v) ? formatResult(v) : QString();
+}
+
+// The chambers' gas fills by slot, and their lengths.
+constexpr std::array<std::pair<const char *, QString SampleInputs::*>, kChamberCount> kChamberGasKeys{{
+    {"chamber_i0_gases", &SampleInputs::chamberI0Gases},
+    {"chamber_it_gases", &SampleInputs::chamberItGases},
+    {"chamber_iref_gases", &SampleInputs::chamberIrefGases},
+}};
+constexpr std::array<double SampleInputs::*, kChamberCount> kChamberLengths{
+    {&SampleInputs::chamberI0Cm, &SampleInputs::chamberItCm, &SampleInputs::chamberIrefCm}};
+
+// Why a chamber's text input cannot be taken (a fill that is no mixture, an
+// amplifier unit that does not exist); empty when it can.
+QString chamberTextProblem(const QString &key, const QString &text)
+{
+    for (const auto &[gasKey, member] : kChamberGasKeys) {
+        Q_UNUSED(member)
+        GasMixture m;
+        QString why;
+        if (key == QLatin1String(gasKey) && !parseGasMixture(text, m, why))
+            return key + QStringLiteral(": ") + why;
+    }
+    if (key == QLatin1String("amplifier_gain_unit") && gainUnitAPerV(text) == 0)
+        return QCoreApplication::translate("MainWindow", "%1: unknown unit \"%2\" (fA/V, pA/V, nA/V, uA/V, mA/V or A/V)")
+            .arg(key, text);
+    return QString();
 }
 } // namespace
 
@@ -167,8 +194,8 @@ void SampleDocument::load(const SampleInputs &inputs)
 bool SampleDocument::set(const QString &key, const QString &text, QString *error)
 {
     SampleInputs next = in;
-    QString why;
-    if (!setSampleValue(next, key, text, why)) {
+    QString why = chamberTextProblem(key, text);
+    if (!why.isEmpty() || !setSampleValue(next, key, text, why)) {
         if (error)
             *error = why;
         return false;
@@ -260,6 +287,22 @@ QString SampleDocument::solveMuT(double wanted)
     syncInputs();
     compute();
     return why;
+}
+
+void SampleDocument::suggestChamberGases()
+{
+    const ChamberResults &c = res->chambers;
+    if (!c.valid)
+        return;
+    const GasTable &gases = gasesAt(c.energyKeV);
+    for (int i = 0; i < kChamberCount; ++i) {
+        const double wanted = i == ChamberI0 ? in.wantedI0Absorbed : in.wantedItAbsorbed;
+        const GasMixture m = suggestGas(gases, in.*kChamberLengths[size_t(i)], in.chamberPressureAtm,
+                                        in.chamberTemperatureK, wanted);
+        in.*kChamberGasKeys[size_t(i)].second = gasMixtureText(m);
+        in.given.insert(QLatin1String(kChamberGasKeys[size_t(i)].first));
+    }
+    compute();
 }
 
 void SampleDocument::setBothTables(bool on)
@@ -516,6 +559,7 @@ void SampleDocument::compute()
         r.problems << r.calcPointProblem;
     computeScan();
     computeFluorescence();
+    computeChambers();
 }
 
 void SampleDocument::computeScan()
@@ -580,6 +624,90 @@ void SampleDocument::computeFluorescence()
     r.fxafs = checkFxafs(calc, chosen < 0 ? 0 : chosen, fxafsGeometry(in), scanRange(in.startKeV, in.endKeV));
     changes = SampleChanged | ScanChanged | FluorescenceChanged
         | (r.lines2.elementZ != elementsBefore ? ElementsChanged : 0u);
+}
+
+// Worked out again only for another energy: most changes leave it.
+const GasTable &SampleDocument::gasesAt(double energyKeV)
+{
+    if (energyKeV != gasEnergy) {
+        gasTable = gasCoefficients(*db, energyKeV);
+        gasEnergy = energyKeV;
+    }
+    return gasTable;
+}
+
+void SampleDocument::computeChambers()
+{
+    Results &r = *res;
+    ChamberResults c;
+    const double energy = !in.chamberEnergyAuto ? in.chamberEnergyKeV
+        : in.chamberAtExcitation                ? in.excitationKeV
+                                                : calc.calcPointE;
+    std::array<ChamberSetup, kChamberCount> setups{};
+    c.valid = energy >= kDataLowKeV && energy <= kDataHighKeV && in.chamberTemperatureK > 0;
+    for (int i = 0; i < kChamberCount; ++i) {
+        ChamberRow &row = c.rows[size_t(i)];
+        row.name = chamberName(i);
+        row.gases = in.*kChamberGasKeys[size_t(i)].second;
+        row.lengthCm = in.*kChamberLengths[size_t(i)];
+        QString why;
+        setups[size_t(i)].lengthCm = row.lengthCm;
+        if (!parseGasMixture(row.gases, setups[size_t(i)].gases, why) && c.problem.isEmpty()) {
+            c.problem = QLatin1String(kChamberGasKeys[size_t(i)].first) + QStringLiteral(": ") + why;
+            c.valid = false;
+        }
+    }
+    // A file's amplifier unit that does not exist leaves the flux unknown.
+    const QString unitProblem = chamberTextProblem(QStringLiteral("amplifier_gain_unit"), in.amplifierGainUnit);
+    if (c.problem.isEmpty())
+        c.problem = unitProblem;
+    if (!c.problem.isEmpty())
+        r.problems << c.problem;
+    if (!c.valid) {
+        c.advice = recommendMode(kNaN, std::nullopt);
+        r.chambers = c;
+        return;
+    }
+    c.energyKeV = energy;
+    const GasTable &gases = gasesAt(energy);
+    // The sample's mu t just above the calculation point where the
+    // chambers work there, else at their energy.
+    const double sampleMuT = !calc.target.valid ? kNaN : energy == calc.calcPointE ? r.muT : calc.muT(energy);
+    const double p = in.chamberPressureAtm, t = in.chamberTemperatureK;
+    if (in.fluxFromAmplifier) {
+        const ChamberAbsorption a0 = chamberAbsorption(gases, setups[ChamberI0].gases, setups[ChamberI0].lengthCm, p, t);
+        const double current = in.amplifierVolts * in.amplifierGain * gainUnitAPerV(in.amplifierGainUnit);
+        if (unitProblem.isEmpty())
+            c.incidentFlux = fluxFromCurrent(current, a0, energy, mixtureWEv(setups[ChamberI0].gases));
+    } else if (in.chamberFlux > 0) {
+        c.incidentFlux = in.chamberFlux;
+    }
+    const auto outcomes = chamberTrain(gases, setups, p, t, energy, std::exp(-sampleMuT), c.incidentFlux);
+    for (int i = 0; i < kChamberCount; ++i)
+        c.rows[size_t(i)].outcome = outcomes[size_t(i)];
+    const ChamberAbsorption &i0 = outcomes[ChamberI0].absorption;
+    const ChamberAbsorption &it = outcomes[ChamberIt].absorption;
+    c.bestMuT = bestMuT(i0.absorbed(), it.absorbed(), i0.transmitted);
+    TransmissionPoint point;
+    point.flux = c.incidentFlux;
+    point.a0 = i0.absorbed();
+    point.passed0 = i0.transmitted;
+    point.a1 = it.absorbed();
+    point.sampleMuT = sampleMuT;
+    point.edgeStep = r.edgeStep;
+    point.floorMuT = in.noiseFloorMuT;
+    point.wantedNoise = in.wantedNoise;
+    c.transmissionSeconds = transmissionSecondsPerPoint(point);
+    // Fluorescence at the same beam: the flux I0 passes on to the sample,
+    // against the one the count rates were worked out for.
+    // A known jump that never reaches the noise is "never", not unknown.
+    if (c.incidentFlux > 0 && in.i0 > 0 && r.counts.jumpReceived > 0) {
+        const std::optional<double> seconds = secondsPerPointAtFlux(
+            r.counts, countRateFields(in), c.incidentFlux * i0.transmitted / in.i0, in.wantedNoise, kFluorescenceFloor);
+        c.fluorescenceSeconds = seconds ? *seconds : std::numeric_limits<double>::infinity();
+    }
+    c.advice = recommendMode(c.transmissionSeconds, c.fluorescenceSeconds);
+    r.chambers = c;
 }
 
 SampleTexts SampleDocument::texts() const

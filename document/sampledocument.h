@@ -57,6 +57,9 @@ public:
     // cannot be met (nothing changed then).
     QString solveEdgeStep(double wanted);
     QString solveMuT(double wanted);
+    // The fills closest to the wanted absorptions (I0's for I0, It's for It
+    // and Iref), as if typed; the chambers' lengths stay.
+    void suggestChamberGases();
     // Both line tables whatever the inputs show (norvex-calc lists both).
     void setBothTables(bool on);
 
@@ -75,6 +78,8 @@ private:
     void compute();
     void computeScan();
     void computeFluorescence();
+    void computeChambers();
+    const GasTable &gasesAt(double energyKeV);
 
     const XrayDatabase *db;
     const DensTable *densities;
@@ -85,6 +90,9 @@ private:
     QString targetDensityFor;
     QString binderDensityFor;
     bool bothTables = false;
+    // The chambers' gases at the energy they were last worked out for.
+    double gasEnergy = 0;
+    GasTable gasTable{};
     unsigned changes = 0;
     std::unique_ptr<Results> res;
 };

@@ -60,3 +60,9 @@ QString SampleModel::solveMuT(double wanted)
     emit changed(doc.lastChanges());
     return why;
 }
+
+void SampleModel::suggestChamberGases()
+{
+    doc.suggestChamberGases();
+    emit changed(doc.lastChanges());
+}

@@ -23,6 +23,7 @@ public:
     void setFluorescence(const FluoFields &f);
     QString solveEdgeStep(double wanted);
     QString solveMuT(double wanted);
+    void suggestChamberGases();
 
 signals:
     void changed(unsigned changes);

@@ -294,7 +294,21 @@ void applyEdgeJump(CountRates &r, const CountRateFields &f, double roiBelow, dou
         return;
     const double live = outputCountRate(icrAbove, f.deadTimeUs * 1e-6, f.model) / icrAbove;
     const double jump = std::max(roiAbove - roiBelow, 0.0);
+    r.jumpReceived = jump;
+    r.backgroundReceived = roiAbove - jump;
+    r.inputRateAbove = icrAbove;
     r.edgeJumpRate = jump * live;
     r.roiBackgroundRate = (roiAbove - jump) * live;
     r.secondsPerPoint = secondsPerPoint(r.edgeJumpRate, r.roiBackgroundRate, kDefaultRelativeNoise, 0);
+}
+
+std::optional<double> secondsPerPointAtFlux(const CountRates &r, const CountRateFields &f, double fluxScale,
+                                            double relativeNoise, double floorFraction)
+{
+    const double icr = r.inputRateAbove * fluxScale;
+    if (!(icr > 0) || !std::isfinite(icr) || !std::isfinite(r.jumpReceived) || !std::isfinite(r.backgroundReceived))
+        return std::nullopt;
+    const double live = outputCountRate(icr, f.deadTimeUs * 1e-6, f.model) / icr;
+    return secondsPerPoint(r.jumpReceived * fluxScale * live, r.backgroundReceived * fluxScale * live, relativeNoise,
+                           floorFraction);
 }

@@ -142,6 +142,11 @@ struct CountRates {
     double edgeJumpRate = kNone;     // in the window, counted (OCR / ICR applied)
     double roiBackgroundRate = kNone;
     std::optional<double> secondsPerPoint; // at kDefaultRelativeNoise, no floor
+    // The same window as received (before dead time) above the edge, to
+    // scale the estimate to another flux.
+    double jumpReceived = kNone;
+    double backgroundReceived = kNone;
+    double inputRateAbove = kNone; // ICR at the edge + kJumpOffsetKeV
 };
 
 // The dead-time part of CountRates from its input rates: OCR, fraction,
@@ -151,3 +156,9 @@ void applyDeadTime(CountRates &r, const CountRateFields &f, double radius, doubl
 // (each as received), scaled by OCR / ICR of the rate received above it, and
 // the counting time from them.
 void applyEdgeJump(CountRates &r, const CountRateFields &f, double roiBelow, double roiAbove, double icrAbove);
+// The counting time per point with the received rates of `r` scaled by
+// `fluxScale` (another flux on the sample), the dead time applied at that
+// rate, a noise `relativeNoise` of the jump and a floor `floorFraction` of
+// the window's counts; none when unknown or never reached.
+std::optional<double> secondsPerPointAtFlux(const CountRates &r, const CountRateFields &f, double fluxScale,
+                                            double relativeNoise, double floorFraction);

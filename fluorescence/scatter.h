@@ -1,11 +1,9 @@
 #pragma once
 
-class Composition;
-class ScatteringTable;
-struct FluoSetup;
+#include "refdata/scattering.h" // kElectronRestKeV
 
-// Electron rest energy, keV.
-constexpr double kElectronRestKeV = 510.99895;
+class Composition;
+struct FluoSetup;
 
 // The detector lies in the orbit plane, the plane of the beam's linear
 // polarisation, at `angle` from the beam.

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+// Electron rest energy, keV.
+constexpr double kElectronRestKeV = 510.99895;
+
 // Scattering data by atomic number, from the generated ":Scattering.txt":
 // the atomic form factor F(x) and incoherent scattering function S(x) on one
 // grid of momentum transfer x = sin(theta/2)/lambda (1/A), the width of the

@@ -1030,6 +1030,192 @@ Do you want to save them?</source>
     <message>
         <source>How to: fluorescence plan</source>
         <translation>使い方: 蛍光測定の計画</translation>
+        <source>unknown gas &quot;%1&quot; (He, N2, Ne, Ar, Kr, Xe or air)</source>
+        <translation>不明なガス &quot;%1&quot; (He, N2, Ne, Ar, Kr, Xe, air のいずれか)</translation>
+    </message>
+    <message>
+        <source>each gas as GAS:FRACTION, as N2:0.5,He:0.5, not &quot;%1&quot;</source>
+        <translation>各ガスは ガス:割合 で (例 N2:0.5,He:0.5)、&quot;%1&quot; は不可</translation>
+    </message>
+    <message>
+        <source>the fraction of %1 must be above 0 and at most 1, not &quot;%2&quot;</source>
+        <translation>%1 の割合は 0 より大きく 1 以下: &quot;%2&quot; は不可</translation>
+    </message>
+    <message>
+        <source>%1 is named twice</source>
+        <translation>%1 が二度指定されています</translation>
+    </message>
+    <message>
+        <source>the gas fractions add up to %1, not 1</source>
+        <translation>ガスの割合の合計が 1 でなく %1 です</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>Transmission: %1 per point (fluorescence not estimated)</source>
+        <translation>透過法: 1 点あたり %1 (蛍光法は未見積り)</translation>
+    </message>
+    <message>
+        <source>Transmission never reaches the wanted noise (fluorescence not estimated)</source>
+        <translation>透過法では希望のノイズに到達しません (蛍光法は未見積り)</translation>
+    </message>
+    <message>
+        <source>Fluorescence: %1 per point (transmission not estimated)</source>
+        <translation>蛍光法: 1 点あたり %1 (透過法は未見積り)</translation>
+    </message>
+    <message>
+        <source>Fluorescence never reaches the wanted noise (transmission not estimated)</source>
+        <translation>蛍光法では希望のノイズに到達しません (透過法は未見積り)</translation>
+    </message>
+    <message>
+        <source>Neither mode reaches the wanted noise: the noise floor is above it</source>
+        <translation>どちらの方法も希望のノイズに到達しません: ノイズの下限がそれより上です</translation>
+    </message>
+    <message>
+        <source>Transmission: %1 per point, fluorescence %2</source>
+        <translation>透過法: 1 点あたり %1、蛍光法 %2</translation>
+    </message>
+    <message>
+        <source>Fluorescence: %1 per point, transmission %2</source>
+        <translation>蛍光法: 1 点あたり %1、透過法 %2</translation>
+    </message>
+    <message>
+        <source>%1: unknown unit &quot;%2&quot; (fA/V, pA/V, nA/V, uA/V, mA/V or A/V)</source>
+        <translation>%1: 不明な単位 &quot;%2&quot; (fA/V, pA/V, nA/V, uA/V, mA/V, A/V のいずれか)</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>ツール(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Ion Chambers...</source>
+        <translation>電離箱(&amp;I)...</translation>
+    </message>
+    <message>
+        <source>Ion Chambers</source>
+        <translation>電離箱</translation>
+    </message>
+    <message>
+        <source>Chambers</source>
+        <translation>電離箱</translation>
+    </message>
+    <message>
+        <source>Gases (GAS:FRACTION,...)</source>
+        <translation>ガス (ガス:割合,...)</translation>
+    </message>
+    <message>
+        <source>Length [cm]</source>
+        <translation>長さ [cm]</translation>
+    </message>
+    <message>
+        <source>Wanted absorption [%]</source>
+        <translation>希望吸収率 [%]</translation>
+    </message>
+    <message>
+        <source>Suggest gases</source>
+        <translation>ガスを提案</translation>
+    </message>
+    <message>
+        <source>Gas and beam</source>
+        <translation>ガスとビーム</translation>
+    </message>
+    <message>
+        <source>Pressure [atm]</source>
+        <translation>圧力 [atm]</translation>
+    </message>
+    <message>
+        <source>Temperature [K]</source>
+        <translation>温度 [K]</translation>
+    </message>
+    <message>
+        <source>Fluorescence: auto is E0</source>
+        <translation>蛍光法: auto は E0</translation>
+    </message>
+    <message>
+        <source>Energy [keV] (auto: the calculation point)</source>
+        <translation>エネルギー [keV] (auto: 計算点)</translation>
+    </message>
+    <message>
+        <source>Flux [photons/s]</source>
+        <translation>フラックス [photons/s]</translation>
+    </message>
+    <message>
+        <source>I0 amplifier [V]</source>
+        <translation>I0 アンプ出力 [V]</translation>
+    </message>
+    <message>
+        <source>at</source>
+        <translation>感度</translation>
+    </message>
+    <message>
+        <source>Chamber</source>
+        <translation>電離箱</translation>
+    </message>
+    <message>
+        <source>Gases</source>
+        <translation>ガス</translation>
+    </message>
+    <message>
+        <source>Absorbed [%]</source>
+        <translation>吸収 [%]</translation>
+    </message>
+    <message>
+        <source>Photo [%]</source>
+        <translation>光電吸収 [%]</translation>
+    </message>
+    <message>
+        <source>Compton [%]</source>
+        <translation>コンプトン [%]</translation>
+    </message>
+    <message>
+        <source>Transmitted [%]</source>
+        <translation>透過 [%]</translation>
+    </message>
+    <message>
+        <source>Photons/s in</source>
+        <translation>入射 photons/s</translation>
+    </message>
+    <message>
+        <source>Current [A]</source>
+        <translation>電流 [A]</translation>
+    </message>
+    <message>
+        <source>Transmission or fluorescence?</source>
+        <translation>透過法か蛍光法か?</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>適用</translation>
+    </message>
+    <message>
+        <source>Type it into &quot;wanted mu t&quot;</source>
+        <translation>「希望 μt」に入力します</translation>
+    </message>
+    <message>
+        <source>Best mu t for these chambers</source>
+        <translation>この電離箱に最適な μt</translation>
+    </message>
+    <message>
+        <source>Noise floor in mu t</source>
+        <translation>μt のノイズ下限</translation>
+    </message>
+    <message>
+        <source>Wanted noise (of the edge step)</source>
+        <translation>希望ノイズ (エッジジャンプ比)</translation>
+    </message>
+    <message>
+        <source>Transmission, per point</source>
+        <translation>透過法、1 点あたり</translation>
+    </message>
+    <message>
+        <source>Fluorescence, per point</source>
+        <translation>蛍光法、1 点あたり</translation>
+    </message>
+    <message>
+        <source>at %1 keV</source>
+        <translation>%1 keV で</translation>
     </message>
 </context>
 </TS>

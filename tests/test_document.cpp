@@ -42,6 +42,14 @@ private slots:
     void oldFilmFilesOpenAsBefore();
     void filmModeKeepsTheWeights();
     void baseLeavesTheFilmsLinesAlone();
+    void chamberEnergy_data();
+    void chamberEnergy();
+    void chamberInputsRefused_data();
+    void chamberInputsRefused();
+    void chambersFromTheAmplifier();
+    void suggestedGasesAsTyped();
+    void chambersRoundTrip();
+    void oldFileGetsDefaultChambers();
 
 private:
     void set(SampleDocument &doc, const char *key, const QString &value)
@@ -556,8 +564,6 @@ void TestDocument::baseLeavesTheFilmsLinesAlone()
     QVERIFY(onBase.value(QStringLiteral("Elastic ")) > bare.value(QStringLiteral("Elastic ")));
 }
 
-QTEST_GUILESS_MAIN(TestDocument)
-#include "test_document.moc"
 
 // A wanted edge step and a wanted mu t typed one after the other are both
 // met, in either order; a later change leaves them as wishes the sample no
@@ -593,3 +599,186 @@ void TestDocument::bothWishesMet()
     set(doc, "target_mg", QStringLiteral("5"));
     QVERIFY(!r.wantedEdgeStepMet && !r.wantedMuTMet);
 }
+
+void TestDocument::chamberEnergy_data()
+{
+    QTest::addColumn<QStringList>("typed"); // key, value, key, value...
+    QTest::addColumn<QString>("energy");    // "calc", "E0" or a number
+    QTest::newRow("the calculation point") << QStringList() << "calc";
+    QTest::newRow("typed") << QStringList{"chamber_energy_kev", "12.5"} << "12.5";
+    QTest::newRow("typed, then auto") << QStringList{"chamber_energy_kev", "12.5", "chamber_energy_kev", "auto"}
+                                      << "calc";
+    QTest::newRow("fluorescence: E0") << QStringList{"chamber_energy_at_excitation", "true", "excitation_kev", "9"}
+                                      << "E0";
+    QTest::newRow("a typed energy over E0")
+        << QStringList{"chamber_energy_at_excitation", "true", "chamber_energy_kev", "11"} << "11";
+}
+
+void TestDocument::chamberEnergy()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QString, energy);
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", QStringLiteral("Fe2O3"));
+    for (int i = 0; i + 1 < typed.size(); i += 2)
+        set(doc, qPrintable(typed[i]), typed[i + 1]);
+    const ChamberResults &c = doc.results().chambers;
+    QVERIFY(c.valid);
+    const double expected = energy == QLatin1String("calc") ? doc.results().calcPointKeV
+        : energy == QLatin1String("E0")                   ? doc.inputs().excitationKeV
+                                                          : energy.toDouble();
+    QCOMPARE(c.energyKeV, expected);
+    QCOMPARE(c.rows[ChamberI0].name, QStringLiteral("I0"));
+    QCOMPARE(c.rows[ChamberIref].gases, doc.inputs().chamberIrefGases);
+    // No flux typed: nothing reaches a chamber that anyone knows of.
+    QVERIFY(std::isnan(c.rows[ChamberIt].outcome.fluxIn));
+    QVERIFY(std::isnan(c.transmissionSeconds));
+    QVERIFY(std::isfinite(c.bestMuT) && c.bestMuT > 2);
+}
+
+void TestDocument::chamberInputsRefused_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("fractions") << "chamber_i0_gases" << "N2:0.5,He:0.4" << "chamber_i0_gases: the gas fractions add up to 0.9";
+    QTest::newRow("unknown gas") << "chamber_iref_gases" << "CO2" << "chamber_iref_gases: unknown gas \"CO2\"";
+    QTest::newRow("gain unit") << "amplifier_gain_unit" << "V/A" << "amplifier_gain_unit: unknown unit \"V/A\"";
+    QTest::newRow("no temperature") << "chamber_temperature_k" << "0" << "chamber_temperature_k: must be above 0";
+    QTest::newRow("absorption above 1") << "wanted_it_absorbed" << "1.2" << "wanted_it_absorbed: must be from 0 to 1";
+    QTest::newRow("energy outside the data") << "chamber_energy_kev" << "800" << "chamber_energy_kev: must be from 0.1";
+}
+
+void TestDocument::chamberInputsRefused()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, why);
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    const QByteArray before = sampleToJson(doc.inputs());
+    QString error;
+    QVERIFY(!doc.set(key, value, &error));
+    QVERIFY2(error.startsWith(why), qPrintable(error));
+    QCOMPARE(sampleToJson(doc.inputs()), before);
+}
+
+// The amplifier of I0 gives the flux; It sees what I0 and the sample pass,
+// and a sample on its edge gets a time per point.
+void TestDocument::chambersFromTheAmplifier()
+{
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", QStringLiteral("Fe2O3"));
+    set(doc, "chamber_i0_gases", QStringLiteral("N2"));
+    set(doc, "chamber_i0_cm", QStringLiteral("20"));
+    set(doc, "chamber_temperature_k", QStringLiteral("273.15"));
+    set(doc, "chamber_energy_kev", QStringLiteral("10"));
+    set(doc, "amplifier_volts", QStringLiteral("1.25"));
+    set(doc, "amplifier_gain", QStringLiteral("1"));
+    set(doc, "amplifier_gain_unit", QStringLiteral("uA/V"));
+    set(doc, "flux_from_amplifier", QStringLiteral("true"));
+    const Results &r = doc.results();
+    const ChamberResults &c = r.chambers;
+    const ChamberAbsorption &a0 = c.rows[ChamberI0].outcome.absorption;
+    QVERIFY(std::fabs(a0.transmitted - 0.9076) < 5e-5);
+    QVERIFY(std::fabs(c.incidentFlux / fluxFromCurrent(1.25e-6, a0, 10, 34.8) - 1) < 1e-12);
+    QVERIFY(std::fabs(c.rows[ChamberI0].outcome.currentA / 1.25e-6 - 1) < 1e-12);
+    const double sampleMuT = doc.calculator().muT(10);
+    QVERIFY(std::fabs(c.rows[ChamberIt].outcome.fluxIn / (c.incidentFlux * a0.transmitted * std::exp(-sampleMuT)) - 1)
+            < 1e-12);
+    // 10 keV is no edge of the sample: the time needs the calculation point's step.
+    set(doc, "chamber_energy_kev", QStringLiteral("auto"));
+    QVERIFY(std::isfinite(c.transmissionSeconds) && c.transmissionSeconds > 0);
+    QVERIFY(!c.fluorescenceSeconds);
+    QCOMPARE(c.advice.mode, MeasurementMode::Transmission);
+    QVERIFY(c.advice.text.endsWith(QStringLiteral("(fluorescence not estimated)")));
+    // A floor above the wanted noise: never.
+    set(doc, "noise_floor_mu_t", QString::number(2e-3 * r.edgeStep, 'g', 17));
+    QVERIFY(std::isinf(c.transmissionSeconds));
+    // Typed flux instead of the amplifier.
+    set(doc, "flux_from_amplifier", QStringLiteral("false"));
+    set(doc, "chamber_flux", QStringLiteral("1e9"));
+    QCOMPARE(c.incidentFlux, 1e9);
+}
+
+void TestDocument::suggestedGasesAsTyped()
+{
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", QStringLiteral("CuO"));
+    set(doc, "wanted_i0_absorbed", QStringLiteral("0.1"));
+    doc.suggestChamberGases();
+    const ChamberResults &c = doc.results().chambers;
+    QVERIFY(std::fabs(c.rows[ChamberI0].outcome.absorption.absorbed() - 0.1) < 0.02);
+    QVERIFY(std::fabs(c.rows[ChamberIt].outcome.absorption.absorbed() - 0.7) < 0.02);
+    QVERIFY(std::fabs(c.rows[ChamberIref].outcome.absorption.absorbed() - 0.7) < 0.02);
+    QVERIFY(doc.inputs().given.contains(QStringLiteral("chamber_it_gases")));
+    // Typed back, the suggestion is the same fill.
+    SampleDocument typed(db, &table);
+    set(typed, "target", QStringLiteral("CuO"));
+    set(typed, "chamber_i0_gases", doc.inputs().chamberI0Gases);
+    QCOMPARE(typed.results().chambers.rows[ChamberI0].outcome.absorption.absorbed(),
+             c.rows[ChamberI0].outcome.absorption.absorbed());
+}
+
+void TestDocument::chambersRoundTrip()
+{
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", QStringLiteral("Fe2O3"));
+    for (auto [key, value] : {std::pair{"chamber_i0_gases", "He:0.25,N2:0.75"}, {"chamber_it_gases", "Ar:1"},
+                              {"chamber_iref_gases", ""}, {"chamber_i0_cm", "10"}, {"chamber_pressure_atm", "0.8"},
+                              {"chamber_temperature_k", "300"}, {"chamber_energy_kev", "7.2"},
+                              {"chamber_flux", "3e11"}, {"amplifier_gain_unit", "nA/V"},
+                              {"wanted_i0_absorbed", "0.2"}, {"noise_floor_mu_t", "2e-4"}, {"wanted_noise", "5e-4"}})
+        set(doc, key, QLatin1String(value));
+    SampleInputs in;
+    QString error;
+    QVERIFY2(parseSample(sampleToJson(doc.inputs()), in, error), qPrintable(error));
+    SampleDocument back(db, &table);
+    back.load(in);
+    QCOMPARE(sampleToJson(back.inputs()), sampleToJson(doc.inputs()));
+    const ChamberResults &a = doc.results().chambers, &b = back.results().chambers;
+    QCOMPARE(b.energyKeV, 7.2);
+    for (int i = 0; i < kChamberCount; ++i) {
+        QCOMPARE(b.rows[size_t(i)].gases, a.rows[size_t(i)].gases);
+        QCOMPARE(b.rows[size_t(i)].outcome.absorption.absorbed(), a.rows[size_t(i)].outcome.absorption.absorbed());
+        QCOMPARE(b.rows[size_t(i)].outcome.fluxIn, a.rows[size_t(i)].outcome.fluxIn);
+    }
+    QCOMPARE(b.rows[ChamberIref].outcome.absorption.absorbed(), 0.0);
+    QCOMPARE(b.bestMuT, a.bestMuT);
+}
+
+void TestDocument::oldFileGetsDefaultChambers()
+{
+    SampleInputs in;
+    QString error;
+    QVERIFY(parseSample("{\"format\": 1, \"target\": \"Fe2O3\"}", in, error));
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    doc.load(in);
+    const SampleInputs defaults;
+    QCOMPARE(sampleToObject(doc.inputs()).value("chamber_i0_gases").toString(), defaults.chamberI0Gases);
+    QCOMPARE(doc.inputs().chamberPressureAtm, 1.0);
+    QCOMPARE(doc.inputs().chamberTemperatureK, 295.0);
+    QVERIFY(doc.inputs().chamberEnergyAuto);
+    QVERIFY(doc.results().chambers.valid);
+    QVERIFY(doc.results().problems.isEmpty());
+    // A file's fill that is no mixture is said, and leaves no chamber numbers.
+    QVERIFY(parseSample("{\"target\": \"Fe2O3\", \"chamber_it_gases\": \"Ar:2\"}", in, error));
+    doc.load(in);
+    QVERIFY(!doc.results().chambers.valid);
+    QVERIFY(doc.results().problems.join(' ').contains(QStringLiteral("chamber_it_gases:")));
+    // So is an amplifier unit that does not exist, and the flux stays unknown.
+    in = SampleInputs();
+    QVERIFY(parseSample("{\"target\": \"Fe2O3\", \"flux_from_amplifier\": true, \"amplifier_gain_unit\": \"V/A\"}",
+                        in, error));
+    doc.load(in);
+    QVERIFY(doc.results().problems.join(' ').contains(QStringLiteral("amplifier_gain_unit: unknown unit")));
+    QVERIFY(std::isnan(doc.results().chambers.incidentFlux));
+}
+
+QTEST_GUILESS_MAIN(TestDocument)
+#include "test_document.moc"

@@ -87,6 +87,7 @@ private slots:
     void countRatesListed_data();
     void countRatesListed();
     void countRatesInCsvAndTable();
+    void chambersInCalc();
 
 private:
     struct Run {
@@ -445,6 +446,18 @@ void TestSampleFile::badInputExitStatus_data()
     QTest::newRow("negative crystal") << QStringList{good, "--crystal-mm", "-0.1"} << "--crystal-mm: must be 0 or more: -0.1" << false;
     QTest::newRow("share above 100") << QStringList{good, "--wt-percent", "100.5"} << "--wt-percent: must be above 0 and at most 100: 100.5" << false;
     QTest::newRow("polarisation above 1") << QStringList{good, "--polarisation", "1.2"} << "--polarisation: must be from 0 to 1: 1.2" << false;
+    QTest::newRow("chamber name") << QStringList{good, "--chamber", "I1=N2@20"} << "--chamber: NAME=GAS:FRACTION" << false;
+    QTest::newRow("chamber without length") << QStringList{good, "--chamber", "I0=N2"} << "--chamber: NAME=" << false;
+    QTest::newRow("chamber fractions") << QStringList{good, "--chamber", "It=Ar:0.5,N2:0.4@30"}
+                                       << "--chamber: the gas fractions add up to 0.9, not 1" << false;
+    QTest::newRow("chamber gas") << QStringList{good, "--chamber", "Iref=CO2:1@30"} << "--chamber: unknown gas \"CO2\"" << false;
+    QTest::newRow("chamber length") << QStringList{good, "--chamber", "I0=N2@long"} << "--chamber: not a number: \"long\"" << false;
+    QTest::newRow("chamber temperature") << QStringList{good, "--chamber-temperature", "0"}
+                                         << "--chamber-temperature: must be above 0: 0" << false;
+    QTest::newRow("two fluxes") << QStringList{good, "--flux", "1e10", "--amplifier-volts", "1"}
+                                << "--flux and --amplifier-volts both give the flux into I0" << false;
+    QTest::newRow("negative flux") << QStringList{good, "--flux", "-1"} << "--flux: must be 0 or more: -1" << false;
+    QTest::newRow("energy outside the data") << QStringList{good, "--energy", "0.01"} << "--energy: must be from 0.1" << false;
     QTest::newRow("wanted value not met") << QStringList{good, "--solve-mu-t", "0.001"} << "--solve-mu-t: The wanted" << true;
 }
 
@@ -849,6 +862,78 @@ void TestSampleFile::geometryReported()
 }
 
 // Typed into the window or given as options, the same numbers.
+// The chambers as norvex-calc reports them: the worked example of one N2
+// chamber read from its amplifier, the time per point only with a flux, and
+// the same numbers from a sample file that keeps the chambers.
+void TestSampleFile::chambersInCalc()
+{
+    const QStringList example{"--json", "--target", "Fe2O3", "--binder", "BN", "--mol-percent", "2",
+                              "--chamber", "I0=N2:1@20", "--chamber", "Iref=@0", "--energy", "10",
+                              "--chamber-temperature", "273.15", "--amplifier-volts", "1.25", "--gain", "1e-6"};
+    const Run run = calc(example);
+    QCOMPARE(run.status, 0);
+    const QJsonObject o = QJsonDocument::fromJson(run.out).array()[0].toObject();
+    const QJsonArray chambers = o.value("chambers").toArray();
+    QCOMPARE(chambers.size(), 3);
+    const QJsonObject i0 = chambers[0].toObject(), it = chambers[1].toObject(), iref = chambers[2].toObject();
+    QCOMPARE(QStringList(i0.keys()),
+             (QStringList{"absorbed", "compton_absorbed", "current_a", "flux_in", "gases", "length_cm", "name",
+                          "photo_absorbed", "transmitted"}));
+    QCOMPARE(i0.value("name").toString(), QStringLiteral("I0"));
+    QCOMPARE(i0.value("gases").toString(), QStringLiteral("N2:1"));
+    QCOMPARE(i0.value("length_cm").toDouble(), 20.0);
+    QVERIFY(std::fabs(i0.value("transmitted").toDouble() - 0.9076) < 5e-5);
+    QVERIFY(std::fabs(i0.value("photo_absorbed").toDouble() + i0.value("compton_absorbed").toDouble()
+                      - i0.value("absorbed").toDouble()) < 1e-15);
+    QVERIFY(std::fabs(i0.value("current_a").toDouble() / 1.25e-6 - 1) < 1e-12);
+    const double flux = i0.value("flux_in").toDouble();
+    QVERIFY2(std::fabs(flux / 3.200e11 - 1) < 0.006, qPrintable(QString::number(flux)));
+    QCOMPARE(it.value("name").toString(), QStringLiteral("It"));
+    QVERIFY(it.value("flux_in").toDouble() < flux * i0.value("transmitted").toDouble());
+    // Iref left empty: it takes nothing from what reaches it.
+    QCOMPARE(iref.value("absorbed").toDouble(), 0.0);
+    QCOMPARE(iref.value("current_a").toDouble(), 0.0);
+    QVERIFY(std::fabs(iref.value("flux_in").toDouble() / (it.value("flux_in").toDouble() * it.value("transmitted").toDouble()) - 1)
+            < 1e-12);
+    QVERIFY(o.value("best_mu_t").toDouble() > 2);
+    QVERIFY(o.value("transmission_seconds_per_point").toDouble() > 0);
+    QVERIFY(o.value("fluorescence_seconds_per_point").isNull());
+    QCOMPARE(o.value("recommended_mode").toString(), QStringLiteral("transmission"));
+
+    // Without a flux: the chambers, but nothing that needs one.
+    const Run noFlux = calc(example.mid(0, example.indexOf("--amplifier-volts")));
+    QCOMPARE(noFlux.status, 0);
+    const QJsonObject n = QJsonDocument::fromJson(noFlux.out).array()[0].toObject();
+    QVERIFY(n.value("chambers").toArray()[0].toObject().value("flux_in").isNull());
+    QVERIFY(n.value("chambers").toArray()[0].toObject().value("current_a").isNull());
+    QCOMPARE(n.value("best_mu_t").toDouble(), o.value("best_mu_t").toDouble());
+    for (const char *key : {"transmission_seconds_per_point", "fluorescence_seconds_per_point", "recommended_mode"})
+        QVERIFY2(n.value(key).isNull(), key);
+
+    // A floor above the wanted noise: never, in JSON and CSV.
+    const QString floorFile = write(QStringLiteral("floor.norvex"), "{\"target\": \"Fe2O3\", \"noise_floor_mu_t\": 1}");
+    const Run never = calc({"--json", floorFile, "--flux", "1e10"});
+    QCOMPARE(QJsonDocument::fromJson(never.out).array()[0].toObject().value("transmission_seconds_per_point").toString(),
+             QStringLiteral("never"));
+
+    // A sample file keeps the chambers: saved by the window, read by norvex-calc.
+    MainWindow w;
+    const QString opened = write(QStringLiteral("chambers.norvex"),
+                                 "{\"target\": \"Fe2O3\", \"binder\": \"BN\", \"mol_percent\": 2,"
+                                 " \"chamber_i0_gases\": \"N2:1\", \"chamber_i0_cm\": 20, \"chamber_iref_gases\": \"\","
+                                 " \"chamber_iref_cm\": 0, \"chamber_energy_kev\": 10, \"chamber_energy_auto\": false,"
+                                 " \"chamber_temperature_k\": 273.15, \"amplifier_volts\": 1.25, \"amplifier_gain\": 1,"
+                                 " \"amplifier_gain_unit\": \"uA/V\", \"flux_from_amplifier\": true}");
+    w.openSample(opened);
+    const QString saved = dir.filePath(QStringLiteral("chambers-saved.norvex"));
+    w.saveSample(saved);
+    const Run fromFile = calc({"--json", saved});
+    QVERIFY2(fromFile.status == 0, fromFile.err.constData());
+    const QJsonObject f = QJsonDocument::fromJson(fromFile.out).array()[0].toObject();
+    QCOMPARE(f.value("chambers").toArray()[0].toObject().value("flux_in").toDouble(), flux);
+    QCOMPARE(f.value("transmission_seconds_per_point").toDouble(), o.value("transmission_seconds_per_point").toDouble());
+}
+
 void TestSampleFile::optionNumbersAsTheFieldsTakeThem_data()
 {
     QTest::addColumn<QString>("option");

@@ -1,0 +1,294 @@
+#include "app/ionchamberswindow.h"
+
+#include "absorption/numberformat.h"
+#include "app/fieldguard.h"
+#include "app/numberinput.h"
+#include "chambers/ionchamber.h"
+#include "chambers/measurement.h"
+#include "document/samplemodel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+QString text(const char *source)
+{
+    return QCoreApplication::translate("MainWindow", source);
+}
+
+// A result as the form shows results; an unknown one as a dash.
+QString shown(double v)
+{
+    return std::isfinite(v) ? formatResult(v) : QStringLiteral("\u2014");
+}
+
+QString percent(double fraction)
+{
+    return std::isfinite(fraction) ? QString::number(100 * fraction, 'f', 2) : QStringLiteral("\u2014");
+}
+
+constexpr const char *kColumns[] = {
+    QT_TRANSLATE_NOOP("MainWindow", "Chamber"),     QT_TRANSLATE_NOOP("MainWindow", "Gases"),
+    QT_TRANSLATE_NOOP("MainWindow", "Absorbed [%]"), QT_TRANSLATE_NOOP("MainWindow", "Photo [%]"),
+    QT_TRANSLATE_NOOP("MainWindow", "Compton [%]"), QT_TRANSLATE_NOOP("MainWindow", "Transmitted [%]"),
+    QT_TRANSLATE_NOOP("MainWindow", "Photons/s in"), QT_TRANSLATE_NOOP("MainWindow", "Current [A]"),
+};
+} // namespace
+
+IonChambersWindow::IonChambersWindow(SampleModel &m, QLineEdit *wanted, QWidget *parent)
+    : QDialog(parent), model(m), modelAlive(&m), wantedMuT(wanted), guard(new FieldGuard(this))
+{
+    setObjectName(QStringLiteral("IonChambersWindow"));
+    setWindowTitle(text("Ion Chambers"));
+    setModal(false);
+    auto *layout = new QVBoxLayout(this);
+
+    auto *chambers = new QGroupBox(text("Chambers"), this);
+    auto *grid = new QGridLayout(chambers);
+    grid->addWidget(new QLabel(text("Gases (GAS:FRACTION,...)"), chambers), 0, 1);
+    grid->addWidget(new QLabel(text("Length [cm]"), chambers), 0, 2);
+    grid->addWidget(new QLabel(text("Wanted absorption [%]"), chambers), 0, 3);
+    const char *gasKeys[] = {"chamber_i0_gases", "chamber_it_gases", "chamber_iref_gases"};
+    const char *lengthKeys[] = {"chamber_i0_cm", "chamber_it_cm", "chamber_iref_cm"};
+    for (int i = 0; i < kChamberCount; ++i) {
+        const QString name = chamberName(i);
+        grid->addWidget(new QLabel(name, chambers), i + 1, 0);
+        grid->addWidget(addField(qPrintable(QStringLiteral("Chamber%1Gases").arg(name)), gasKeys[i], 0), i + 1, 1);
+        grid->addWidget(addField(qPrintable(QStringLiteral("Chamber%1Length").arg(name)), lengthKeys[i]), i + 1, 2);
+    }
+    grid->addWidget(addField("WantedI0Absorbed", "wanted_i0_absorbed", 100), 1, 3);
+    grid->addWidget(addField("WantedItAbsorbed", "wanted_it_absorbed", 100), 2, 3);
+    auto *suggest = new QPushButton(text("Suggest gases"), chambers);
+    suggest->setObjectName(QStringLiteral("SuggestGases"));
+    grid->addWidget(suggest, 3, 3);
+    layout->addWidget(chambers);
+
+    auto *beam = new QGroupBox(text("Gas and beam"), this);
+    auto *form = new QFormLayout(beam);
+    form->addRow(text("Pressure [atm]"), addField("ChamberPressure", "chamber_pressure_atm"));
+    form->addRow(text("Temperature [K]"), addField("ChamberTemperature", "chamber_temperature_k"));
+    auto *energyRow = new QHBoxLayout;
+    QLineEdit *energy = addField("ChamberEnergy", "chamber_energy_kev");
+    energy->setMinimumWidth(energy->fontMetrics().horizontalAdvance(QStringLiteral("00.0000 keV")));
+    energyRow->addWidget(energy);
+    energyUsed = new QLabel(beam);
+    energyUsed->setObjectName(QStringLiteral("ChamberEnergyUsed"));
+    energyRow->addWidget(energyUsed);
+    atExcitation = new QCheckBox(text("Fluorescence: auto is E0"), beam);
+    atExcitation->setObjectName(QStringLiteral("ChamberAtExcitation"));
+    energyRow->addWidget(atExcitation);
+    form->addRow(text("Energy [keV] (auto: the calculation point)"), energyRow);
+    byFlux = new QRadioButton(text("Flux [photons/s]"), beam);
+    byFlux->setObjectName(QStringLiteral("ChamberByFlux"));
+    form->addRow(byFlux, addField("ChamberFlux", "chamber_flux"));
+    byAmplifier = new QRadioButton(text("I0 amplifier [V]"), beam);
+    byAmplifier->setObjectName(QStringLiteral("ChamberByAmplifier"));
+    auto *amplifierRow = new QHBoxLayout;
+    amplifierRow->addWidget(addField("AmplifierVolts", "amplifier_volts"));
+    amplifierRow->addWidget(new QLabel(text("at"), beam));
+    amplifierRow->addWidget(addField("AmplifierGain", "amplifier_gain"));
+    gainUnit = new QComboBox(beam);
+    gainUnit->setObjectName(QStringLiteral("AmplifierGainUnit"));
+    for (const char *unit : gainUnitNames())
+        gainUnit->addItem(QLatin1String(unit));
+    amplifierRow->addWidget(gainUnit);
+    form->addRow(byAmplifier, amplifierRow);
+    layout->addWidget(beam);
+
+    table = new QTableWidget(kChamberCount, int(std::size(kColumns)), this);
+    table->setObjectName(QStringLiteral("ChamberResults"));
+    QStringList headers;
+    for (const char *c : kColumns)
+        headers << text(c);
+    table->setHorizontalHeaderLabels(headers);
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int r = 0; r < kChamberCount; ++r)
+        for (int c = 0; c < table->columnCount(); ++c)
+            table->setItem(r, c, new QTableWidgetItem);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // All three rows in sight.
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setMinimumHeight(table->horizontalHeader()->sizeHint().height()
+                            + kChamberCount * table->verticalHeader()->defaultSectionSize() + 2 * table->frameWidth()
+                            + table->horizontalScrollBar()->sizeHint().height());
+    layout->addWidget(table);
+
+    auto *measurement = new QGroupBox(text("Transmission or fluorescence?"), this);
+    auto *mform = new QFormLayout(measurement);
+    auto *bestRow = new QHBoxLayout;
+    bestMuT = new QLabel(measurement);
+    bestMuT->setObjectName(QStringLiteral("BestMuT"));
+    bestRow->addWidget(bestMuT);
+    auto *apply = new QPushButton(text("Apply"), measurement);
+    apply->setObjectName(QStringLiteral("ApplyBestMuT"));
+    apply->setToolTip(text("Type it into \"wanted mu t\""));
+    bestRow->addWidget(apply);
+    bestRow->addStretch();
+    mform->addRow(text("Best mu t for these chambers"), bestRow);
+    mform->addRow(text("Noise floor in mu t"), addField("NoiseFloor", "noise_floor_mu_t"));
+    mform->addRow(text("Wanted noise (of the edge step)"), addField("WantedNoise", "wanted_noise"));
+    transmissionSeconds = new QLabel(measurement);
+    transmissionSeconds->setObjectName(QStringLiteral("TransmissionSeconds"));
+    mform->addRow(text("Transmission, per point"), transmissionSeconds);
+    fluorescenceSeconds = new QLabel(measurement);
+    fluorescenceSeconds->setObjectName(QStringLiteral("FluorescenceSeconds"));
+    mform->addRow(text("Fluorescence, per point"), fluorescenceSeconds);
+    advice = new QLabel(measurement);
+    advice->setObjectName(QStringLiteral("ModeAdvice"));
+    advice->setWordWrap(true);
+    mform->addRow(advice);
+    layout->addWidget(measurement);
+
+    status = new QLabel(this);
+    status->setObjectName(QStringLiteral("ChamberStatus"));
+    status->setWordWrap(true);
+    layout->addWidget(status);
+
+    // Enter in a field types it, never presses a button as well.
+    for (QPushButton *b : {suggest, apply})
+        b->setAutoDefault(false);
+    connect(suggest, &QPushButton::clicked, this, [this] { model.suggestChamberGases(); });
+    connect(apply, &QPushButton::clicked, this, &IonChambersWindow::applyBestMuT);
+    connect(atExcitation, &QCheckBox::toggled, this,
+            [this](bool on) { model.setFlag(QStringLiteral("chamber_energy_at_excitation"), on); });
+    connect(byAmplifier, &QRadioButton::toggled, this,
+            [this](bool on) { model.setFlag(QStringLiteral("flux_from_amplifier"), on); });
+    connect(gainUnit, &QComboBox::currentTextChanged, this,
+            [this](const QString &unit) { model.set(QStringLiteral("amplifier_gain_unit"), unit); });
+    connect(&model, &SampleModel::changed, this, [this] {
+        showInputs();
+        showResults();
+    });
+    showInputs();
+    showResults();
+}
+
+// Hiding the window on destruction moves the focus, and a field left half
+// typed reports editing finished: its action must not run on this window's
+// members, already gone by then, nor on the sample.
+IonChambersWindow::~IonChambersWindow()
+{
+    for (const KeyField &f : fields)
+        QObject::disconnect(f.field, nullptr, guard, nullptr);
+}
+
+QLineEdit *IonChambersWindow::addField(const char *objectName, const char *key, double scale)
+{
+    auto *field = new QLineEdit(this);
+    field->setObjectName(QLatin1String(objectName));
+    fields.push_back({field, key, scale});
+    const KeyField f = fields.back();
+    guard->watch(field, [this, f] { typed(f); });
+    return field;
+}
+
+// As typed: a number in the field's unit (% for absorptions), or the text.
+void IonChambersWindow::typed(const KeyField &f)
+{
+    if (!modelAlive)
+        return;
+    QString value = f.field->text();
+    if (f.scale != 0 && f.scale != 1) {
+        const std::optional<double> v = numberinput::parse(value);
+        if (v)
+            value = QString::number(*v / f.scale, 'g', 17);
+    }
+    QString error;
+    // Refused, the field keeps the text and says why; Escape brings back
+    // what the sample uses.
+    if (!model.set(QLatin1String(f.key), value, &error)) {
+        numberinput::markRefused(f.field);
+        status->setText(error);
+        return;
+    }
+    numberinput::accepted(f.field);
+    status->clear();
+}
+
+void IonChambersWindow::showInputs()
+{
+    const QJsonObject in = sampleToObject(model.inputs());
+    const SampleInputs &inputs = model.inputs();
+    for (const KeyField &f : fields) {
+        if (numberinput::isRefused(f.field))
+            continue;
+        const QJsonValue v = in.value(QLatin1String(f.key));
+        QString shownText;
+        if (v.isString())
+            shownText = v.toString();
+        else if (QLatin1String(f.key) == QLatin1String("chamber_energy_kev") && inputs.chamberEnergyAuto)
+            shownText = QStringLiteral("auto");
+        else
+            shownText = formatTyped(f.scale != 0 ? v.toDouble() * f.scale : v.toDouble());
+        if (f.field->text() != shownText) {
+            f.field->setText(shownText);
+            numberinput::accepted(f.field);
+        }
+    }
+    const QSignalBlocker b1(atExcitation), b2(byFlux), b3(byAmplifier), b4(gainUnit);
+    atExcitation->setChecked(inputs.chamberAtExcitation);
+    byAmplifier->setChecked(inputs.fluxFromAmplifier);
+    byFlux->setChecked(!inputs.fluxFromAmplifier);
+    gainUnit->setCurrentText(inputs.amplifierGainUnit);
+}
+
+void IonChambersWindow::showResults()
+{
+    const ChamberResults &c = model.results().chambers;
+    energyUsed->setText(c.valid ? text("at %1 keV").arg(formatEnergy(c.energyKeV)) : QString());
+    for (int r = 0; r < kChamberCount; ++r) {
+        const ChamberRow &row = c.rows[size_t(r)];
+        const ChamberAbsorption &a = row.outcome.absorption;
+        const bool known = c.valid;
+        const QString cells[] = {row.name,
+                                 row.gases,
+                                 known ? percent(a.absorbed()) : shown(NAN),
+                                 known ? percent(a.photo) : shown(NAN),
+                                 known ? percent(a.compton) : shown(NAN),
+                                 known ? percent(a.transmitted) : shown(NAN),
+                                 known ? shown(row.outcome.fluxIn) : shown(NAN),
+                                 known ? shown(row.outcome.currentA) : shown(NAN)};
+        for (int col = 0; col < table->columnCount(); ++col)
+            table->item(r, col)->setText(cells[col]);
+    }
+    // Every column in sight as its texts grow.
+    int width = 2 * table->frameWidth();
+    for (int col = 0; col < table->columnCount(); ++col)
+        width += table->horizontalHeader()->sectionSize(col);
+    table->setMinimumWidth(width);
+    bestMuT->setText(shown(c.bestMuT));
+    findChild<QPushButton *>(QStringLiteral("ApplyBestMuT"))->setEnabled(std::isfinite(c.bestMuT));
+    transmissionSeconds->setText(secondsText(c.transmissionSeconds));
+    fluorescenceSeconds->setText(secondsText(c.fluorescenceSeconds ? *c.fluorescenceSeconds : NAN));
+    advice->setText(c.advice.text);
+    if (!c.problem.isEmpty())
+        status->setText(c.problem);
+}
+
+// Typed into the form's field and entered, as the user would.
+void IonChambersWindow::applyBestMuT()
+{
+    const double best = model.results().chambers.bestMuT;
+    if (!std::isfinite(best) || !wantedMuT)
+        return;
+    wantedMuT->setText(QString::number(best, 'f', 3));
+    emit wantedMuT->textEdited(wantedMuT->text());
+    emit wantedMuT->returnPressed();
+    emit wantedMuT->editingFinished();
+}
