@@ -50,6 +50,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     fxafsPanel = new FxafsPanel(ui.FluoCMuBox, ui.label_21, ui.label_15, ui.label_20);
     detector = new DetectorPanel(ui.FluoNCBox, ui.DetResolution, guard, statusBar(), ui.GView1);
     QCheckBox *secondary = addSecondaryFluorescenceBox(ui);
+    addLogIntensityBox(ui);
     // Only typing followed by leaving the field, or Enter, runs an action.
     form = new FormBinding(ui, *model, guard, statusBar(), *densTable, detector, fxafsPanel, secondary, this);
     plot = new PlotController(ui, *model, detector, this);
@@ -58,11 +59,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(ui.GView1, &GView::mouseMoved, plot, &PlotController::mouseMoved);
     connect(ui.GView1, &GView::mousePressed, plot, &PlotController::mousePressed);
     connect(ui.GView1, &GView::mouseReleased, plot, &PlotController::mouseReleased);
-    connect(ui.GView1, &GView::mouseDoubleClicked, ui.GView1, QOverload<>::of(&QWidget::update));
     connect(ui.GView1, &GView::wheelMoved, plot, &PlotController::wheelMoved);
 
     sampleMenu = new SampleFileMenu(ui.menuFile, ui.actionSave_Spectrum, this);
     connect(sampleMenu, &SampleFileMenu::openRequested, this, &MainWindow::openSample);
+    plot->setRecentSamples([this] { return sampleMenu->recentFiles(); });
     connect(sampleMenu, &SampleFileMenu::saveRequested, this, &MainWindow::saveSample);
     connect(ui.action_Quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
     connect(ui.MutBox, &QGroupBox::toggled, this, &MainWindow::showHideMTBox);
@@ -195,8 +196,7 @@ void MainWindow::SaveSpectrum(QString fname)
 
 void MainWindow::exportData(const QString &path)
 {
-    const SampleInputs &in = model->inputs();
-    const DataExportSettings settings{fluoFields(in), in.filter1, in.filter2};
+    const DataExportSettings settings = dataExportSettings(model->inputs());
     const Results &r = model->results();
     QString error;
     if (scanForSaving())

@@ -763,5 +763,45 @@ Do you want to save them?</source>
         <source>Built with Qt %1, running on Qt %2.</source>
         <translation>Qt %1 でビルド、Qt %2 で実行中。</translation>
     </message>
+    <message>
+        <source>Log scale</source>
+        <translation>対数表示</translation>
+    </message>
+    <message>
+        <source>Table 2 total</source>
+        <translation>Table 2 合計</translation>
+    </message>
+    <message>
+        <source>Scatter</source>
+        <translation>散乱</translation>
+    </message>
+    <message>
+        <source>Escape</source>
+        <translation>エスケープ</translation>
+    </message>
+    <message>
+        <source>Some labels hidden: point at a peak for its value</source>
+        <translation>一部のラベルは省略: ピークを指すと値を表示</translation>
+    </message>
+    <message>
+        <source>Type a target formula (e.g. Fe2O3) in the form, or open a sample (File &gt; Open).</source>
+        <translation>フォームにターゲットの組成式 (例: Fe2O3) を入力するか、試料ファイルを開いてください (ファイル &gt; 試料ファイルを開く)。</translation>
+    </message>
+    <message>
+        <source>Recent samples:</source>
+        <translation>最近の試料ファイル:</translation>
+    </message>
+    <message>
+        <source>%1 in %2, E0 = %3 keV</source>
+        <translation>%1 (%2 中), E0 = %3 keV</translation>
+    </message>
+    <message>
+        <source>%1 on %2, E0 = %3 keV</source>
+        <translation>%1 (%2 上), E0 = %3 keV</translation>
+    </message>
+    <message>
+        <source>%1, E0 = %2 keV</source>
+        <translation>%1, E0 = %2 keV</translation>
+    </message>
 </context>
 </TS>
