@@ -69,6 +69,7 @@ private slots:
     void keysActAsTheWheel();
     void verticalKeysZoomTheIntensity();
     void exportHasTitleAndNoReadout();
+    void logSwitchIsTheSamples();
 
 private:
     QLineEdit *field(const char *name) { return w->findChild<QLineEdit *>(name); }
@@ -803,6 +804,28 @@ void TestPlot::exportHasTitleAndNoReadout()
         for (int x = int(chCoord().left); x < int(chCoord().left) + 200; ++x)
             dark += png.pixelColor(x, y) != QColor(Qt::white);
     QVERIFY(dark > 20);
+}
+
+// "Log scale" beside the tables sets the sample's input, and an opened
+// sample sets the switch.
+void TestPlot::logSwitchIsTheSamples()
+{
+    auto *log = w->findChild<QCheckBox *>("LogIntensity");
+    QVERIFY(log && !log->isChecked());
+    QCOMPARE(log->text(), QStringLiteral("Log scale"));
+    QCOMPARE(log->parentWidget(), w->findChild<QWidget *>("SelTable2")->parentWidget());
+    log->click();
+    QVERIFY(w->sample().inputs().intensityLog);
+    for (bool on : {false, true}) {
+        const QString path = workDir.filePath(QStringLiteral("log.norvex"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(on ? "{\"target\": \"Fe2O3\", \"intensity_log\": true}" : "{\"target\": \"Fe2O3\"}");
+        f.close();
+        w->openSample(path);
+        QCOMPARE(log->isChecked(), on);
+        QCOMPARE(w->sample().inputs().intensityLog, on);
+    }
 }
 
 QTEST_MAIN(TestPlot)
