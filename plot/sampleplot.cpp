@@ -108,18 +108,17 @@ bool drawSamplePlot(QPainter *p, const QSize &size, const Results &r, const Samp
 
     p->setPen(curvePen);
     drawPixelCurve(p, map, r.energies.data(), r.muTScan.data(), int(r.energies.size()));
-    const QRectF plotRect(layout.left, layout.top, layout.right - layout.left, layout.bottom - layout.top);
+    const QRectF plotArea(layout.left, layout.top, layout.right - layout.left, layout.bottom - layout.top);
     PlotLegend ownLegend;
     PeakLabelPlan ownLabels;
     PlotLegend &legend = view.legend ? *view.legend : ownLegend;
     PeakLabelPlan &labels = view.labels ? *view.labels : ownLabels;
-    legend.begin(plotRect);
+    legend.begin(plotArea);
     labels.clear();
     legend.add(titles.legend.muT, curvePen, map, r.energies.data(), r.muTScan.data(), int(r.energies.size()));
 
     // Edge markers of every element of target and binder, labels climbing.
     p->setPen(edgePen);
-    const QRectF plotArea(layout.left, layout.top, layout.right - layout.left, layout.bottom - layout.top);
     const double restart = (layout.top + layout.bottom) / 2 - 2 * layout.labelHeight;
     double labelY = restart;
     for (const EdgeMarker &edge : r.edges) {
@@ -146,12 +145,11 @@ bool drawSamplePlot(QPainter *p, const QSize &size, const Results &r, const Samp
     for (const Stick &s : labels.sticks)
         legend.note(QLineF(s.x, s.top, s.x, s.bottom));
     legend.draw(p, text);
-    placePeakLabels(p, labels, text, plotRect);
+    placePeakLabels(p, labels, text, plotArea);
     if (labels.hidden > 0) {
         // Bottom left, beside the energy title: the band above holds the read-outs.
-        const double noteRow = std::max(layout.labelHeight, text.floorLineHeight());
         p->setPen(QColor(80, 80, 110));
-        text.draw(p, QRectF(2, h - noteRow - 1, 0.5 * (layout.left + layout.right) - 2, noteRow),
+        text.draw(p, QRectF(2, h - row - 1, 0.5 * (layout.left + layout.right) - 2, row),
                   Qt::AlignLeft | Qt::AlignVCenter, titles.hiddenLabels, 0,
                   QRectF(0, layout.bottom, w, h - layout.bottom), text.floorPointSize());
     }
