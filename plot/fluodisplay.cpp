@@ -54,6 +54,29 @@ QRectF plotArea(const PlotLayout &l)
     return QRectF(l.left, l.top, l.right - l.left, l.bottom - l.top);
 }
 
+// A zoomed intensity axis leaves parts of the curves outside the frame:
+// clipped there, which the whole axis never needs.
+class ZoomClip {
+public:
+    ZoomClip(QPainter *p, const FluoView &view) : painter(view.zoomFrom > 0 || view.zoomTo < 1 ? p : nullptr)
+    {
+        if (painter) {
+            painter->save();
+            painter->setClipRect(plotArea(view.layout));
+        }
+    }
+    ~ZoomClip()
+    {
+        if (painter)
+            painter->restore();
+    }
+    ZoomClip(const ZoomClip &) = delete;
+    ZoomClip &operator=(const ZoomClip &) = delete;
+
+private:
+    QPainter *painter;
+};
+
 // A curve drawn joins the legend when it drew anything.
 void joinLegend(const FluoView &view, const QString *name, const QPen &pen, const std::vector<QLineF> &segments)
 {
@@ -209,6 +232,7 @@ void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen
     segments.reserve(kScanPoints - 1);
     const IntensityAxis axis = axisOf(view, scaleTop(view, t1.spectrumMax));
     if (setSpectrumScale(map, axis)) {
+        const ZoomClip clip(p, view);
         drawSpectrumCurve(p, map, grid, spectrum, segments, false, &axis);
         joinLegend(view, view.names ? &view.names->table1 : nullptr, pen, segments);
     }
@@ -267,6 +291,7 @@ void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pen
     const bool curves = setSpectrumScale(map, axis);
     const LegendNames *names = view.names;
     auto curve = [&](const Spectrum &values, const QPen &pen, bool skipZero, const QString *name) {
+        const ZoomClip clip(p, view);
         p->setPen(pen);
         drawSpectrumCurve(p, map, grid, values, segments, skipZero, &axis);
         joinLegend(view, name, pen, segments);

@@ -70,6 +70,7 @@ private slots:
     void verticalKeysZoomTheIntensity();
     void exportHasTitleAndNoReadout();
     void logSwitchIsTheSamples();
+    void zoomedIntensityStaysInTheFrame();
 
 private:
     QLineEdit *field(const char *name) { return w->findChild<QLineEdit *>(name); }
@@ -826,6 +827,36 @@ void TestPlot::logSwitchIsTheSamples()
         QCOMPARE(log->isChecked(), on);
         QCOMPARE(w->sample().inputs().intensityLog, on);
     }
+}
+
+// Zoomed into the intensity axis's upper part, the spectra end at the frame
+// instead of running over the energy labels.
+void TestPlot::zoomedIntensityStaysInTheFrame()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    w->findChild<QAbstractButton *>("SelTable2")->setChecked(true);
+    paint();
+    const double y = chCoord().top + 0.1 * (chCoord().bottom - chCoord().top);
+    for (int i = 0; i < 6; ++i) {
+        QWheelEvent e(QPointF(300, y), plot()->mapToGlobal(QPoint(300, int(y))), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plot(), &e);
+    }
+    const QImage img = paint();
+    // Table 2's total and its elements' curves.
+    auto curve = [&img](int x, int y) {
+        const QColor c = img.pixelColor(x, y);
+        return c == QColor(0, 190, 250) || c == QColor(190, 250, 0);
+    };
+    int outside = 0, inside = 0;
+    for (int x = int(chCoord().left) + 2; x < int(chCoord().right) - 1; ++x) {
+        for (int py = int(chCoord().bottom) + 2; py < img.height(); ++py)
+            outside += curve(x, py);
+        for (int py = int(chCoord().top) + 2; py < int(chCoord().bottom) - 1; ++py)
+            inside += curve(x, py);
+    }
+    QCOMPARE(outside, 0);
+    QVERIFY(inside > 100);
 }
 
 QTEST_MAIN(TestPlot)
