@@ -51,10 +51,10 @@ KeyDef flag(const char *k, bool SampleInputs::*m, Kind kind = Kind::Flag)
 }
 
 // In the order a user fills the form.
-const std::array<KeyDef, 74> &keyDefs()
+const std::array<KeyDef, 75> &keyDefs()
 {
     namespace U = norvex::units;
-    static const std::array<KeyDef, 74> defs{{
+    static const std::array<KeyDef, 75> defs{{
         text("binder", &SampleInputs::binder),
         text("target", &SampleInputs::target),
         flag("film_on_base", &SampleInputs::filmOnBase),
@@ -97,6 +97,7 @@ const std::array<KeyDef, 74> &keyDefs()
         flag("intensity", &SampleInputs::integrated, Kind::Intensity),
         flag("table1", &SampleInputs::table1),
         flag("table2", &SampleInputs::table2),
+        flag("intensity_log", &SampleInputs::intensityLog),
         flag("secondary_fluorescence", &SampleInputs::secondary),
         number("scatter_angle_deg", &SampleInputs::scatterAngleDeg),
         flag("scatter_angle_auto", &SampleInputs::scatterAngleAuto),

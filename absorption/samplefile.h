@@ -58,6 +58,8 @@ struct SampleInputs {
     bool table1 = true;
     bool table2 = true;
     bool secondary = true; // secondary fluorescence of a tablet
+    // The plot's intensity axis; files from before it read as linear.
+    bool intensityLog = false;
     // Scattering and the detector
     double scatterAngleDeg = 90;
     // scatter_angle_deg "auto": incidence + exit. A file that gives the angle

@@ -439,8 +439,7 @@ Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument 
         }))
         bad = true;
     if (!job.dataPath.isEmpty() && !writeScanFile(res, "--data", job.dataPath, r, [&](QTextStream &out) {
-            const DataExportSettings settings{fluoFields(r.in), r.in.filter1, r.in.filter2};
-            writeData(out, doc.texts(), settings, res.fluo, fluo, res.energies, res.muTScan);
+            writeData(out, doc.texts(), dataExportSettings(r.in), res.fluo, fluo, res.energies, res.muTScan);
         }))
         bad = true;
     return r;
@@ -833,6 +832,8 @@ QString calcUsage()
                "  --fwhm KEV|auto       the detector's resolution; auto: from the crystal's\n"
                "                        statistics and --noise-fwhm\n"
                "  --peak, --integrated  photons/s of each peak, or counts per channel per second\n"
+               "  --log-intensity       the plot's intensity axis logarithmic (the --data header\n"
+               "                        says which)\n"
                "  --secondary, --no-secondary\n"
                "                        secondary fluorescence of a tablet (on unless the sample\n"
                "                        says otherwise)\n"
@@ -996,6 +997,8 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
         } else if (a == QLatin1String("--pileup") || a == QLatin1String("--no-pileup")) {
             typed.push_back({QStringLiteral("pileup"),
                              a == QLatin1String("--pileup") ? QStringLiteral("true") : QStringLiteral("false"), a, {}});
+        } else if (a == QLatin1String("--log-intensity")) {
+            typed.push_back({QStringLiteral("intensity_log"), QStringLiteral("true"), a, {}});
         } else if (a == QLatin1String("--peak") || a == QLatin1String("--integrated")) {
             typed.push_back({QStringLiteral("intensity"), a.mid(2), a, {}});
         } else if (a.startsWith(QLatin1String("--"))) {

@@ -115,6 +115,8 @@ void FormBinding::watchFluorescence()
     connect(ui.IntensityInt, &QRadioButton::toggled, this, flag("intensity"));
     if (secondary)
         connect(secondary, &QCheckBox::toggled, this, flag("secondary_fluorescence"));
+    if (QCheckBox *log = logIntensityBox(ui))
+        connect(log, &QCheckBox::toggled, this, flag("intensity_log"));
     // The weights stay; the thicknesses become the layers' or the tablet's.
     connect(ui.FilmOnBase, &QRadioButton::toggled, this, [this](bool on) {
         if (!writing && model.setFlag(QStringLiteral("film_on_base"), on))
@@ -155,6 +157,8 @@ void FormBinding::start()
     in.table2 = ui.SelTable2->isChecked();
     in.integrated = ui.IntensityInt->isChecked();
     in.secondary = !secondary || secondary->isChecked();
+    if (const QCheckBox *log = logIntensityBox(ui))
+        in.intensityLog = log->isChecked();
     in.filmOnBase = ui.FilmOnBase->isChecked();
     if (detector) {
         FluoFields f = fluoFields(in);

@@ -53,6 +53,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     QCheckBox *secondary = addSecondaryFluorescenceBox(ui);
     new CountRatePanel(detector->box(), *model, guard, statusBar(),
                        {ui.Filter1Composition, ui.Filter1Thickness, ui.Filter1Density});
+    addLogIntensityBox(ui);
     // After every panel made in code, so that each joins the columns in its place.
     new FormColumns(ui);
     // Only typing followed by leaving the field, or Enter, runs an action.
@@ -63,11 +64,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(ui.GView1, &GView::mouseMoved, plot, &PlotController::mouseMoved);
     connect(ui.GView1, &GView::mousePressed, plot, &PlotController::mousePressed);
     connect(ui.GView1, &GView::mouseReleased, plot, &PlotController::mouseReleased);
-    connect(ui.GView1, &GView::mouseDoubleClicked, ui.GView1, QOverload<>::of(&QWidget::update));
     connect(ui.GView1, &GView::wheelMoved, plot, &PlotController::wheelMoved);
 
     sampleMenu = new SampleFileMenu(ui.menuFile, ui.actionSave_Spectrum, this);
     connect(sampleMenu, &SampleFileMenu::openRequested, this, &MainWindow::openSample);
+    plot->setRecentSamples([this] { return sampleMenu->recentFiles(); });
     connect(sampleMenu, &SampleFileMenu::saveRequested, this, &MainWindow::saveSample);
     connect(ui.action_Quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
     connect(ui.MutBox, &QGroupBox::toggled, this, &MainWindow::showHideMTBox);
@@ -201,8 +202,7 @@ void MainWindow::SaveSpectrum(QString fname)
 
 void MainWindow::exportData(const QString &path)
 {
-    const SampleInputs &in = model->inputs();
-    const DataExportSettings settings{fluoFields(in), in.filter1, in.filter2};
+    const DataExportSettings settings = dataExportSettings(model->inputs());
     const Results &r = model->results();
     QString error;
     if (scanForSaving())

@@ -5,6 +5,8 @@
 #include "app/sampleview.h"
 #include "document/samplemodel.h"
 #include "plot/chcoord.h"
+#include "plot/fluodisplay.h"
+#include "plot/gview.h"
 #include "plot/mousec.h"
 #include "plot/vectorstate.h"
 #include "refdata/xraydatabase.h"
@@ -12,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -22,9 +25,31 @@ PlotController::PlotController(Ui::MainWindow &form, SampleModel &m, DetectorPan
 {
     // Translated once: a paint looks nothing up.
     const auto tr = [](const char *text) { return QCoreApplication::translate("MainWindow", text); };
-    titles = {tr("Calc. Point"), tr("Energy [keV]"), QStringLiteral("μt"), tr("Intensity [photons/s]"),
-              tr("Counts/channel/s")};
+    titles = {tr("Calc. Point"),
+              tr("Energy [keV]"),
+              QStringLiteral("μt"),
+              tr("Intensity [photons/s]"),
+              tr("Counts/channel/s"),
+              {QStringLiteral("μt"), tr("Table 1"), tr("Table 2 total"), tr("Scatter"), tr("Escape"),
+               tr(kPileUpCurveName)},
+              tr("Some labels hidden: point at a peak for its value")};
+    hint = tr("Type a target formula (e.g. Fe2O3) in the form, or open a sample (File > Open).");
+    recentTitle = tr("Recent samples:");
     connect(&model, &SampleModel::changed, this, &PlotController::documentChanged);
+    connect(ui.GView1, &GView::keyPressed, this, &PlotController::keyPressed);
+    connect(ui.GView1, &GView::mouseDoubleClicked, this, &PlotController::resetZoom);
+}
+
+QString PlotController::sampleTitle() const
+{
+    const SampleInputs &in = model.inputs();
+    const auto tr = [](const char *text) { return QCoreApplication::translate("MainWindow", text); };
+    const QString target = in.target.trimmed();
+    const QString binder = in.binder.trimmed();
+    const QString e0 = QString::number(in.excitationKeV, 'g', 6);
+    if (binder.isEmpty())
+        return tr("%1, E0 = %2 keV").arg(target, e0);
+    return (in.filmOnBase ? tr("%1 on %2, E0 = %3 keV") : tr("%1 in %2, E0 = %3 keV")).arg(target, binder, e0);
 }
 
 SamplePlotView PlotController::currentView()
@@ -37,7 +62,20 @@ SamplePlotView PlotController::currentView()
     view.scatterShown = !detector || detector->scatterShown();
     view.escapeShown = !detector || detector->escapeShown();
     view.mouseX = mouseC().moveX;
+    view.intensityLog = model.inputs().intensityLog;
+    view.intensity = intensity;
+    view.legend = &legend;
+    view.labels = &labels;
     return view;
+}
+
+bool PlotController::drawPicture(QPainter *p, const QSize &size, const SamplePlotView &view, bool readouts)
+{
+    const bool drawn = drawSamplePlot(p, size, model.results(), view, titles, plotText, chCoord(), readouts);
+    // A newcomer's empty plot says what to do.
+    if (!drawn && model.inputs().target.trimmed().isEmpty())
+        drawStartHint(p, size, hint, recentTitle, recentSamples ? recentSamples() : QStringList());
+    return drawn;
 }
 
 void PlotController::invalidate()
@@ -46,9 +84,13 @@ void PlotController::invalidate()
     ui.GView1->update();
 }
 
-bool PlotController::paint(QPainter *p, const QSize &size)
+bool PlotController::paint(QPainter *p, const QSize &size, bool exported)
 {
-    plotDrawn = drawSamplePlot(p, size, model.results(), currentView(), titles, plotText, chCoord());
+    SamplePlotView view = currentView();
+    const QString title = sampleTitle();
+    if (exported)
+        view.title = &title;
+    plotDrawn = drawPicture(p, size, view, !exported);
     // The mapping now stands for this picture, not the widget's.
     pictureValid = false;
     return plotDrawn;
@@ -59,7 +101,7 @@ bool PlotController::paintWidget(QPainter *p)
     const QSize size = ui.GView1->size();
     // A recording or vector device gets the drawing itself, not a picture of it.
     if (!p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster) {
-        plotDrawn = drawSamplePlot(p, size, model.results(), currentView(), titles, plotText, chCoord());
+        plotDrawn = drawPicture(p, size, currentView(), true);
         return plotDrawn;
     }
     const qreal ratio = ui.GView1->devicePixelRatioF();
@@ -70,7 +112,7 @@ bool PlotController::paintWidget(QPainter *p)
             picture.setDevicePixelRatio(ratio);
         }
         QPainter pp(&picture);
-        pictureDrawn = drawSamplePlot(&pp, size, model.results(), view, titles, plotText, chCoord(), false);
+        pictureDrawn = drawPicture(&pp, size, view, false);
         pictureTexts = plotText.mark();
         pictureValid = true;
     }
@@ -89,6 +131,9 @@ void PlotController::documentChanged(unsigned)
 {
     // One box per element of Table 2, all shown, made when its elements change.
     const Results &r = model.results();
+    const SampleInputs &in = model.inputs();
+    if (homeKept && (in.startKeV != lastSet.start || in.endKeV != lastSet.end))
+        homeKept = false;
     if (r.table2 && r.lines2.elementZ != boxElements) {
         qDeleteAll(elementBoxes);
         elementBoxes.clear();
@@ -106,6 +151,7 @@ void PlotController::documentChanged(unsigned)
 
 void PlotController::setRange(double start, double end)
 {
+    lastSet = {start, end};
     showRange(ui, start, end);
     model.setRange(start, end);
 }
@@ -121,6 +167,7 @@ void PlotController::mouseMoved(QMouseEvent *e)
         if (!(mouse.pressModifiers & Qt::ShiftModifier)) {
             const SampleInputs &in = model.inputs();
             const EnergyRange r = pannedRange(map, in.startKeV, in.endKeV, mouse.pressX, mouse.moveX);
+            keepHome();
             mouse.pressX = mouse.moveX;
             setRange(r.start, r.end);
             return;
@@ -147,11 +194,84 @@ void PlotController::mouseReleased(QMouseEvent *e)
     ui.GView1->update();
 }
 
+void PlotController::keepHome()
+{
+    if (homeKept)
+        return;
+    const SampleInputs &in = model.inputs();
+    home = {in.startKeV, in.endKeV};
+    lastSet = home;
+    homeKept = true;
+}
+
+void PlotController::zoomIntensity(double height, double steps)
+{
+    keepHome();
+    intensity = zoomedIntensity(intensity, height, steps);
+    invalidate();
+}
+
+void PlotController::resetZoom()
+{
+    const bool zoomed = intensity.from != 0 || intensity.to != 1;
+    intensity = IntensityZoom();
+    if (homeKept) {
+        homeKept = false;
+        setRange(home.start, home.end);
+    } else if (zoomed) {
+        invalidate();
+    }
+}
+
 void PlotController::wheelMoved(QWheelEvent *e)
 {
     // A sideways scroll (trackpad, tilted wheel) is no zoom.
     if (!plotDrawn || e->angleDelta().y() == 0)
         return;
-    const EnergyRange r = zoomedRange(chCoord(), e->position().x(), e->angleDelta().y() * 0.125 / 15);
+    const double steps = e->angleDelta().y() * 0.125 / 15;
+    const ChCoord &map = chCoord();
+    if (e->modifiers() & Qt::ShiftModifier) {
+        zoomIntensity((map.bottom - e->position().y()) / (map.bottom - map.top), steps);
+        return;
+    }
+    keepHome();
+    const EnergyRange r = zoomedRange(map, e->position().x(), steps);
     setRange(r.start, r.end);
+}
+
+void PlotController::keyPressed(QKeyEvent *e)
+{
+    const ChCoord &map = chCoord();
+    const SampleInputs &in = model.inputs();
+    const double centre = 0.5 * (map.left + map.right);
+    switch (e->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_Minus:
+        if (plotDrawn) {
+            keepHome();
+            const EnergyRange r = zoomedRange(map, centre, e->key() == Qt::Key_Minus ? -1 : 1);
+            setRange(r.start, r.end);
+        }
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (plotDrawn) {
+            keepHome();
+            const EnergyRange r = shiftedRange(in.startKeV, in.endKeV, e->key() == Qt::Key_Left ? -0.1 : 0.1);
+            setRange(r.start, r.end);
+        }
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (plotDrawn)
+            zoomIntensity(0.5, e->key() == Qt::Key_Up ? 1 : -1);
+        break;
+    case Qt::Key_Home:
+        resetZoom();
+        break;
+    default:
+        return; // not ours: left for the parent
+    }
+    e->accept();
 }

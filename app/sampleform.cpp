@@ -106,6 +106,8 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleDocument &doc)
     ui.SelTable2->setChecked(in.table2);
     if (QCheckBox *box = secondaryFluorescenceBox(ui))
         box->setChecked(in.secondary);
+    if (QCheckBox *box = logIntensityBox(ui))
+        box->setChecked(in.intensityLog);
     if (DetectorPanel *d = detectorPanel(ui.formPanel))
         d->write(in);
 }
@@ -126,16 +128,32 @@ void showSampleMode(Ui::MainWindow &ui, bool film)
 
 namespace {
 const QString kSecondaryBoxName = QStringLiteral("SecondaryFluorescence");
-}
+const QString kLogBoxName = QStringLiteral("LogIntensity");
 
-QCheckBox *addSecondaryFluorescenceBox(Ui::MainWindow &ui)
+QCheckBox *addTableChoiceBox(Ui::MainWindow &ui, const char *text, const QString &name, bool checked)
 {
-    auto *box = new QCheckBox(QCoreApplication::translate("MainWindow", "Secondary fluorescence"));
-    box->setObjectName(kSecondaryBoxName);
-    box->setChecked(true);
+    auto *box = new QCheckBox(QCoreApplication::translate("MainWindow", text));
+    box->setObjectName(name);
+    box->setChecked(checked);
     // Beside "Table 2", in the row that chooses what the spectrum shows.
     ui.tableChoiceLayout->insertWidget(ui.tableChoiceLayout->indexOf(ui.SelTable2) + 1, box);
     return box;
+}
+} // namespace
+
+QCheckBox *addSecondaryFluorescenceBox(Ui::MainWindow &ui)
+{
+    return addTableChoiceBox(ui, QT_TRANSLATE_NOOP("MainWindow", "Secondary fluorescence"), kSecondaryBoxName, true);
+}
+
+QCheckBox *addLogIntensityBox(Ui::MainWindow &ui)
+{
+    return addTableChoiceBox(ui, QT_TRANSLATE_NOOP("MainWindow", "Log scale"), kLogBoxName, false);
+}
+
+QCheckBox *logIntensityBox(const Ui::MainWindow &ui)
+{
+    return ui.SelTable2->parentWidget()->findChild<QCheckBox *>(kLogBoxName);
 }
 
 QCheckBox *secondaryFluorescenceBox(const Ui::MainWindow &ui)

@@ -50,3 +50,7 @@ void addThicknessUnits(Ui::MainWindow &ui);
 // the fluorescence panel; and the one already made.
 QCheckBox *addSecondaryFluorescenceBox(Ui::MainWindow &ui);
 QCheckBox *secondaryFluorescenceBox(const Ui::MainWindow &ui);
+// The "Log scale" switch of the plot's intensity axis (LogIntensity),
+// unchecked, right after "Table 2".
+QCheckBox *addLogIntensityBox(Ui::MainWindow &ui);
+QCheckBox *logIntensityBox(const Ui::MainWindow &ui);

@@ -1,5 +1,6 @@
 #include "fluorescence/dataexport.h"
 
+#include "absorption/samplefile.h"
 #include "absorption/scanfile.h"
 #include "fluorescence/fluocalculator.h"
 #include "refdata/savefile.h"
@@ -58,8 +59,15 @@ QStringList dataExportHeader(const SampleTexts &sample, const DataExportSettings
                       formatTyped(f.polarisation))
           << QStringLiteral("# Intensity            : %1")
                  .arg(f.integrated ? QStringLiteral("integrated (counts/channel/s)")
-                                   : QStringLiteral("peak (photons/s)"));
+                                   : QStringLiteral("peak (photons/s)"))
+          << QStringLiteral("# Intensity Scale      : %1")
+                 .arg(s.intensityLog ? QStringLiteral("logarithmic") : QStringLiteral("linear"));
     return lines;
+}
+
+DataExportSettings dataExportSettings(const SampleInputs &in)
+{
+    return {fluoFields(in), in.filter1, in.filter2, in.intensityLog};
 }
 
 QStringList dataExportColumns(const Table2Lines &t2, bool integrated)

@@ -1,6 +1,7 @@
 #include "plot/axes.h"
 
 #include "plot/chcoord.h"
+#include "plot/plotnumber.h"
 #include "plot/plottext.h"
 
 #include <QPaintEngine>
@@ -67,6 +68,83 @@ TickList axisTicks(double lo, double hi, double step)
             break;
     }
     return ticks;
+}
+
+TickList verticalTicks(double lo, double hi, double step)
+{
+    TickList ticks;
+    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(lo) || !std::isfinite(hi))
+        return ticks;
+    const double first = std::ceil(lo / step - 1e-9) * step;
+    if (!std::isfinite(first))
+        return ticks;
+    for (int i = 0; ticks.count < kMaxTicks; ++i) {
+        const double v = first + i * step;
+        if (v > hi + 1e-9 * step || (i > 0 && v == first))
+            break;
+        ticks.values[ticks.count++] = v;
+    }
+    return ticks;
+}
+
+namespace {
+double powerOf(double step)
+{
+    return std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+}
+double coarserStep(double step)
+{
+    const double p = powerOf(step);
+    const double m = std::round(step / p);
+    return (m < 2 ? 2 : m < 5 ? 5 : 10) * p;
+}
+double finerStep(double step)
+{
+    const double p = powerOf(step);
+    const double m = std::round(step / p);
+    return m > 2 ? 2 * p : m > 1 ? p : 0.5 * p;
+}
+} // namespace
+
+double verticalStep(double lo, double hi, double pixels, double row)
+{
+    double step = getStep(hi - lo);
+    if (!(step > 0) || !std::isfinite(step) || !(pixels > 0))
+        return step;
+    // Bounded: each pass moves by a factor 2 to 2.5.
+    for (int i = 0; i < 8 && verticalTicks(lo, hi, step).count < 3; ++i)
+        step = finerStep(step);
+    for (int i = 0; i < 60 && pixels * step / (hi - lo) < row + 2; ++i) {
+        const double coarser = coarserStep(step);
+        if (verticalTicks(lo, hi, coarser).count < 3)
+            break;
+        step = coarser;
+    }
+    return step;
+}
+
+IntensityAxis intensityAxis(double largest, bool log, double from, double to)
+{
+    IntensityAxis a;
+    a.log = log;
+    if (!(largest > 0) || !std::isfinite(largest))
+        return a; // no extent: nothing to draw
+    if (log) {
+        const double topDecade = std::ceil(std::log10(1.1 * largest));
+        a.lo = topDecade - kLogDecades;
+        a.hi = topDecade;
+        a.floor = std::pow(10.0, a.lo);
+    } else {
+        a.lo = 0;
+        a.hi = 1.1 * largest;
+    }
+    const double span = a.hi - a.lo;
+    const double lo = a.lo;
+    a.lo = lo + from * span;
+    a.hi = lo + to * span;
+    if (log) // zoomed in: what lies below the bottom is drawn on it
+        a.floor = std::max(a.floor, std::pow(10.0, a.lo));
+    return a;
 }
 
 namespace {
@@ -151,9 +229,10 @@ void drawGrid(QPainter *p, const PlotLayout &l, const ChCoord &map, double xStep
 }
 
 namespace {
-// Where the tick labels go and what they say; `put` draws one.
+// Where the tick labels go and what they say; `put` draws one. The y labels
+// sit in rows of `row` pixels, written as the right axis writes its own.
 template <typename Put>
-void placeTickLabels(const PlotLayout &l, const ChCoord &map, double xStep, double yStep, Put put)
+void placeTickLabels(const PlotLayout &l, const ChCoord &map, double xStep, double yStep, double row, Put put)
 {
     const double w = 0.8 * std::abs(map.toScreenWidth(xStep));
     const double y = l.bottom + l.rowUnit / 10;
@@ -161,15 +240,15 @@ void placeTickLabels(const PlotLayout &l, const ChCoord &map, double xStep, doub
     for (double v : axisTicks(map.xMin, map.xMax, xStep))
         put(QRectF(map.toScreenX(v) - 0.5 * w, y, w, l.rowUnit), Qt::AlignCenter, QString::number(v, 'f', decimals),
             true);
-    const double h = std::min(double(l.rowUnit), 0.8 * std::abs(map.toScreenHeight(yStep)));
+    const double h = row > 0 ? row : std::min(double(l.rowUnit), 0.8 * std::abs(map.toScreenHeight(yStep)));
     const double x = 0.1 * (0.15 * l.width);
     const double labelWidth = 0.8 * (0.15 * l.width);
-    const int digits = tickDigits(yStep, std::max(std::abs(map.yMin), std::abs(map.yMax)), 2);
-    for (double v : axisTicks(map.yMin, map.yMax, yStep)) {
+    const TickFormat format = tickFormat(yStep, std::max(std::abs(map.yMin), std::abs(map.yMax)));
+    for (double v : verticalTicks(map.yMin, map.yMax, yStep)) {
         if (v < 0)
             continue;
-        put(QRectF(x, map.toScreenY(v) - 0.5 * h, labelWidth, h), Qt::AlignRight | Qt::AlignVCenter,
-            QString::number(v, 'g', digits), false);
+        put(QRectF(x, map.toScreenY(v) - 0.5 * h, labelWidth, h), Qt::AlignRight | Qt::AlignVCenter, format.text(v),
+            false);
     }
 }
 } // namespace
@@ -178,7 +257,7 @@ void drawTickLabels(QPainter *p, const PlotLayout &l, const ChCoord &map, double
                     const QFont &font, const QPen &pen)
 {
     p->setPen(pen);
-    placeTickLabels(l, map, xStep, yStep, [&](const QRectF &rect, Qt::Alignment a, const QString &text, bool) {
+    placeTickLabels(l, map, xStep, yStep, 0, [&](const QRectF &rect, Qt::Alignment a, const QString &text, bool) {
         ChCoord::drawFittedText(p, rect, font, a, 1, text);
     });
 }
@@ -191,8 +270,9 @@ void drawTickLabels(QPainter *p, PlotText &texts, const PlotLayout &l, const ChC
     // with no room there is left out rather than pushed elsewhere.
     const QRectF below(0, l.bottom, l.width, l.rowUnit / 10.0 + std::max(double(l.rowUnit), texts.floorLineHeight()) + 1);
     const QRectF left(0, 0, l.left - 2, l.height);
-    placeTickLabels(l, map, xStep, yStep, [&](const QRectF &rect, Qt::Alignment a, const QString &text, bool x) {
-        texts.draw(p, rect, a, text, 0, x ? below : left);
+    const double row = l.tickPointSize > 0 ? std::max(l.labelHeight, texts.floorLineHeight()) : 0;
+    placeTickLabels(l, map, xStep, yStep, row, [&](const QRectF &rect, Qt::Alignment a, const QString &text, bool x) {
+        texts.draw(p, rect, a, text, 0, x ? below : left, x ? 0 : l.tickPointSize);
     });
 }
 
@@ -207,28 +287,27 @@ void drawAxisTitles(QPainter *p, PlotText &texts, const PlotLayout &l, const QSt
     texts.draw(p, l.bandRow(1, 0, l.left - 2), Qt::AlignRight | Qt::AlignVCenter, yTitle);
 }
 
-void drawRightAxis(QPainter *p, PlotText &texts, const PlotLayout &l, double top, const QPen &pen,
+void drawRightAxis(QPainter *p, PlotText &texts, const PlotLayout &l, const IntensityAxis &axis, const QPen &pen,
                    const QString &title)
 {
     p->setPen(pen);
     const double row = std::max(l.labelHeight, texts.floorLineHeight());
-    // No grid to follow here: a coarser step (1, 2, 5 times a power of ten)
-    // until every label has room, rather than every other one left out.
-    double step = getStep(top);
-    while (step > 0 && std::isfinite(step) && (l.bottom - l.top) * step / top < row + 2) {
-        const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
-        const double mantissa = std::round(step / power);
-        step = (mantissa < 2 ? 2 : mantissa < 5 ? 5 : 10) * power;
-    }
-    const int digits = tickDigits(step, top, 2);
     const QRectF right(l.right + 2, 0, l.width - l.right - 2, l.height);
-    for (double v : axisTicks(0, top, step)) {
-        const double y = l.bottom - (l.bottom - l.top) * v / top;
-        drawPixelLine(p, l.right, y, l.right + 4, y);
-        // Whole counts below 100000 read better written out.
-        const QString label = step >= 1 && top < 1e5 ? QString::number(v, 'f', 0) : QString::number(v, 'g', digits);
-        texts.draw(p, QRectF(l.right + 6, y - 0.5 * row, l.width - l.right - 6, row),
-                   Qt::AlignLeft | Qt::AlignVCenter, label, 0, right);
+    if (axis.valid()) {
+        // No grid to follow here: the left axis's rule for the step, in
+        // decades on a log axis.
+        double step = verticalStep(axis.lo, axis.hi, l.bottom - l.top, row);
+        if (axis.log)
+            step = std::max(1.0, std::round(step));
+        const TickFormat format = axis.log ? decadeFormat(int(std::ceil(axis.lo - 1e-9)), int(std::floor(axis.hi + 1e-9)))
+                                           : tickFormat(step, axis.hi);
+        for (double v : verticalTicks(axis.lo, axis.hi, step)) {
+            const double y = l.bottom - (l.bottom - l.top) * (v - axis.lo) / (axis.hi - axis.lo);
+            drawPixelLine(p, l.right, y, l.right + 4, y);
+            const QString label = format.text(axis.log ? std::pow(10.0, std::round(v)) : v);
+            texts.draw(p, QRectF(l.right + 6, y - 0.5 * row, l.width - l.right - 6, row),
+                       Qt::AlignLeft | Qt::AlignVCenter, label, 0, right, l.tickPointSize);
+        }
     }
     texts.draw(p, l.bandRow(1, l.left, l.width - 2 - l.left), Qt::AlignRight | Qt::AlignVCenter, title);
 }

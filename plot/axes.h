@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <array>
+#include <cmath>
 
 class ChCoord;
 class PlotText;
@@ -37,6 +38,8 @@ struct PlotLayout {
     int rowUnit;
     int columnUnit;
     double labelHeight;
+    // One size (points) for the labels of both vertical axes; 0: fitted.
+    double tickPointSize = 0;
 
     // The band above the frame holds three rows of text, 1 next to the
     // frame (axis titles, "Calc. Point"), 2 and 3 above it (read-outs).
@@ -66,6 +69,34 @@ struct TickList {
     const double *end() const { return values.data() + count; }
 };
 TickList axisTicks(double lo, double hi, double step);
+
+// Ticks of a vertical axis from lo to hi, both ends included when they fall
+// on the step (a scale from 0 labels its 0).
+TickList verticalTicks(double lo, double hi, double step);
+// A step (1, 2 or 5 times a power of ten) for a vertical axis from lo to hi
+// drawn `pixels` high: coarse enough that labels `row` pixels high have
+// room, while at least 3 ticks are labelled wherever any step gives them.
+double verticalStep(double lo, double hi, double pixels, double row);
+
+// The intensity axis on the right: linear from 0, or logarithmic over
+// kLogDecades decades below the decade above the largest value. lo and hi
+// are what the frame's bottom and top show, in plotted units (the value, or
+// its log10); the bottom is the zero line of mu t's axis (or its floor).
+struct IntensityAxis {
+    bool log = false;
+    double floor = 0; // log: zero, negative and NaN values are drawn on it
+    double lo = 0;
+    double hi = 0;
+    bool valid() const { return hi > lo && std::isfinite(lo) && std::isfinite(hi); }
+    // Where a value goes, finite for every finite or NaN value in log.
+    double plotted(double v) const { return log ? std::log10(v > floor ? v : floor) : v; }
+};
+// Five decades: escape and pile-up peaks, some 1e-3 of the strongest,
+// stand clear of the floor, and the noise of near-zero values stays off.
+constexpr int kLogDecades = 5;
+// The axis for values up to `largest`, showing the share from..to of its
+// whole height (zoom: 0..1 is all of it).
+IntensityAxis intensityAxis(double largest, bool log, double from = 0, double to = 1);
 
 // Line between end points truncated to whole pixels; nothing when an end
 // point is not finite.
@@ -100,10 +131,10 @@ void drawTickLabels(QPainter *p, PlotText &texts, const PlotLayout &layout, cons
 // "Energy [keV]" under the x labels and `yTitle` above the y labels.
 void drawAxisTitles(QPainter *p, PlotText &texts, const PlotLayout &layout, const QString &xTitle,
                     const QString &yTitle, const QPen &pen);
-// A second vertical scale on the right frame from 0 at the bottom to `top`
-// at the top, with its title above it; no ticks when `top` is not positive.
-void drawRightAxis(QPainter *p, PlotText &texts, const PlotLayout &layout, double top, const QPen &pen,
-                   const QString &title);
+// A second vertical scale on the right frame for `axis`, with its title
+// above it; no ticks for an axis without extent. Labels as the left axis's.
+void drawRightAxis(QPainter *p, PlotText &texts, const PlotLayout &layout, const IntensityAxis &axis,
+                   const QPen &pen, const QString &title);
 
 // Frame, grid and labels in that order, with steps from getStep of the
 // mapping's data ranges.

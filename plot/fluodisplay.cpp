@@ -4,6 +4,7 @@
 #include "plot/vectorstate.h"
 #include "plot/axes.h"
 #include "plot/chcoord.h"
+#include "plot/plotlegend.h"
 #include "plot/plottext.h"
 
 #include <QCoreApplication>
@@ -37,11 +38,50 @@ constexpr Qt::Alignment kLabelAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 
 // Sets the display's own vertical scale; false when it has no extent (no
 // line in range, a spectrum of zeros), so there is no curve to draw.
-bool setSpectrumScale(ChCoord &map, double spectrumMax)
+bool setSpectrumScale(ChCoord &map, const IntensityAxis &axis)
 {
-    const double top = 1.1 * spectrumMax;
-    map.setDataYRange(0, top);
-    return top != 0 && std::isfinite(top);
+    map.setDataYRange(axis.lo, axis.hi);
+    return axis.valid();
+}
+
+IntensityAxis axisOf(const FluoView &view, double top)
+{
+    return intensityAxis(top, view.intensityLog, view.zoomFrom, view.zoomTo);
+}
+
+QRectF plotArea(const PlotLayout &l)
+{
+    return QRectF(l.left, l.top, l.right - l.left, l.bottom - l.top);
+}
+
+// A zoomed intensity axis leaves parts of the curves outside the frame:
+// clipped there, which the whole axis never needs.
+class ZoomClip {
+public:
+    ZoomClip(QPainter *p, const FluoView &view) : painter(view.zoomFrom > 0 || view.zoomTo < 1 ? p : nullptr)
+    {
+        if (painter) {
+            painter->save();
+            painter->setClipRect(plotArea(view.layout));
+        }
+    }
+    ~ZoomClip()
+    {
+        if (painter)
+            painter->restore();
+    }
+    ZoomClip(const ZoomClip &) = delete;
+    ZoomClip &operator=(const ZoomClip &) = delete;
+
+private:
+    QPainter *painter;
+};
+
+// A curve drawn joins the legend when it drew anything.
+void joinLegend(const FluoView &view, const QString *name, const QPen &pen, const std::vector<QLineF> &segments)
+{
+    if (view.legend && name && !segments.empty())
+        view.legend->add(*name, pen, segments);
 }
 
 void drawReadout(QPainter *p, const FluoView &view, const Frame &f, const Spectrum &spectrum,
@@ -97,14 +137,14 @@ bool placeLabel(QPainter *p, const FluoView &view, const QRectF &rect, const QSt
 } // namespace
 
 void drawSpectrumCurve(QPainter *p, const ChCoord &map, const EnergyGrid &grid, const Spectrum &values,
-                       std::vector<QLineF> &segments, bool skipZero)
+                       std::vector<QLineF> &segments, bool skipZero, const IntensityAxis *axis)
 {
     clearUpperVectorState(); // after the labels' painting
     // toScreenX and toScreenY term for term, their quotients taken once.
     const double sx = (map.right - map.left) / (map.xMax - map.xMin);
     const double sy = (map.bottom - map.top) / (map.yMax - map.yMin);
     auto screenX = [&](double x) { return map.left + sx * (x - map.xMin); };
-    auto screenY = [&](double y) { return map.bottom - sy * (y - map.yMin); };
+    auto screenY = [&](double y) { return map.bottom - sy * ((axis ? axis->plotted(y) : y) - map.yMin); };
 
     segments.clear();
     double x0 = std::trunc(screenX(grid[0]));
@@ -152,6 +192,8 @@ void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen
     const double d = t1.maxIntensity;
     p->setPen(pen);
 
+    PeakLabelPlan local;
+    PeakLabelPlan &plan = view.plan ? *view.plan : local;
     std::vector<PeakLabel> labels;
     if (d > 0 && t1.termCount > 0) {
         // Table 1 holds only lines inside the range, so its maximum is the strongest shown.
@@ -162,6 +204,7 @@ void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen
             // Table-1 sticks show each line before merging.
             const double x = map.toScreenX(l.energy);
             drawPixelLine(p, x, f.bottom - k * l.intensity / d, x, f.bottom);
+            plan.sticks.push_back({x, f.bottom - k * l.intensity / d, f.bottom});
             labels.push_back({l.symbol, l.name, QString(), l.energy, l.intensity});
         }
     }
@@ -174,8 +217,11 @@ void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen
     double row = firstRow;
     for (const PeakLabel &l : labels) {
         const double x = map.toScreenX(l.energy);
-        placeLabel(p, view, QRectF(x + 15, row - f.a / 2 - 10, 10 * f.columnUnit, f.a), l.text, x, row, x + 10,
-                   row - 10);
+        const QRectF rect(x + 15, row - f.a / 2 - 10, 10 * f.columnUnit, f.a);
+        if (view.texts)
+            plan.labels.push_back({rect, l.text, pen, l.intensity / d, x, row});
+        else
+            placeLabel(p, view, rect, l.text, x, row, x + 10, row - 10);
         row -= f.a;
         if (f.bottom - 2 * k + f.a > row)
             row = firstRow;
@@ -184,8 +230,14 @@ void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen
     const int readout = readoutIndex(grid, map.toDataX(view.mouseX));
     std::vector<QLineF> segments;
     segments.reserve(kScanPoints - 1);
-    if (setSpectrumScale(map, scaleTop(view, t1.spectrumMax)))
-        drawSpectrumCurve(p, map, grid, spectrum, segments);
+    const IntensityAxis axis = axisOf(view, scaleTop(view, t1.spectrumMax));
+    if (setSpectrumScale(map, axis)) {
+        const ZoomClip clip(p, view);
+        drawSpectrumCurve(p, map, grid, spectrum, segments, false, &axis);
+        joinLegend(view, view.names ? &view.names->table1 : nullptr, pen, segments);
+    }
+    if (view.texts && !view.plan)
+        placePeakLabels(p, local, *view.texts, plotArea(view.layout));
     if (view.readouts)
         drawReadout(p, view, f, spectrum, grid, readout, false);
 }
@@ -201,6 +253,8 @@ void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pen
     const double end = grid.back();
     p->setPen(pens.lines);
 
+    PeakLabelPlan local;
+    PeakLabelPlan &plan = view.plan ? *view.plan : local;
     std::vector<PeakLabel> labels;
     const double least = kLabelFloorShare * strongestInRange(t2.lines, start, end);
     for (const FluoLine &l : t2.lines)
@@ -216,43 +270,50 @@ void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pen
         const double x = map.toScreenX(l.energy);
         const double stickTop = f.bottom - k * l.intensity / m;
         drawPixelLine(p, x, stickTop, x, f.bottom);
+        plan.sticks.push_back({x, stickTop, f.bottom});
         const int n = allocateLabelRow(rows, {std::trunc(x + 15), std::trunc(x + 15 + width)});
         const double y = f.bottom - n * f.a - 1.5 * f.a;
         const double centre = y + f.a / 2;
         const double lower = centre + f.a / 2;
         // The leader starts at the stick's top, or at the label's lower edge
         // when the stick reaches into the label.
-        placeLabel(p, view, QRectF(x + 15, y, width, f.a), l.text, x, stickTop > lower ? stickTop : lower, x + 10,
-                   centre);
+        const double foot = stickTop > lower ? stickTop : lower;
+        if (view.texts)
+            plan.labels.push_back({QRectF(x + 15, y, width, f.a), l.text, pens.lines, l.intensity / m, x, foot});
+        else
+            placeLabel(p, view, QRectF(x + 15, y, width, f.a), l.text, x, foot, x + 10, centre);
     }
 
     const int readout = readoutIndex(grid, map.toDataX(view.mouseX));
     std::vector<QLineF> segments;
     segments.reserve(kScanPoints - 1);
-    const bool curves = setSpectrumScale(map, scaleTop(view, t2.spectrumMax));
-    p->setPen(pens.spectrum);
+    const IntensityAxis axis = axisOf(view, scaleTop(view, t2.spectrumMax));
+    const bool curves = setSpectrumScale(map, axis);
+    const LegendNames *names = view.names;
+    auto curve = [&](const Spectrum &values, const QPen &pen, bool skipZero, const QString *name) {
+        const ZoomClip clip(p, view);
+        p->setPen(pen);
+        drawSpectrumCurve(p, map, grid, values, segments, skipZero, &axis);
+        joinLegend(view, name, pen, segments);
+    };
     if (curves)
-        drawSpectrumCurve(p, map, grid, spectrum, segments);
-    p->setPen(pens.elements);
+        curve(spectrum, pens.spectrum, false, names ? &names->table2 : nullptr);
     if (curves && shown.elements) {
         const std::vector<bool> &elementShown = *shown.elements;
         const size_t count = std::min(t2.elementSpectra.size(), elementShown.size());
         for (size_t z = 0; z < count; ++z)
             if (elementShown[z])
-                drawSpectrumCurve(p, map, grid, t2.elementSpectra[z], segments);
+                curve(t2.elementSpectra[z], pens.elements, false,
+                      names && z < t2.elementSymbol.size() ? &t2.elementSymbol[z] : nullptr);
     }
-    if (curves && shown.scatter) {
-        p->setPen(pens.scatter);
-        drawSpectrumCurve(p, map, grid, t2.scatterSpectrum, segments, true);
-    }
-    if (curves && shown.escape) {
-        p->setPen(pens.escape);
-        drawSpectrumCurve(p, map, grid, t2.escapeSpectrum, segments, true);
-    }
-    if (curves && shown.pileup && t2.pileup) {
-        p->setPen(pens.pileup);
-        drawSpectrumCurve(p, map, grid, t2.pileupSpectrum, segments, true);
-    }
+    if (curves && shown.scatter)
+        curve(t2.scatterSpectrum, pens.scatter, true, names ? &names->scatter : nullptr);
+    if (curves && shown.escape)
+        curve(t2.escapeSpectrum, pens.escape, true, names ? &names->escape : nullptr);
+    if (curves && shown.pileup && t2.pileup)
+        curve(t2.pileupSpectrum, pens.pileup, true, names ? &names->pileup : nullptr);
+    if (view.texts && !view.plan)
+        placePeakLabels(p, local, *view.texts, plotArea(view.layout));
     p->setPen(pens.spectrum);
     if (view.readouts)
         drawReadout(p, view, f, spectrum, grid, readout, true);
@@ -272,14 +333,22 @@ void drawFluorescence(QPainter *p, ChCoord &map, FluoView view, const FluoScene 
                           QPen(QColor(220, 0, 220), 1, Qt::DashDotLine)};
     if (view.texts && scene.scaleTitle) {
         const double top = view.bothTables ? view.scaleMax : two ? two->spectrumMax : one->spectrumMax;
-        drawRightAxis(p, *view.texts, view.layout, 1.1 * top, two ? pens.lines : table1Pen, *scene.scaleTitle);
+        drawRightAxis(p, *view.texts, view.layout, axisOf(view, top), two ? pens.lines : table1Pen,
+                      *scene.scaleTitle);
     }
     const bool readouts = view.readouts;
     view.readouts = false;
+    // Both tables' labels placed together, the strongest of either first.
+    PeakLabelPlan local;
+    const bool placeHere = view.texts && !view.plan;
+    if (placeHere)
+        view.plan = &local;
     if (one)
         drawTable1(p, map, view, table1Pen, *one, *scene.spectrum1, grid);
     if (two)
         drawTable2(p, map, view, pens, *two, *scene.spectrum2, grid, scene.shown);
+    if (placeHere)
+        placePeakLabels(p, local, *view.texts, plotArea(view.layout));
     if (readouts)
         drawFluorescenceReadouts(p, map, view, scene, grid);
 }

@@ -10,7 +10,11 @@
 #include <vector>
 
 class ChCoord;
+class PlotLegend;
 class PlotText;
+struct IntensityAxis;
+struct LegendNames;
+struct PeakLabelPlan;
 class QFont;
 class QPainter;
 struct PlotLayout;
@@ -28,6 +32,14 @@ struct FluoView {
     double scaleMax = 0; // shared top of both tables' scales; 0: their own
     bool bothTables = false; // Table 2's read-out goes a row above Table 1's
     bool readouts = true;    // the read-outs under the mouse, with the rest
+    bool intensityLog = false;
+    double zoomFrom = 0; // the share of the intensity axis shown (0..1)
+    double zoomTo = 1;
+    // With texts, the labels go here to be placed with the other table's
+    // (placed at once when null); the curves drawn join the legend.
+    PeakLabelPlan *plan = nullptr;
+    PlotLegend *legend = nullptr;
+    const LegendNames *names = nullptr;
 };
 
 // Lines weaker than this share of the strongest line in the plotted range
@@ -56,7 +68,7 @@ struct Table2Shown {
 
 // Sticks and labels of the flagged lines, the spectrum on its own vertical
 // scale, and the read-out under the mouse, all with one pen. Leaves the
-// mapping's y range at (0, 1.1 Fmax).
+// mapping's y range at the intensity axis's (0, 1.1 Fmax unzoomed linear).
 void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen, const Table1Lines &lines,
                 const Spectrum &spectrum, const EnergyGrid &grid);
 
@@ -69,9 +81,11 @@ void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pen
 // The spectrum as the 1999 segments between its grid points, each end
 // truncated to whole pixels, in one call; segments touching a value that is
 // not finite are left out, and with `skipZero` those between two zeros (a
-// curve of a few peaks). `segments` is scratch space.
+// curve of a few peaks). `segments` is scratch space and holds what was
+// drawn. Values go through `axis` when given (a log axis puts zero and
+// negative values on its floor).
 void drawSpectrumCurve(QPainter *p, const ChCoord &map, const EnergyGrid &grid, const Spectrum &values,
-                       std::vector<QLineF> &segments, bool skipZero = false);
+                       std::vector<QLineF> &segments, bool skipZero = false, const IntensityAxis *axis = nullptr);
 
 // "Fluo. Int. : %1 (at %2 [keV])" for a spectrum value and its grid energy,
 // translated.

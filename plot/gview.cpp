@@ -1,5 +1,6 @@
 #include "plot/gview.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -11,6 +12,8 @@ GView::GView(QWidget *parent) : QWidget(parent, Qt::WindowFlags())
     // Whoever draws fills the whole picture, so Qt need not erase it first
     // (saves a full-size fill on every mouse move).
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A click gives it the keys: zoom and pan without a wheel.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void GView::paintEvent(QPaintEvent *)
@@ -56,4 +59,14 @@ void GView::wheelEvent(QWheelEvent *e)
     emit wheelMoved(e);
     e->accept();
     update();
+}
+
+void GView::keyPressEvent(QKeyEvent *e)
+{
+    e->ignore();
+    emit keyPressed(e);
+    if (e->isAccepted())
+        update();
+    else
+        QWidget::keyPressEvent(e);
 }

@@ -19,6 +19,9 @@ signals:
     void mouseReleased(QMouseEvent *e);
     void mouseDoubleClicked(QMouseEvent *e);
     void wheelMoved(QWheelEvent *e);
+    // A key on the focused plot; the receiver accepts what it uses, the
+    // rest goes on to the parent (shortcuts, Tab).
+    void keyPressed(QKeyEvent *e);
 
     // Declared as slots as well, so the meta-object lists them after the signals.
 private slots:
@@ -28,4 +31,5 @@ private slots:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 };

@@ -1,5 +1,12 @@
 #include "plot/peaklabels.h"
 
+#include "plot/axes.h"
+#include "plot/plotnumber.h"
+#include "plot/plottext.h"
+
+#include <QPainter>
+
+#include <algorithm>
 #include <cmath>
 
 QString commonPrefix(const QString &a, const QString &b)
@@ -49,7 +56,7 @@ void mergeCloseLines(std::vector<PeakLabel> &labels, double energyPerPixel)
         }
     }
     for (PeakLabel &l : labels) {
-        const QString value = QString::number(l.intensity, 'e', 4).rightJustified(6);
+        const QString value = plotNumber(l.intensity, 3);
         // Scatter peaks have a name of their own and no line name.
         l.text = l.lineName.isEmpty() ? QStringLiteral("%1: %2").arg(l.symbol, value)
                                       : QStringLiteral("%1 %2: %3").arg(l.symbol, l.lineName, value);
@@ -90,4 +97,46 @@ int allocateLabelRow(LabelRows &rows, const LabelExtent &extent)
             return int(n);
         }
     }
+}
+
+bool crossesStick(const QRectF &box, const std::vector<Stick> &sticks)
+{
+    const QRectF grown = box.adjusted(-1, -1, 1, 1);
+    for (const Stick &s : sticks)
+        if (grown.left() <= s.x && s.x <= grown.right() && s.top <= grown.bottom() && grown.top() <= s.bottom)
+            return true;
+    return false;
+}
+
+void placePeakLabels(QPainter *p, PeakLabelPlan &plan, PlotText &texts, const QRectF &area)
+{
+    constexpr Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    std::stable_sort(plan.labels.begin(), plan.labels.end(),
+                     [](const LabelCandidate &a, const LabelCandidate &b) { return a.share > b.share; });
+    plan.hidden = 0;
+    const size_t sticks = plan.sticks.size();
+    for (const LabelCandidate &c : plan.labels) {
+        p->setPen(c.pen);
+        double size = 0;
+        QRectF box = texts.fit(p, c.rect, alignment, c.text, area, size);
+        bool placed = false;
+        for (int up = 0; !box.isEmpty() && up <= kLabelRowsUp && box.top() >= area.top(); ++up) {
+            if (texts.isClear(box) && !crossesStick(box, plan.sticks)) {
+                texts.put(p, box, alignment, c.text, size);
+                const double cy = box.center().y();
+                const double foot = std::max(c.foot, box.bottom()); // never above the label
+                if (box.left() > c.x)
+                    drawPixelLine(p, c.x, foot, box.left() - 5 < c.x ? c.x : box.left() - 5, cy);
+                else
+                    drawPixelLine(p, c.x, foot, box.right() + 5 > c.x ? c.x : box.right() + 5, cy);
+                // Weaker labels keep off the leader's long upright part too.
+                plan.sticks.push_back({c.x, std::min(cy, foot), std::max(cy, foot)});
+                placed = true;
+                break;
+            }
+            box.translate(0, -box.height() - 2);
+        }
+        plan.hidden += !placed;
+    }
+    plan.sticks.resize(sticks); // the peaks' own, for whoever checks them
 }

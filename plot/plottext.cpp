@@ -45,8 +45,8 @@ bool PlotText::clear(const QRectF &r) const
     return true;
 }
 
-QRectF PlotText::draw(QPainter *p, const QRectF &rect, Qt::Alignment alignment, const QString &text, int step,
-                      const QRectF &bounds)
+QRectF PlotText::fit(QPainter *p, const QRectF &rect, Qt::Alignment alignment, const QString &text,
+                     const QRectF &bounds, double &size) const
 {
     // Never outside the widget, whatever the bounds asked for.
     const QRectF area = bounds.isNull() ? widgetRect : bounds.intersected(widgetRect);
@@ -54,9 +54,12 @@ QRectF PlotText::draw(QPainter *p, const QRectF &rect, Qt::Alignment alignment, 
           && std::isfinite(rect.height())))
         return QRectF();
     const int flags = int(alignment);
-    p->setFont(base);
-    const QSizeF measured = p->boundingRect(QRectF(0, 0, 1000, 1000), flags, text).size();
-    const double size = std::max(floorSize, fittedPointSize(base.pointSizeF(), measured, rect.size()));
+    if (size <= 0) {
+        p->setFont(base);
+        const QSizeF measured = p->boundingRect(QRectF(0, 0, 1000, 1000), flags, text).size();
+        size = fittedPointSize(base.pointSizeF(), measured, rect.size());
+    }
+    size = std::max(floorSize, size);
     QFont fitted = base;
     fitted.setPointSizeF(size);
     p->setFont(fitted);
@@ -71,16 +74,42 @@ QRectF PlotText::draw(QPainter *p, const QRectF &rect, Qt::Alignment alignment, 
         box.moveRight(area.right());
     if (box.left() < area.left())
         box.moveLeft(area.left());
-    const double dy = step < 0 ? -box.height() - 2 : box.height() + 2;
     // Into the bounds first when the wanted place runs over them.
     if (box.bottom() > area.bottom())
         box.moveBottom(area.bottom());
     if (box.top() < area.top())
         box.moveTop(area.top());
+    return box;
+}
+
+void PlotText::put(QPainter *p, const QRectF &box, Qt::Alignment alignment, const QString &text, double size)
+{
+    QFont fitted = base;
+    fitted.setPointSizeF(std::max(floorSize, size));
+    p->setFont(fitted);
+    p->drawText(box, int(alignment), text);
+    taken.push_back(box);
+}
+
+double PlotText::sizeForHeight(QPainter *p, double height, const QString &sample) const
+{
+    p->setFont(base);
+    const QSizeF measured = p->boundingRect(QRectF(0, 0, 1000, 1000), 0, sample).size();
+    return std::max(floorSize, fittedPointSize(base.pointSizeF(), measured, QSizeF(1e6, height)));
+}
+
+QRectF PlotText::draw(QPainter *p, const QRectF &rect, Qt::Alignment alignment, const QString &text, int step,
+                      const QRectF &bounds, double pointSize)
+{
+    const QRectF area = bounds.isNull() ? widgetRect : bounds.intersected(widgetRect);
+    double size = pointSize;
+    QRectF box = fit(p, rect, alignment, text, bounds, size);
+    if (box.isEmpty())
+        return QRectF();
+    const double dy = step < 0 ? -box.height() - 2 : box.height() + 2;
     while (box.top() >= area.top() && box.bottom() <= area.bottom()) {
         if (clear(box)) {
-            p->drawText(box, flags, text);
-            taken.push_back(box);
+            put(p, box, alignment, text, size);
             return box;
         }
         if (step == 0)

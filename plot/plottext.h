@@ -24,8 +24,24 @@ public:
     // Draws `text` and returns where, or an empty rectangle when left out.
     // step -1 moves it up, +1 down, 0 not at all; null bounds stand for
     // the widget, and in empty ones nothing is drawn.
+    // A pointSize above 0 draws at that size (never below the floor)
+    // instead of fitting the text to its rectangle.
     QRectF draw(QPainter *p, const QRectF &rect, Qt::Alignment alignment, const QString &text, int step = -1,
-                const QRectF &bounds = QRectF());
+                const QRectF &bounds = QRectF(), double pointSize = 0);
+
+    // The pieces of draw for a caller that chooses the place itself: where
+    // the text would go at its wanted place (moved inside the bounds
+    // sideways, empty when it cannot be), at `size` points; whether a box
+    // touches no placed text; and drawing at a box, which it then takes.
+    QRectF fit(QPainter *p, const QRectF &rect, Qt::Alignment alignment, const QString &text, const QRectF &bounds,
+               double &size) const;
+    bool isClear(const QRectF &r) const { return clear(r); }
+    void put(QPainter *p, const QRectF &box, Qt::Alignment alignment, const QString &text, double size);
+    // Keeps later texts off a box drawn by other means (the legend).
+    void reserve(const QRectF &box) { taken.push_back(box); }
+    // The size at which `sample` fills a line `height` pixels high, never
+    // below the floor: one size for texts that must match.
+    double sizeForHeight(QPainter *p, double height, const QString &sample) const;
 
     // The texts placed so far, and back to them: a paint drawn over a cached
     // picture places its few texts among the picture's, then forgets them.

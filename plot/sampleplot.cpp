@@ -4,9 +4,11 @@
 #include "plot/axes.h"
 #include "plot/chcoord.h"
 #include "plot/fluodisplay.h"
+#include "plot/plotnumber.h"
 #include "plot/vectorstate.h"
 
 #include <QGuiApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -33,12 +35,24 @@ PlotLayout layoutOf(const QSize &size, const Results &r, const PlotText &text)
 FluoView fluoViewOf(const PlotLayout &layout, const QFont &font, const Results &r, const SamplePlotView &view,
                     PlotText &text)
 {
-    return {layout,
-            font,
-            0.2 * std::fabs(layout.top - layout.bottom),
-            std::fabs(r.energies.back() - r.energies.front()) / (layout.right - layout.left),
-            view.mouseX,
-            &text};
+    FluoView v{layout,
+               font,
+               0.2 * std::fabs(layout.top - layout.bottom),
+               std::fabs(r.energies.back() - r.energies.front()) / (layout.right - layout.left),
+               view.mouseX,
+               &text};
+    v.intensityLog = view.intensityLog;
+    v.zoomFrom = view.intensity.from;
+    v.zoomTo = view.intensity.to;
+    return v;
+}
+
+// The lower end of mu t's axis: below the curve with room for the sticks,
+// but never below 0, so that the intensity axis's zero (or log floor) at
+// the frame's bottom is mu t's zero too.
+double muTAxisBottom(const Results &r)
+{
+    return std::max(0.0, 0.95 * r.muTMin - 0.3 * (r.muTMax - r.muTMin));
 }
 } // namespace
 
@@ -59,10 +73,14 @@ bool drawSamplePlot(QPainter *p, const QSize &size, const Results &r, const Samp
     const QPen calcPointPen(QColor(220, 150, 0), 1);
     const QPen edgePen(QColor(0, 230, 0), 1);
 
-    const PlotLayout layout = layoutOf(size, r, text);
+    PlotLayout layout = layoutOf(size, r, text);
+    const double row = std::max(layout.labelHeight, text.floorLineHeight());
+    layout.tickPointSize = text.sizeForHeight(p, row, QStringLiteral("0.5"));
     map.setScreenRect(layout.left, layout.top, layout.right, layout.bottom);
     const double first = r.energies.front(), last = r.energies.back();
-    map.setDataRect(first, 0.95 * r.muTMin - 0.3 * (r.muTMax - r.muTMin), last, 1.05 * r.muTMax);
+    const double muTBottom = muTAxisBottom(r);
+    // A flat mu t of 0 still gets a scale.
+    map.setDataRect(first, muTBottom, last, std::max(1.05 * r.muTMax, muTBottom + 1e-3));
     const double stickScale = 0.2 * std::fabs(layout.top - layout.bottom);
 
     drawFrame(p, layout, framePen);
@@ -74,7 +92,7 @@ bool drawSamplePlot(QPainter *p, const QSize &size, const Results &r, const Samp
     }
 
     const double xStep = getStep(last - first);
-    const double yStep = getStep(map.yMax - map.yMin);
+    const double yStep = verticalStep(map.yMin, map.yMax, layout.bottom - layout.top, row);
     drawGrid(p, layout, map, xStep, yStep, gridPen);
 
     p->setPen(calcPointPen);
@@ -90,10 +108,17 @@ bool drawSamplePlot(QPainter *p, const QSize &size, const Results &r, const Samp
 
     p->setPen(curvePen);
     drawPixelCurve(p, map, r.energies.data(), r.muTScan.data(), int(r.energies.size()));
+    const QRectF plotArea(layout.left, layout.top, layout.right - layout.left, layout.bottom - layout.top);
+    PlotLegend ownLegend;
+    PeakLabelPlan ownLabels;
+    PlotLegend &legend = view.legend ? *view.legend : ownLegend;
+    PeakLabelPlan &labels = view.labels ? *view.labels : ownLabels;
+    legend.begin(plotArea);
+    labels.clear();
+    legend.add(titles.legend.muT, curvePen, map, r.energies.data(), r.muTScan.data(), int(r.energies.size()));
 
     // Edge markers of every element of target and binder, labels climbing.
     p->setPen(edgePen);
-    const QRectF plotArea(layout.left, layout.top, layout.right - layout.left, layout.bottom - layout.top);
     const double restart = (layout.top + layout.bottom) / 2 - 2 * layout.labelHeight;
     double labelY = restart;
     for (const EdgeMarker &edge : r.edges) {
@@ -110,8 +135,31 @@ bool drawSamplePlot(QPainter *p, const QSize &size, const Results &r, const Samp
     }
 
     FluoView fluoView = fluoViewOf(layout, font, r, view, text);
-    fluoView.readouts = readouts;
-    drawFluorescence(p, map, fluoView, sceneOf(r, view, &titles), r.energies);
+    fluoView.readouts = false;
+    fluoView.plan = &labels;
+    fluoView.legend = &legend;
+    fluoView.names = &titles.legend;
+    const FluoScene scene = sceneOf(r, view, &titles);
+    drawFluorescence(p, map, fluoView, scene, r.energies);
+    // Sticks are data the legend keeps off too; labels then keep off both.
+    for (const Stick &s : labels.sticks)
+        legend.note(QLineF(s.x, s.top, s.x, s.bottom));
+    legend.draw(p, text);
+    placePeakLabels(p, labels, text, plotArea);
+    if (labels.hidden > 0) {
+        // Bottom left, beside the energy title: the band above holds the read-outs.
+        p->setPen(QColor(80, 80, 110));
+        text.draw(p, QRectF(2, h - row - 1, 0.5 * (layout.left + layout.right) - 2, row),
+                  Qt::AlignLeft | Qt::AlignVCenter, titles.hiddenLabels, 0,
+                  QRectF(0, layout.bottom, w, h - layout.bottom), text.floorPointSize());
+    }
+    if (view.title) {
+        p->setPen(kLegendTextColour);
+        text.draw(p, layout.bandRow(3, layout.left, layout.right - layout.left), Qt::AlignLeft | Qt::AlignVCenter,
+                  *view.title, 0, aboveFrame);
+    }
+    if (readouts)
+        drawFluorescenceReadouts(p, map, fluoViewOf(layout, font, r, view, text), scene, r.energies);
     // Number crunching at the next input change runs after this paint.
     clearUpperVectorState();
     return true;
@@ -150,4 +198,44 @@ EnergyRange zoomedRange(const ChCoord &map, double x, double steps)
     range = steps > 0 ? range * 0.9 : range / 0.9;
     range = std::clamp(range, kPlotNarrowestKeV, kPlotHighestKeV - kPlotLowestKeV);
     return keptInside(centre - (x - map.left) / (map.right - map.left) * range, range);
+}
+
+EnergyRange shiftedRange(double start, double end, double share)
+{
+    return keptInside(start + share * (end - start), end - start);
+}
+
+IntensityZoom zoomedIntensity(const IntensityZoom &zoom, double height, double steps)
+{
+    height = std::clamp(height, 0.0, 1.0);
+    const double span = zoom.to - zoom.from;
+    const double at = zoom.from + height * span; // the share of the whole axis under the cursor
+    const double next = std::clamp(span * std::pow(0.9, steps), 1e-6, 1.0);
+    const double from = std::clamp(at - height * next, 0.0, 1.0 - next);
+    return {from, from + next};
+}
+
+void drawStartHint(QPainter *p, const QSize &size, const QString &hint, const QString &recentTitle,
+                   const QStringList &recent)
+{
+    const QFont font = QGuiApplication::font();
+    p->setFont(font);
+    p->setPen(QColor(70, 70, 70));
+    const QFontMetricsF metrics(font, p->device());
+    const double line = metrics.height() + 2;
+    const QRectF area(0.05 * size.width(), 0, 0.9 * size.width(), size.height());
+    const QRectF hintBox =
+        p->boundingRect(QRectF(area.left(), 0, area.width(), size.height()), Qt::AlignHCenter | Qt::TextWordWrap, hint);
+    const int shown = recent.isEmpty() ? 0 : std::min(recent.size(), 5);
+    const double height = hintBox.height() + (shown > 0 ? (shown + 1.5) * line : 0);
+    double y = std::max(0.0, 0.5 * (size.height() - height));
+    p->drawText(QRectF(area.left(), y, area.width(), hintBox.height()), Qt::AlignHCenter | Qt::TextWordWrap, hint);
+    y += hintBox.height() + 0.5 * line;
+    if (shown == 0)
+        return;
+    p->drawText(QRectF(area.left(), y, area.width(), line), Qt::AlignHCenter | Qt::AlignVCenter, recentTitle);
+    y += line;
+    for (int i = 0; i < shown && y + line <= size.height(); ++i, y += line)
+        p->drawText(QRectF(area.left(), y, area.width(), line), Qt::AlignHCenter | Qt::AlignVCenter,
+                    metrics.elidedText(recent[i], Qt::ElideMiddle, area.width()));
 }

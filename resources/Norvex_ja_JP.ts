@@ -1030,6 +1030,8 @@ Do you want to save them?</source>
     <message>
         <source>How to: fluorescence plan</source>
         <translation>使い方: 蛍光測定の計画</translation>
+    </message>
+    <message>
         <source>unknown gas &quot;%1&quot; (He, N2, Ne, Ar, Kr, Xe or air)</source>
         <translation>不明なガス &quot;%1&quot; (He, N2, Ne, Ar, Kr, Xe, air のいずれか)</translation>
     </message>
@@ -1216,6 +1218,38 @@ Do you want to save them?</source>
     <message>
         <source>at %1 keV</source>
         <translation>%1 keV で</translation>
+    </message>
+    <message>
+        <source>Log scale</source>
+        <translation>対数表示</translation>
+    </message>
+    <message>
+        <source>Table 2 total</source>
+        <translation>Table 2 合計</translation>
+    </message>
+    <message>
+        <source>Some labels hidden: point at a peak for its value</source>
+        <translation>一部のラベルは省略: ピークを指すと値を表示</translation>
+    </message>
+    <message>
+        <source>Type a target formula (e.g. Fe2O3) in the form, or open a sample (File &gt; Open).</source>
+        <translation>フォームにターゲットの組成式 (例: Fe2O3) を入力するか、試料ファイルを開いてください (ファイル &gt; 試料ファイルを開く)。</translation>
+    </message>
+    <message>
+        <source>Recent samples:</source>
+        <translation>最近の試料ファイル:</translation>
+    </message>
+    <message>
+        <source>%1 in %2, E0 = %3 keV</source>
+        <translation>%1 (%2 中), E0 = %3 keV</translation>
+    </message>
+    <message>
+        <source>%1 on %2, E0 = %3 keV</source>
+        <translation>%1 (%2 上), E0 = %3 keV</translation>
+    </message>
+    <message>
+        <source>%1, E0 = %2 keV</source>
+        <translation>%1, E0 = %2 keV</translation>
     </message>
 </context>
 </TS>

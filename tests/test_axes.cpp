@@ -1,5 +1,7 @@
 #include "plot/axes.h"
 #include "plot/chcoord.h"
+#include "plot/fluodisplay.h"
+#include "plot/plotnumber.h"
 #include "plot/plottext.h"
 
 #include "paintrecorder.h"
@@ -71,6 +73,14 @@ private slots:
     void fittedTextFillsRectangle();
     void fittedTextClipped();
     void fittedTextNonFiniteRect();
+    void plotNumbers_data();
+    void plotNumbers();
+    void tickLabelStyle_data();
+    void tickLabelStyle();
+    void verticalStepLabelsThree_data();
+    void verticalStepLabelsThree();
+    void logAxisFloorsWhatItCannotShow_data();
+    void logAxisFloorsWhatItCannotShow();
 };
 
 void TestAxes::layout_data()
@@ -257,7 +267,7 @@ void TestAxes::noStepNoAxis_data()
     QTest::addColumn<int>("gridLines");
     QTest::addColumn<QStringList>("labels");
 
-    QTest::newRow("range from 0 down to a negative end") << Doubles{0, -8, 0, 4} << 4 << QStringList{"1", "2", "3", "4"};
+    QTest::newRow("range from 0 down to a negative end") << Doubles{0, -8, 0, 4} << 4 << QStringList{"0", "1", "2", "3", "4"};
     QTest::newRow("flat curve at 0") << Doubles{6.5, 8.5, 0, 0} << 2 << QStringList{"7.00", "8.00"};
     QTest::newRow("y range below zero") << Doubles{6.5, 8.5, -4, -1} << 2 << QStringList{"7.00", "8.00"};
     QTest::newRow("before any paint") << Doubles{0, 0, 0, 0} << 0 << QStringList{};
@@ -339,7 +349,8 @@ void TestAxes::axisPixels()
     QCOMPARE(img.pixel(440, 300), qRgb(255, 255, 255));
     QCOMPARE(img.pixel(440, int(map.toScreenY(2))), black);
 
-    const QRect xLabel = inkBounds(img.copy(QRect(0, 559, 800, 41))).translated(0, 559);
+    // Right of the y labels, whose 0 reaches below the frame.
+    const QRect xLabel = inkBounds(img.copy(QRect(119, 559, 681, 41))).translated(119, 559);
     QVERIFY(!xLabel.isEmpty());
     QVERIFY(xLabel.left() >= 280 - 128 && xLabel.right() <= 600 + 128);
     const QRect yLabels = inkBounds(img.copy(QRect(0, 0, 119, 600)));
@@ -622,4 +633,142 @@ void TestAxes::plotTextPlacement()
 }
 
 QTEST_MAIN(TestAxes)
+
+void TestAxes::plotNumbers_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << 123456.0 / 10 << "12300";
+    QTest::newRow("three digits") << 6.66264 << "6.66";
+    QTest::newRow("small plain") << 0.0012345 << "0.00123";
+    QTest::newRow("large") << 123456.0 << "1.23e5";
+    QTest::newRow("rounds up a power") << 99999.7 << "1e5";
+    QTest::newRow("tiny") << 7.5e-5 << "7.5e-5";
+    QTest::newRow("negative") << -2500.0 << "-2500";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("NaN") << kNaN << "";
+}
+
+void TestAxes::plotNumbers()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(plotNumber(value, 3), text);
+}
+
+void TestAxes::tickLabelStyle_data()
+{
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("largest");
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("mu t") << 0.5 << 2.0 << QList<double>{0, 0.5, 1, 1.5} << QStringList{"0", "0.5", "1", "1.5"};
+    QTest::newRow("counts") << 1000.0 << 6500.0 << QList<double>{0, 1000, 6000} << QStringList{"0", "1000", "6000"};
+    // One style for the whole axis: 5e4 is not written 50000 beside 1.5e5.
+    QTest::newRow("large counts") << 50000.0 << 160000.0 << QList<double>{0, 50000, 150000}
+                                  << QStringList{"0", "5e4", "1.5e5"};
+    QTest::newRow("fine steps") << 0.0002 << 0.002 << QList<double>{0.0002, 0.0014}
+                                << QStringList{"2e-4", "1.4e-3"};
+    QTest::newRow("a rounding step off zero") << 0.1 << 1.0 << QList<double>{1e-17} << QStringList{"0"};
+}
+
+void TestAxes::tickLabelStyle()
+{
+    QFETCH(double, step);
+    QFETCH(double, largest);
+    QFETCH(QList<double>, values);
+    QFETCH(QStringList, texts);
+    const TickFormat format = tickFormat(step, largest);
+    QStringList got;
+    for (double v : values)
+        got << format.text(v);
+    QCOMPARE(got, texts);
+    const TickFormat decades = decadeFormat(-2, 3);
+    QCOMPARE(decades.text(0.01), QStringLiteral("0.01"));
+    QCOMPARE(decades.text(1000), QStringLiteral("1000"));
+    const TickFormat wide = decadeFormat(0, 5);
+    QCOMPARE(wide.text(1), QStringLiteral("1e0"));
+    QCOMPARE(wide.text(1e5), QStringLiteral("1e5"));
+}
+
+void TestAxes::verticalStepLabelsThree_data()
+{
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<double>("pixels");
+    QTest::newRow("0 to 1.1, tall") << 0.0 << 1.1 << 400.0;
+    QTest::newRow("0 to 1.1, short: never a lone 0 and 1") << 0.0 << 1.1 << 60.0;
+    QTest::newRow("counts") << 0.0 << 7150.0 << 300.0;
+    QTest::newRow("mu t off zero") << 2.55 << 4.2 << 200.0;
+    QTest::newRow("narrow") << 1.0 << 1.0004 << 300.0;
+}
+
+void TestAxes::verticalStepLabelsThree()
+{
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    QFETCH(double, pixels);
+    const double row = 16;
+    const double step = verticalStep(lo, hi, pixels, row);
+    const TickList ticks = verticalTicks(lo, hi, step);
+    QVERIFY2(ticks.count >= 3, qPrintable(QString::number(step)));
+    for (double v : ticks)
+        QVERIFY(v >= lo - 1e-9 * step && v <= hi + 1e-9 * step);
+    // Room for every label, where three fit at all.
+    if (pixels / 3 >= row + 2)
+        QVERIFY2(pixels * step / (hi - lo) >= row + 2 || verticalTicks(lo, hi, 2 * step).count < 3,
+                 qPrintable(QString::number(step)));
+    QCOMPARE(verticalTicks(0, 1, 0.5).count, 3); // both ends count
+}
+
+void TestAxes::logAxisFloorsWhatItCannotShow_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::newRow("zero") << 0.0;
+    QTest::newRow("negative") << -3.0;
+    QTest::newRow("NaN") << kNaN;
+    QTest::newRow("below the floor") << 1e-30;
+}
+
+void TestAxes::logAxisFloorsWhatItCannotShow()
+{
+    QFETCH(double, value);
+    const IntensityAxis axis = intensityAxis(6500, true);
+    QVERIFY(axis.valid());
+    // The decade above 1.1 times the largest, kLogDecades below it.
+    QCOMPARE(axis.hi, 4.0);
+    QCOMPARE(axis.lo, 4.0 - kLogDecades);
+    QCOMPARE(axis.plotted(value), axis.lo);
+    QCOMPARE(axis.plotted(1000), 3.0);
+    // Zoomed into the upper half, what lies below sits on the new bottom.
+    const IntensityAxis upper = intensityAxis(6500, true, 0.5, 1);
+    QCOMPARE(upper.lo, 4.0 - 0.5 * kLogDecades);
+    QCOMPARE(upper.plotted(value), upper.lo);
+    // On the painter: every segment finite, the floor on the frame's bottom.
+    ChCoord map;
+    map.setScreenRect(100, 50, 700, 450);
+    map.setDataRect(0, axis.lo, 10, axis.hi);
+    EnergyGrid grid;
+    Spectrum values;
+    for (int i = 0; i < kScanPoints; ++i) {
+        grid[i] = 10.0 * i / (kScanPoints - 1);
+        values[i] = i % 3 == 0 ? value : 50.0;
+    }
+    PaintRecorder rec(800, 500);
+    {
+        QPainter p(&rec);
+        std::vector<QLineF> segments;
+        drawSpectrumCurve(&p, map, grid, values, segments, false, &axis);
+    }
+    QCOMPARE(rec.nonFinite, 0);
+    QVERIFY(!rec.lines.isEmpty());
+    double lowest = 0;
+    for (const PaintRecorder::Line &l : rec.lines)
+        lowest = std::max({lowest, l.line.y1(), l.line.y2()});
+    QCOMPARE(lowest, 450.0);
+    // Nothing to scale: no axis, so no curve.
+    QVERIFY(!intensityAxis(0, true).valid());
+    QVERIFY(!intensityAxis(kNaN, false).valid());
+}
+
 #include "test_axes.moc"

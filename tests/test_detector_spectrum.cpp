@@ -350,12 +350,12 @@ void TestDetectorSpectrum::labels_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("texts");
     QTest::newRow("scatter") << QStringList{"Elastic", "Compton"} << QStringList{"", ""}
-                             << QStringList{"Elastic: 1.0000e+02", "Compton: 2.0000e+02"};
+                             << QStringList{"Elastic: 100", "Compton: 200"};
     QTest::newRow("escapes merge as escapes") << QStringList{"Fe", "Fe"} << QStringList{"Ka1 esc", "Ka2 esc"}
-                                              << QStringList{"Fe Ka esc: 3.0000e+02"};
+                                              << QStringList{"Fe Ka esc: 300"};
     QTest::newRow("an escape stays apart from a line") << QStringList{"Fe", "Fe"} << QStringList{"Ka1 esc", "Ka1"}
-                                                       << QStringList{"Fe Ka1 esc: 1.0000e+02",
-                                                                      "Fe Ka1: 2.0000e+02"};
+                                                       << QStringList{"Fe Ka1 esc: 100",
+                                                                      "Fe Ka1: 200"};
 }
 
 void TestDetectorSpectrum::labels()

@@ -47,6 +47,7 @@ private slots:
     void chamberInputsRefused_data();
     void chamberInputsRefused();
     void chambersFromTheAmplifier();
+    void fluorescenceTimeFollowsTheFlux();
     void suggestedGasesAsTyped();
     void chambersRoundTrip();
     void oldFileGetsDefaultChambers();
@@ -691,9 +692,10 @@ void TestDocument::chambersFromTheAmplifier()
     // 10 keV is no edge of the sample: the time needs the calculation point's step.
     set(doc, "chamber_energy_kev", QStringLiteral("auto"));
     QVERIFY(std::isfinite(c.transmissionSeconds) && c.transmissionSeconds > 0);
-    QVERIFY(!c.fluorescenceSeconds);
-    QCOMPARE(c.advice.mode, MeasurementMode::Transmission);
-    QVERIFY(c.advice.text.endsWith(QStringLiteral("(fluorescence not estimated)")));
+    // Fluorescence at the same beam; the advice names the faster.
+    QVERIFY(c.fluorescenceSeconds && *c.fluorescenceSeconds > 0);
+    QCOMPARE(c.advice.mode, c.transmissionSeconds <= *c.fluorescenceSeconds ? MeasurementMode::Transmission
+                                                                             : MeasurementMode::Fluorescence);
     // A floor above the wanted noise: never.
     set(doc, "noise_floor_mu_t", QString::number(2e-3 * r.edgeStep, 'g', 17));
     QVERIFY(std::isinf(c.transmissionSeconds));
@@ -701,6 +703,30 @@ void TestDocument::chambersFromTheAmplifier()
     set(doc, "flux_from_amplifier", QStringLiteral("false"));
     set(doc, "chamber_flux", QStringLiteral("1e9"));
     QCOMPARE(c.incidentFlux, 1e9);
+}
+
+// The fluorescence time per point at the chambers' flux: without dead time it
+// goes as 1 / flux (counts and floor both scale); a paralysable detector
+// driven far past its maximum counts less and needs longer, not shorter.
+void TestDocument::fluorescenceTimeFollowsTheFlux()
+{
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", QStringLiteral("Fe2O3"));
+    set(doc, "binder", QStringLiteral("BN"));
+    set(doc, "mol_percent", QStringLiteral("2"));
+    const ChamberResults &c = doc.results().chambers;
+    auto seconds = [&](const char *flux) {
+        set(doc, "chamber_flux", QString::fromLatin1(flux));
+        return c.fluorescenceSeconds ? *c.fluorescenceSeconds : std::nan("");
+    };
+    set(doc, "dead_time_us", QStringLiteral("0"));
+    const double slow = seconds("1e9"), fast = seconds("1e10");
+    QVERIFY2(std::fabs(slow / fast - 10) < 1e-9, qPrintable(QString::number(slow / fast, 'g', 17)));
+    set(doc, "dead_time_us", QStringLiteral("1"));
+    QVERIFY(seconds("1e13") > seconds("1e11"));
+    // No flux: not estimated.
+    QVERIFY(std::isnan(seconds("0")));
 }
 
 void TestDocument::suggestedGasesAsTyped()

@@ -202,8 +202,8 @@ void TestFluoLabels::labelText()
     std::vector<PeakLabel> labels = labelsOf({{"Fe", "Ka2", 6.3909, 123456}, {"Fe", "Ka1", 6.4039, 1},
                                               {"Pb", "Lb215", 12.6, 7.5e-3}});
     mergeCloseLines(labels, 15.0 / 800);
-    QCOMPARE(labels[0].text, QStringLiteral("Fe Ka: 1.2346e+05"));
-    QCOMPARE(labels[1].text, QStringLiteral("Pb Lb215: 7.5000e-03"));
+    QCOMPARE(labels[0].text, QStringLiteral("Fe Ka: 1.23e5"));
+    QCOMPARE(labels[1].text, QStringLiteral("Pb Lb215: 0.0075"));
 }
 
 void TestFluoLabels::sortByIntensity()
@@ -251,7 +251,7 @@ void TestFluoLabels::table1SticksBeforeMerging()
                           std::trunc(150 + 800 / 15.0 * 1.3909), 651));
     QCOMPARE(s[1].y1(), std::trunc(651 - k));
     // One label for both.
-    QVERIFY(r->textList().contains(QStringLiteral("Fe Ka: 1.6000e+03")));
+    QVERIFY(r->textList().contains(QStringLiteral("Fe Ka: 1600")));
     QCOMPARE(r->nonFinite, 0);
 }
 
@@ -289,7 +289,7 @@ void TestFluoLabels::table2Placement()
     // leader starts at the label's lower edge.
     QCOMPARE(l[2], QLineF(363, 615, 373, 603));
     QCOMPARE(r->textList().mid(0, 3),
-             QStringList({"A Ka1: 5.0000e+01", "C Ka1: 6.0000e+01", "B Ka1: 1.0000e+03"}));
+             QStringList({"A Ka1: 50", "C Ka1: 60", "B Ka1: 1000"}));
     QCOMPARE(r->nonFinite, 0);
 }
 
@@ -300,7 +300,7 @@ void TestFluoLabels::table2MergedStick()
     const double k = 0.2 * (layout.bottom - layout.top);
     const double x = std::trunc(150 + 800 / 15.0 * 1.3974);
     QCOMPARE(sticks(*r), QVector<QLineF>{QLineF(x, std::trunc(651 - 1.6 * k), x, 651)});
-    QVERIFY(r->textList().contains(QStringLiteral("Fe Ka: 1.6000e+03")));
+    QVERIFY(r->textList().contains(QStringLiteral("Fe Ka: 1600")));
 }
 
 QTEST_MAIN(TestFluoLabels)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -63,7 +64,8 @@ const char *const kSignals[] = {"draw(QPainter*)",
                                 "mousePressed(QMouseEvent*)",
                                 "mouseReleased(QMouseEvent*)",
                                 "mouseDoubleClicked(QMouseEvent*)",
-                                "wheelMoved(QWheelEvent*)"};
+                                "wheelMoved(QWheelEvent*)",
+                                "keyPressed(QKeyEvent*)"};
 } // namespace
 
 class TestGView : public QObject {
@@ -77,6 +79,7 @@ private slots:
     void relay();
     void doubleClickSequence();
     void wheelDoesNotScroll();
+    void keysTheReceiverLeavesGoOn();
 };
 
 void TestGView::initTestCase()
@@ -86,8 +89,8 @@ void TestGView::initTestCase()
     qRegisterMetaType<QWheelEvent *>();
 }
 
-// Six signals, then the six handlers as private slots; a plain child widget
-// with mouse tracking on.
+// Seven signals, then the seven handlers as private slots; a plain child
+// widget with mouse tracking on that takes the keys when clicked.
 void TestGView::construction()
 {
     QWidget parent;
@@ -95,17 +98,19 @@ void TestGView::construction()
     QCOMPARE(view.parentWidget(), &parent);
     QCOMPARE(view.windowType(), Qt::Widget);
     QVERIFY(view.hasMouseTracking());
+    QCOMPARE(view.focusPolicy(), Qt::StrongFocus);
 
     const QMetaObject *mo = view.metaObject();
     const char *const handlers[] = {"paintEvent(QPaintEvent*)",         "mouseMoveEvent(QMouseEvent*)",
                                     "mousePressEvent(QMouseEvent*)",    "mouseReleaseEvent(QMouseEvent*)",
-                                    "mouseDoubleClickEvent(QMouseEvent*)", "wheelEvent(QWheelEvent*)"};
-    QCOMPARE(mo->methodCount() - mo->methodOffset(), 12);
-    for (int i = 0; i < 12; ++i) {
+                                    "mouseDoubleClickEvent(QMouseEvent*)", "wheelEvent(QWheelEvent*)",
+                                    "keyPressEvent(QKeyEvent*)"};
+    QCOMPARE(mo->methodCount() - mo->methodOffset(), 14);
+    for (int i = 0; i < 14; ++i) {
         const QMetaMethod m = mo->method(mo->methodOffset() + i);
-        QCOMPARE(m.methodSignature(), QByteArray(i < 6 ? kSignals[i] : handlers[i - 6]));
-        QCOMPARE(m.methodType(), i < 6 ? QMetaMethod::Signal : QMetaMethod::Slot);
-        if (i >= 6)
+        QCOMPARE(m.methodSignature(), QByteArray(i < 7 ? kSignals[i] : handlers[i - 7]));
+        QCOMPARE(m.methodType(), i < 7 ? QMetaMethod::Signal : QMetaMethod::Slot);
+        if (i >= 7)
             QCOMPARE(m.access(), QMetaMethod::Private);
     }
 }
@@ -259,6 +264,25 @@ void TestGView::wheelDoesNotScroll()
         deliver(content, &wheel);
         QCOMPARE(bar->value() > 0, !plot);
     }
+}
+
+// A key the receiver takes stops at the plot; any other goes on to the
+// window (its shortcuts, Tab).
+void TestGView::keysTheReceiverLeavesGoOn()
+{
+    GView view;
+    int seen = 0;
+    connect(&view, &GView::keyPressed, [&](QKeyEvent *e) {
+        ++seen;
+        if (e->key() == Qt::Key_Plus)
+            e->accept();
+    });
+    for (auto [key, taken] : {std::pair{Qt::Key_Plus, true}, {Qt::Key_A, false}}) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&view, &e);
+        QCOMPARE(e.isAccepted(), taken);
+    }
+    QCOMPARE(seen, 2);
 }
 
 QTEST_MAIN(TestGView)

@@ -172,7 +172,13 @@ void TestIonChambers::amplifierGivesTheFlux()
     QCOMPARE(label("TransmissionSeconds"), QStringLiteral("\u2014"));
     enter("ChamberFlux", QStringLiteral("1e10"));
     QVERIFY(label("TransmissionSeconds").endsWith(QStringLiteral(" s")));
-    QVERIFY(label("ModeAdvice").startsWith(QStringLiteral("Transmission:")));
+    // Both modes estimated at that flux; the advice names the faster.
+    QVERIFY(label("FluorescenceSeconds").endsWith(QStringLiteral(" s")));
+    const ChamberResults &typed = w->results().chambers;
+    QVERIFY(typed.fluorescenceSeconds);
+    QVERIFY(label("ModeAdvice").startsWith(typed.transmissionSeconds <= *typed.fluorescenceSeconds
+                                               ? QStringLiteral("Transmission:")
+                                               : QStringLiteral("Fluorescence:")));
     w->findChild<QRadioButton *>("ChamberByAmplifier")->click();
     enter("AmplifierVolts", QStringLiteral("2"));
     w->findChild<QComboBox *>("AmplifierGainUnit")->setCurrentText(QStringLiteral("nA/V"));

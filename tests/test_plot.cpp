@@ -2,16 +2,22 @@
 // mouse, on the real window, headless.
 #include "absorption/scan.h"
 #include "app/mainwindow.h"
+#include "app/plotcontroller.h"
 #include "document/samplemodel.h"
 #include "refdata/resources.h"
 #include "plotmouse.h"
 #include "plot/chcoord.h"
+#include "plot/plotimage.h"
+#include "plot/plotlegend.h"
+#include "plot/plottext.h"
 
 #include "paintrecorder.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCheckBox>
 #include <QLabel>
+#include <QSettings>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QStatusBar>
@@ -51,6 +57,20 @@ private slots:
     void crowdedTextsKeepApart();
     void distinctTickLabels();
     void axisTitles();
+    void startHint();
+    void legendNamesTheCurvesDrawn_data();
+    void legendNamesTheCurvesDrawn();
+    void legendAvoidsTheCurves();
+    void sharedZeroLine_data();
+    void sharedZeroLine();
+    void labelsKeepOffLabelsAndSticks();
+    void zoomPanAndReset();
+    void keysActAsTheWheel_data();
+    void keysActAsTheWheel();
+    void verticalKeysZoomTheIntensity();
+    void exportHasTitleAndNoReadout();
+    void logSwitchIsTheSamples();
+    void zoomedIntensityStaysInTheFrame();
 
 private:
     QLineEdit *field(const char *name) { return w->findChild<QLineEdit *>(name); }
@@ -178,7 +198,6 @@ void TestPlot::whiteWithoutTargetOrRange_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
-    QTest::newRow("no target") << "" << "5" << "20";
     QTest::newRow("target with an error") << "Fe2O3)" << "5" << "20";
     QTest::newRow("equal ends") << "Fe2O3" << "7" << "7";
 }
@@ -482,6 +501,364 @@ void TestPlot::axisTitles()
     QVERIFY(t.contains(QStringLiteral("Intensity [photons/s]")));
 }
 
+namespace {
+// The texts of the plot as the widget draws them (read-outs, no title).
+std::unique_ptr<PaintRecorder> recordWidget(QWidget *plot)
+{
+    auto rec = std::make_unique<PaintRecorder>(plot->width(), plot->height());
+    plot->render(rec.get());
+    return rec;
+}
+
+bool isLabel(const PaintRecorder::Text &t)
+{
+    return (t.pen.color() == QColor(0, 0, 250) || t.pen.color() == QColor(0, 190, 250))
+           && t.text.contains(QStringLiteral(": ")) && !t.text.startsWith(QStringLiteral("Fluo"));
+}
+} // namespace
+
+// Without a target the plot says what to do and lists the recent samples;
+// with an unusable one it stays white (whiteWithoutTargetOrRange).
+void TestPlot::startHint()
+{
+    const QString recent = workDir.filePath(QStringLiteral("fe.norvex"));
+    QSettings(QStringLiteral("Norvex"), QStringLiteral("Norvex")).setValue(QStringLiteral("recentSamples"),
+                                                                           QStringList{recent});
+    const QString t = recordWidget(plot())->textList().join(QLatin1Char('\n'));
+    QVERIFY2(t.contains(QStringLiteral("Type a target formula (e.g. Fe2O3) in the form, or open a sample (File > Open).")),
+             qPrintable(t));
+    QVERIFY(t.contains(recent));
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    QVERIFY(!recordWidget(plot())->textList().join(QLatin1Char('\n')).contains(QStringLiteral("Type a target")));
+}
+
+void TestPlot::legendNamesTheCurvesDrawn_data()
+{
+    QTest::addColumn<bool>("table1");
+    QTest::addColumn<bool>("table2");
+    QTest::addColumn<bool>("iron");    // Table 2's Fe box
+    QTest::addColumn<bool>("scatter"); // the detector panel's switch
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("mu t alone") << false << false << true << true << QStringList{"μt"}
+                                << QStringList{"Table 1", "Table 2 total", "Fe", "Scatter"};
+    QTest::newRow("both tables") << true << true << true << true
+                                 << QStringList{"μt", "Table 1", "Table 2 total", "Fe", "O", "Scatter"}
+                                 << QStringList{};
+    QTest::newRow("Fe unchecked") << false << true << false << true << QStringList{"Table 2 total", "O"}
+                                  << QStringList{"Fe", "Table 1"};
+    QTest::newRow("scatter hidden") << false << true << true << false << QStringList{"Fe"} << QStringList{"Scatter"};
+}
+
+void TestPlot::legendNamesTheCurvesDrawn()
+{
+    QFETCH(bool, table1);
+    QFETCH(bool, table2);
+    QFETCH(bool, iron);
+    QFETCH(bool, scatter);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, absent);
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    w->findChild<QAbstractButton *>("SelTable1")->setChecked(table1);
+    w->findChild<QAbstractButton *>("SelTable2")->setChecked(table2);
+    for (QCheckBox *box : w->findChildren<QCheckBox *>())
+        if (box->text() == QLatin1String("Fe") && box->isChecked() != iron)
+            box->click();
+    for (QCheckBox *box : w->findChildren<QCheckBox *>())
+        if (box->text().contains(QStringLiteral("scatter"), Qt::CaseInsensitive) && box->isChecked() != scatter)
+            box->click();
+    const auto rec = record(*w, QSize(800, 500));
+    QStringList legend;
+    for (const PaintRecorder::Text &t : rec->texts)
+        if (t.pen.color() == kLegendTextColour && !t.text.contains(QStringLiteral(" E0 = ")))
+            legend << t.text;
+    for (const QString &name : shown)
+        QVERIFY2(legend.join(QString()).contains(name), qPrintable(name + QStringLiteral(" in ") + legend.join(' ')));
+    for (const QString &name : absent)
+        QVERIFY2(!legend.contains(name), qPrintable(name + QStringLiteral(" in ") + legend.join(' ')));
+    QCOMPARE(rec->nonFinite, 0);
+}
+
+// The corner with the fewest drawn points: a curve falling from the top
+// left leaves the legend the right.
+void TestPlot::legendAvoidsTheCurves()
+{
+    PlotLegend legend;
+    legend.begin(QRectF(100, 50, 600, 400));
+    std::vector<QLineF> curve{QLineF(100, 50, 400, 450)};
+    legend.add(QStringLiteral("a"), QPen(Qt::red), curve);
+    PlotText texts;
+    QImage image(800, 500, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    texts.begin(&p, QRectF(0, 0, 800, 500), QApplication::font());
+    const QRectF box = legend.place(texts, 20, 60);
+    QVERIFY(!box.isEmpty());
+    QCOMPARE(legend.pointsUnder(box), 0);
+    QVERIFY(box.left() > 400);
+    // A curve along the top right as well: the bottom right is left.
+    legend.add(QStringLiteral("b"), QPen(Qt::blue), std::vector<QLineF>{QLineF(420, 60, 700, 60)});
+    const QRectF second = legend.place(texts, 20, 60);
+    QCOMPARE(legend.pointsUnder(second), 0);
+    QVERIFY(second.top() > 250 && second.left() > 400);
+}
+
+void TestPlot::sharedZeroLine_data()
+{
+    QTest::addColumn<bool>("log");
+    QTest::newRow("linear") << false;
+    QTest::newRow("log") << true;
+}
+
+// The intensity zero (log: its floor) lies on mu t's zero at the frame's
+// bottom, and the zeros of a log spectrum reach the painter as that floor.
+void TestPlot::sharedZeroLine()
+{
+    QFETCH(bool, log);
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    w->findChild<QAbstractButton *>("SelTable2")->setChecked(true);
+    w->findChild<QAbstractButton *>("LogIntensity")->setChecked(log);
+    const auto rec = record(*w, QSize(800, 500));
+    QCOMPARE(rec->nonFinite, 0);
+    const double bottom = chCoord().bottom;
+    double lowest = -1; // of Table 2's total
+    for (const PaintRecorder::Line &l : rec->lines)
+        if (l.pen.color() == QColor(0, 190, 250) && l.pen.width() == 2)
+            lowest = std::max({lowest, l.line.y1(), l.line.y2()});
+    QCOMPARE(lowest, std::trunc(bottom));
+    bool zero = false;
+    for (const PaintRecorder::Text &t : rec->texts)
+        if (t.pen.color() == QColor(100, 0, 150) && t.text == QLatin1String("0") && t.pos.x() < chCoord().left)
+            zero = std::fabs(rec->lineBox(t).center().y() - bottom) < 3;
+    QVERIFY(zero);
+}
+
+// A crowded sample: the weakest labels give way, none touches another or
+// crosses a stick, and the plot says some are hidden.
+void TestPlot::labelsKeepOffLabelsAndSticks()
+{
+    enter("SetTgtCmp", QStringLiteral("PbWAuHgBiTlPtIr"));
+    enter("SetTgtDens", QStringLiteral("15"));
+    setRange("7", "16");
+    enter("ExtEnergy", QStringLiteral("25"));
+    w->findChild<QAbstractButton *>("SelTable1")->setChecked(true);
+    w->findChild<QAbstractButton *>("SelTable2")->setChecked(true);
+    for (const QSize size : {QSize(800, 500), QSize(1600, 1000)}) {
+        const auto rec = record(*w, size);
+        const double bottom = std::trunc(chCoord().bottom);
+        QVector<QRectF> labels;
+        QVector<QString> names;
+        for (const PaintRecorder::Text &t : rec->texts)
+            if (isLabel(t)) {
+                labels << rec->lineBox(t).adjusted(0.5, 0.5, -0.5, -0.5);
+                names << t.text;
+                // Three significant digits at most.
+                const QString value = t.text.section(QStringLiteral(": "), 1).section(QLatin1Char('e'), 0, 0);
+                QString digits = value;
+                digits.remove(QLatin1Char('.')).remove(QRegularExpression(QStringLiteral("^0+|0+$")));
+                QVERIFY2(digits.size() <= 3, qPrintable(t.text));
+            }
+        QVERIFY(labels.size() >= 5);
+        for (int i = 0; i < labels.size(); ++i)
+            for (int j = i + 1; j < labels.size(); ++j)
+                QVERIFY2(!labels[i].intersects(labels[j]), qPrintable(names[i] + QStringLiteral(" / ") + names[j]));
+        int sticks = 0;
+        for (const PaintRecorder::Line &l : rec->lines) {
+            const QColor c = l.pen.color();
+            if ((c != QColor(0, 0, 250) && c != QColor(0, 190, 250)) || l.line.x1() != l.line.x2()
+                || std::max(l.line.y1(), l.line.y2()) != bottom)
+                continue;
+            ++sticks;
+            const double top = std::min(l.line.y1(), l.line.y2());
+            for (int i = 0; i < labels.size(); ++i)
+                QVERIFY2(!(labels[i].left() <= l.line.x1() && l.line.x1() <= labels[i].right()
+                           && top <= labels[i].bottom() && labels[i].top() <= bottom),
+                         qPrintable(names[i] + QStringLiteral(" crosses the stick at %1").arg(l.line.x1())));
+        }
+        QVERIFY(sticks > labels.size());
+        QVERIFY(rec->textList().contains(QStringLiteral("Some labels hidden: point at a peak for its value")));
+    }
+}
+
+// Wheel, Shift+wheel and a drag, then a double-click: the range before the
+// first zoom, whatever came between; Home does the same.
+void TestPlot::zoomPanAndReset()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    w->findChild<QAbstractButton *>("SelTable2")->setChecked(true);
+    paint();
+    mouse(QEvent::MouseMove, 300);
+    const QStringList before = recordWidget(plot())->textList();
+    auto wheel = [this](Qt::KeyboardModifiers mods) {
+        const QPointF at(300, 200);
+        QWheelEvent e(at, plot()->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, 120), Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plot(), &e);
+        paint();
+    };
+    for (int round = 0; round < 2; ++round) {
+        wheel(Qt::NoModifier);
+        wheel(Qt::ShiftModifier);
+        mouse(QEvent::MouseButtonPress, 300);
+        mouse(QEvent::MouseMove, 350);
+        mouse(QEvent::MouseButtonRelease, 350);
+        paint();
+        QVERIFY(field("StartE0")->text().toDouble() != 5);
+        if (round == 0)
+            mouse(QEvent::MouseButtonDblClick, 350);
+        else
+            QTest::keyClick(plot(), Qt::Key_Home);
+        paint();
+        QCOMPARE(field("StartE0")->text().toDouble(), 5.0);
+        QCOMPARE(field("EndE0")->text().toDouble(), 20.0);
+        mouse(QEvent::MouseMove, 300); // the read-outs where they were
+        QCOMPARE(recordWidget(plot())->textList(), before);
+    }
+    // A range typed after zooming is the one to go back to.
+    wheel(Qt::NoModifier);
+    setRange("6", "9");
+    wheel(Qt::NoModifier);
+    QTest::keyClick(plot(), Qt::Key_Home);
+    QCOMPARE(field("StartE0")->text().toDouble(), 6.0);
+    QCOMPARE(field("EndE0")->text().toDouble(), 9.0);
+    QCOMPARE(plot()->focusPolicy(), Qt::StrongFocus);
+}
+
+void TestPlot::keysActAsTheWheel_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    // The wheel's figures (wheel) at the plot's centre, 12.5 keV.
+    QTest::newRow("+") << int(Qt::Key_Plus) << "5.750" << "19.250";
+    QTest::newRow("=") << int(Qt::Key_Equal) << "5.750" << "19.250";
+    QTest::newRow("-") << int(Qt::Key_Minus) << "4.167" << "20.833";
+    QTest::newRow("left: a tenth lower") << int(Qt::Key_Left) << "3.500" << "18.500";
+    QTest::newRow("right") << int(Qt::Key_Right) << "6.500" << "21.500";
+}
+
+void TestPlot::keysActAsTheWheel()
+{
+    QFETCH(int, key);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    paint();
+    QTest::keyClick(plot(), Qt::Key(key));
+    QCOMPARE(field("StartE0")->text(), start);
+    QCOMPARE(field("EndE0")->text(), end);
+    QTest::keyClick(plot(), Qt::Key_Home);
+    QCOMPARE(field("StartE0")->text().toDouble(), 5.0);
+}
+
+// Up and Down zoom the intensity axis as Shift+wheel does at mid-height.
+void TestPlot::verticalKeysZoomTheIntensity()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    w->findChild<QAbstractButton *>("SelTable2")->setChecked(true);
+    paint();
+    const auto whole = recordWidget(plot());
+    const double middle = 0.5 * (chCoord().top + chCoord().bottom);
+    for (int key : {int(Qt::Key_Up), int(Qt::Key_Down)}) {
+        QTest::keyClick(plot(), Qt::Key(key));
+        const auto byKey = recordWidget(plot());
+        QTest::keyClick(plot(), Qt::Key_Home);
+        QWheelEvent e(QPointF(300, middle), plot()->mapToGlobal(QPoint(300, int(middle))), QPoint(),
+                      QPoint(0, key == Qt::Key_Up ? 120 : -120), Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase,
+                      false);
+        QApplication::sendEvent(plot(), &e);
+        const auto byWheel = recordWidget(plot());
+        QTest::keyClick(plot(), Qt::Key_Home);
+        QCOMPARE(byKey->textList(), byWheel->textList());
+        QCOMPARE(byKey->lines.size(), byWheel->lines.size());
+        // Zoomed in, the scale's labels change; out of the whole axis, nothing does.
+        QCOMPARE(byKey->textList() == whole->textList(), key == Qt::Key_Down);
+    }
+    QCOMPARE(field("StartE0")->text().toDouble(), 5.0);
+}
+
+// Save Plot Image and Copy Plot: a title naming the sample, no read-out.
+void TestPlot::exportHasTitleAndNoReadout()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    enter("ExtEnergy", QStringLiteral("7.5"));
+    w->findChild<QAbstractButton *>("SelTable2")->setChecked(true);
+    paint();
+    mouse(QEvent::MouseMove, 400);
+    const QStringList exported = record(*w, QSize(800, 500))->textList();
+    QVERIFY2(exported.contains(QStringLiteral("Fe2O3 in BN, E0 = 7.5 keV")), qPrintable(exported.join('|')));
+    for (const QString &t : exported)
+        QVERIFY2(!t.startsWith(QStringLiteral("Fluo. Int.")), qPrintable(t));
+    // The widget keeps its read-out and has no title.
+    const QStringList shown = recordWidget(plot())->textList();
+    QVERIFY(!shown.contains(QStringLiteral("Fe2O3 in BN, E0 = 7.5 keV")));
+    QVERIFY(std::any_of(shown.begin(), shown.end(), [](const QString &t) { return t.startsWith(QStringLiteral("Fluo. Int.")); }));
+    // The PNG written has the title's pixels in the band above the frame.
+    const QString path = workDir.filePath(QStringLiteral("plot.png"));
+    QImage png;
+    {
+        QString error;
+        QVERIFY(savePlotImage(path, QSize(800, 500), [this](QPainter *p, const QSize &s) { w->paintPicture(p, s); }, error));
+        QVERIFY(png.load(path));
+    }
+    int dark = 0;
+    for (int y = 0; y < int(chCoord().top); ++y)
+        for (int x = int(chCoord().left); x < int(chCoord().left) + 200; ++x)
+            dark += png.pixelColor(x, y) != QColor(Qt::white);
+    QVERIFY(dark > 20);
+}
+
+// "Log scale" beside the tables sets the sample's input, and an opened
+// sample sets the switch.
+void TestPlot::logSwitchIsTheSamples()
+{
+    auto *log = w->findChild<QCheckBox *>("LogIntensity");
+    QVERIFY(log && !log->isChecked());
+    QCOMPARE(log->text(), QStringLiteral("Log scale"));
+    QCOMPARE(log->parentWidget(), w->findChild<QWidget *>("SelTable2")->parentWidget());
+    log->click();
+    QVERIFY(w->sample().inputs().intensityLog);
+    for (bool on : {false, true}) {
+        const QString path = workDir.filePath(QStringLiteral("log.norvex"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(on ? "{\"target\": \"Fe2O3\", \"intensity_log\": true}" : "{\"target\": \"Fe2O3\"}");
+        f.close();
+        w->openSample(path);
+        QCOMPARE(log->isChecked(), on);
+        QCOMPARE(w->sample().inputs().intensityLog, on);
+    }
+}
+
+// Zoomed into the intensity axis's upper part, the spectra end at the frame
+// instead of running over the energy labels.
+void TestPlot::zoomedIntensityStaysInTheFrame()
+{
+    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
+    w->findChild<QAbstractButton *>("SelTable2")->setChecked(true);
+    paint();
+    const double y = chCoord().top + 0.1 * (chCoord().bottom - chCoord().top);
+    for (int i = 0; i < 6; ++i) {
+        QWheelEvent e(QPointF(300, y), plot()->mapToGlobal(QPoint(300, int(y))), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plot(), &e);
+    }
+    const QImage img = paint();
+    // Table 2's total and its elements' curves.
+    auto curve = [&img](int x, int y) {
+        const QColor c = img.pixelColor(x, y);
+        return c == QColor(0, 190, 250) || c == QColor(190, 250, 0);
+    };
+    int outside = 0, inside = 0;
+    for (int x = int(chCoord().left) + 2; x < int(chCoord().right) - 1; ++x) {
+        for (int py = int(chCoord().bottom) + 2; py < img.height(); ++py)
+            outside += curve(x, py);
+        for (int py = int(chCoord().top) + 2; py < int(chCoord().bottom) - 1; ++py)
+            inside += curve(x, py);
+    }
+    QCOMPARE(outside, 0);
+    QVERIFY(inside > 100);
+}
+
 QTEST_MAIN(TestPlot)
 #include "test_plot.moc"
 
@@ -513,7 +890,8 @@ void TestPlot::keptPictureMatchesDrawing()
     auto drawn = [this] {
         QImage image(plot()->size(), QImage::Format_ARGB32_Premultiplied);
         QPainter p(&image);
-        w->paintPicture(&p, plot()->size());
+        // As the widget shows it: read-outs, no title.
+        w->findChild<PlotController *>()->paint(&p, plot()->size(), false);
         return image;
     };
     for (const char *mol : {"100", "20"}) {

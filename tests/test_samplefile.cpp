@@ -88,6 +88,8 @@ private slots:
     void countRatesListed();
     void countRatesInCsvAndTable();
     void chambersInCalc();
+    void intensityScaleKept_data();
+    void intensityScaleKept();
 
 private:
     struct Run {
@@ -781,6 +783,44 @@ void TestSampleFile::secondaryFluorescenceSwitch()
         QCOMPARE(got, primary);
 }
 
+void TestSampleFile::intensityScaleKept_data()
+{
+    QTest::addColumn<QByteArray>("key"); // of the file, empty for none
+    QTest::addColumn<QString>("option"); // empty for none
+    QTest::addColumn<bool>("log");
+    QTest::newRow("a file from before the switch: linear") << QByteArray() << QString() << false;
+    QTest::newRow("file log") << QByteArray(", \"intensity_log\": true") << QString() << true;
+    QTest::newRow("file linear") << QByteArray(", \"intensity_log\": false") << QString() << false;
+    QTest::newRow("option") << QByteArray() << "--log-intensity" << true;
+}
+
+// The plot's intensity scale is the sample's: saved, read back, and stated
+// in the exported data's header.
+void TestSampleFile::intensityScaleKept()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QString, option);
+    QFETCH(bool, log);
+    const QByteArray json = "{\"target\": \"Fe2O3\"" + key + "}";
+    SampleInputs in;
+    QString error;
+    QVERIFY2(parseSample(json, in, error), qPrintable(error));
+    QCOMPARE(in.intensityLog, !key.isEmpty() && log);
+    SampleInputs again;
+    QVERIFY(parseSample(sampleToJson(in), again, error));
+    QCOMPARE(again.intensityLog, in.intensityLog);
+    QVERIFY(parseSample("{\"intensity_log\": \"yes\"}", again, error) == false);
+
+    const QString path = write(QStringLiteral("scale.norvex"), json);
+    QStringList args{path, QStringLiteral("--data"), QStringLiteral("-")};
+    if (!option.isEmpty())
+        args << option;
+    const Run run = calc(args);
+    QCOMPARE(run.status, 0);
+    const QString expected = QStringLiteral("# Intensity Scale      : %1").arg(log ? "logarithmic" : "linear");
+    QVERIFY2(QString::fromUtf8(run.out).split('\n').contains(expected), run.out.left(2000).constData());
+}
+
 void TestSampleFile::geometryReported_data()
 {
     QTest::addColumn<QByteArray>("file"); // empty: options alone
@@ -897,7 +937,9 @@ void TestSampleFile::chambersInCalc()
             < 1e-12);
     QVERIFY(o.value("best_mu_t").toDouble() > 2);
     QVERIFY(o.value("transmission_seconds_per_point").toDouble() > 0);
-    QVERIFY(o.value("fluorescence_seconds_per_point").isNull());
+    // A concentrated sample at 3e11 photons/s: the detector is far past its
+    // dead-time maximum, transmission wins.
+    QVERIFY(o.value("fluorescence_seconds_per_point").toDouble() > o.value("transmission_seconds_per_point").toDouble());
     QCOMPARE(o.value("recommended_mode").toString(), QStringLiteral("transmission"));
 
     // Without a flux: the chambers, but nothing that needs one.
