@@ -51,10 +51,10 @@ KeyDef flag(const char *k, bool SampleInputs::*m, Kind kind = Kind::Flag)
 }
 
 // In the order a user fills the form.
-const std::array<KeyDef, 75> &keyDefs()
+const std::array<KeyDef, 77> &keyDefs()
 {
     namespace U = norvex::units;
-    static const std::array<KeyDef, 75> defs{{
+    static const std::array<KeyDef, 77> defs{{
         text("binder", &SampleInputs::binder),
         text("target", &SampleInputs::target),
         flag("film_on_base", &SampleInputs::filmOnBase),
@@ -111,6 +111,8 @@ const std::array<KeyDef, 75> &keyDefs()
         text("deadtime_model", &SampleInputs::deadTimeModel, Kind::DeadTimeModel),
         number("dead_time_limit_percent", &SampleInputs::deadTimeLimitPercent, ValueRange::Percent, &U::percent),
         flag("pileup", &SampleInputs::pileup),
+        number("pileup_time_us", &SampleInputs::pileupTimeUs, ValueRange::ZeroOrMore),
+        flag("pileup_time_auto", &SampleInputs::pileupTimeAuto),
         number("filter_contrast", &SampleInputs::filterContrast, ValueRange::Contrast),
         text("chamber_i0_gases", &SampleInputs::chamberI0Gases),
         number("chamber_i0_cm", &SampleInputs::chamberI0Cm, ValueRange::ZeroOrMore, &U::cm),
@@ -152,7 +154,8 @@ struct AutoKey {
 };
 constexpr AutoKey kAutoKeys[] = {{"fwhm_kev", "fwhm_auto", &SampleInputs::fwhmAuto},
                                  {"scatter_angle_deg", "scatter_angle_auto", &SampleInputs::scatterAngleAuto},
-                                 {"chamber_energy_kev", "chamber_energy_auto", &SampleInputs::chamberEnergyAuto}};
+                                 {"chamber_energy_kev", "chamber_energy_auto", &SampleInputs::chamberEnergyAuto},
+                                 {"pileup_time_us", "pileup_time_auto", &SampleInputs::pileupTimeAuto}};
 
 const AutoKey *findAutoKey(const QString &numberKey)
 {

@@ -78,6 +78,9 @@ struct SampleInputs {
     QString deadTimeModel = QStringLiteral("paralysable");
     double deadTimeLimitPercent = 10;
     bool pileup = false;
+    // The pile-up time; "auto" (the default) takes the dead time.
+    double pileupTimeUs = 1;
+    bool pileupTimeAuto = true;
     double filterContrast = 3;
     // Ion chambers around the sample: I0, It, Iref; gases as
     // "N2:0.5,He:0.5", blank for no chamber.

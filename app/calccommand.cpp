@@ -66,6 +66,8 @@ constexpr FieldOption kFieldOptions[] = {
     {"--deadtime-model", "deadtime_model"},
     {"--dead-time-limit", "dead_time_limit_percent"},
     {"--filter-contrast", "filter_contrast"},
+    {"--pileup-time-us", "pileup_time_us"},
+    {"--wanted-noise", "wanted_noise"},
     {"--chamber-pressure", "chamber_pressure_atm"},
     {"--chamber-temperature", "chamber_temperature_k"},
     {"--energy", "chamber_energy_kev"},
@@ -606,6 +608,8 @@ const ResultField kResultFields[] = {
     {"air", "Air", [](const Result &) { return QJsonValue(airCompositionText()); }},
     {"dead_time_us", "Dead time [us]", [](const Result &r) { return jsonNumber(r.in.deadTimeUs); }},
     {"deadtime_model", nullptr, [](const Result &r) { return QJsonValue(r.in.deadTimeModel); }},
+    {"pileup_time_us", nullptr,
+     [](const Result &r) { return jsonNumber(r.in.pileupTimeAuto ? r.in.deadTimeUs : r.in.pileupTimeUs); }},
     {"input_count_rate", "ICR [1/s]", [](const Result &r) { return jsonNumber(r.counts.inputRate); }},
     {"roi_count_rate", "ROI rate [1/s]", [](const Result &r) { return jsonNumber(r.counts.roiRate); }},
     {"output_count_rate", "OCR [1/s]", [](const Result &r) { return jsonNumber(r.counts.outputRate); }},
@@ -855,6 +859,11 @@ QString calcUsage()
                "  --pileup, --no-pileup\n"
                "                        sum peaks of piled-up photons in Table 2 (off unless the\n"
                "                        sample says otherwise)\n"
+               "  --pileup-time-us US|auto\n"
+               "                        the pile-up time of those peaks; auto (the default): the\n"
+               "                        dead time\n"
+               "  --wanted-noise N      the noise per point, relative to the edge jump, that the\n"
+               "                        counting times aim at, 1e-3\n"
                "  --filter-contrast C   [mu(E0) - mu(line)] rho t of the advised filter, 1 to 6, 3\n"
                "Ion chambers (I0 before the sample, It after it, Iref after It):\n"
                "  --chamber NAME=GAS:FRACTION[,GAS:FRACTION...]@LENGTH_CM\n"
@@ -916,7 +925,7 @@ QString calcUsage()
             "is an object (element, thickness_um and the transmissions of the line, the elastic\n"
             "and the Compton peak; CSV: filter_suggestion_element...). edge_jump_rate and\n"
             "roi_background_rate are counted rates in the window at the edge +- 50 eV, and\n"
-            "seconds_per_point the counting time for a noise of 1e-3 of the jump.\n"
+            "seconds_per_point the counting time for --wanted-noise of the jump.\n"
             "JSON adds \"chambers\": for I0, It and Iref, objects with name, gases, length_cm,\n"
             "absorbed (photo_absorbed + compton_absorbed), transmitted (after coherent\n"
             "scattering too), and with a flux the photons/s reaching the chamber (flux_in) and\n"

@@ -299,7 +299,7 @@ void applyEdgeJump(CountRates &r, const CountRateFields &f, double roiBelow, dou
     r.inputRateAbove = icrAbove;
     r.edgeJumpRate = jump * live;
     r.roiBackgroundRate = (roiAbove - jump) * live;
-    r.secondsPerPoint = secondsPerPoint(r.edgeJumpRate, r.roiBackgroundRate, kDefaultRelativeNoise, 0);
+    r.secondsPerPoint = secondsPerPoint(r.edgeJumpRate, r.roiBackgroundRate, f.relativeNoise, 0);
 }
 
 std::optional<double> secondsPerPointAtFlux(const CountRates &r, const CountRateFields &f, double fluxScale,

@@ -23,7 +23,9 @@ struct CountRateFields {
     double deadTimeUs = 1;
     DeadTimeModel model = DeadTimeModel::Paralysable;
     double deadTimeLimitPercent = 10; // advice: the dead-time fraction to stay at
-    bool pileup = false;              // sum peaks in Table 2 (pile-up time = dead time)
+    bool pileup = false;              // sum peaks in Table 2
+    double pileupTimeUs = 1;          // the pile-up time tau_p
+    double relativeNoise = 1e-3;      // of the edge jump, for the counting time
     double filterContrast = 3;        // [mu(E0) - mu(line)] rho t of the advised filter
 };
 
@@ -141,7 +143,7 @@ struct CountRates {
     FilterSuggestion filter;
     double edgeJumpRate = kNone;     // in the window, counted (OCR / ICR applied)
     double roiBackgroundRate = kNone;
-    std::optional<double> secondsPerPoint; // at kDefaultRelativeNoise, no floor
+    std::optional<double> secondsPerPoint; // at the fields' relative noise, no floor
     // The same window as received (before dead time) above the edge, to
     // scale the estimate to another flux.
     double jumpReceived = kNone;

@@ -78,7 +78,7 @@ void FluoCalculator::tables(const FluoSetup &setup, const EnergyGrid &grid, bool
     if (!table2)
         return;
     if (counting.pileup)
-        pileUpPeaks(intensities.lines(), counting.deadTimeUs * 1e-6, pileup);
+        pileUpPeaks(intensities.lines(), counting.pileupTimeUs * 1e-6, pileup);
     fillTable2(intensities.lines(), setup, grid, spectrum2, lines2, counting.pileup ? &pileup : nullptr);
 }
 
@@ -90,9 +90,8 @@ void FluoCalculator::countRates(const FluoSetup &setup, const CountRateFields &c
     out.valid = true;
     out.inputRate = totalRate(lines);
     applyDeadTime(out, counting, detectorRadius, distance);
-    const double tau = counting.deadTimeUs * 1e-6;
     if (counting.pileup)
-        out.pileupRate = tau * out.inputRate * out.inputRate;
+        out.pileupRate = counting.pileupTimeUs * 1e-6 * out.inputRate * out.inputRate;
     if (!element)
         return;
     out.roiLine = strongestLine(*element, shell);
@@ -159,17 +158,10 @@ CountRateFields countRateFields(const SampleInputs &in)
     deadTimeModelFromName(in.deadTimeModel, f.model);
     f.deadTimeLimitPercent = in.deadTimeLimitPercent;
     f.pileup = in.pileup;
+    f.pileupTimeUs = in.pileupTimeAuto ? in.deadTimeUs : in.pileupTimeUs;
+    f.relativeNoise = in.wantedNoise;
     f.filterContrast = in.filterContrast;
     return f;
-}
-
-void setCountRateFields(SampleInputs &in, const CountRateFields &f)
-{
-    in.deadTimeUs = f.deadTimeUs;
-    in.deadTimeModel = deadTimeModelName(f.model);
-    in.deadTimeLimitPercent = f.deadTimeLimitPercent;
-    in.pileup = f.pileup;
-    in.filterContrast = f.filterContrast;
 }
 
 void setFluoFields(SampleInputs &in, const FluoFields &f)

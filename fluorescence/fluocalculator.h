@@ -53,6 +53,5 @@ private:
 // The fluorescence fields of a sample file, and the reverse.
 FluoFields fluoFields(const SampleInputs &in);
 void setFluoFields(SampleInputs &in, const FluoFields &f);
-// The count-rate fields of a sample file, and the reverse.
+// The count-rate fields of a sample file.
 CountRateFields countRateFields(const SampleInputs &in);
-void setCountRateFields(SampleInputs &in, const CountRateFields &f);

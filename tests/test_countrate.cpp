@@ -268,6 +268,16 @@ void TestCountRate::pileUpInTheSpectrum()
         QVERIFY(l.kind != PeakKind::PileUp);
     QVERIFY(std::all_of(r.lines2.pileupSpectrum.begin(), r.lines2.pileupSpectrum.end(), [](double v) { return v == 0; }));
     QVERIFY(std::isnan(r.counts.pileupRate));
+
+    // A pile-up time of its own (a shaper shorter than the dead time): the
+    // sum peaks follow it, the dead time stays.
+    doc.setFlag(QStringLiteral("pileup"), true);
+    QString error;
+    QVERIFY2(doc.set(QStringLiteral("pileup_time_us"), QStringLiteral("0.25"), &error), qPrintable(error));
+    QVERIFY(std::fabs(r.counts.pileupRate / (0.25e-6 * icr * icr) - 1) < 1e-12);
+    QCOMPARE(r.counts.inputRate, icr);
+    QVERIFY(doc.set(QStringLiteral("pileup_time_us"), QStringLiteral("auto"), &error));
+    QVERIFY(std::fabs(r.counts.pileupRate / expected - 1) < 1e-12);
 }
 
 void TestCountRate::manganeseFilterForIron()

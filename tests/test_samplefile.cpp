@@ -1245,6 +1245,8 @@ void TestSampleFile::countRateSettingsKept()
     in.deadTimeLimitPercent = 35;
     in.pileup = true;
     in.filterContrast = 5.5;
+    in.pileupTimeUs = 0.4;
+    in.pileupTimeAuto = false;
     SampleInputs back;
     QString error;
     QVERIFY2(parseSample(sampleToJson(in), back, error), qPrintable(error));
@@ -1253,6 +1255,8 @@ void TestSampleFile::countRateSettingsKept()
     QCOMPARE(back.deadTimeLimitPercent, 35.0);
     QCOMPARE(back.pileup, true);
     QCOMPARE(back.filterContrast, 5.5);
+    QCOMPARE(back.pileupTimeUs, 0.4);
+    QCOMPARE(back.pileupTimeAuto, false);
     SampleInputs old;
     QVERIFY(parseSample("{\"format\": 1, \"target\": \"CuO\"}", old, error));
     const SampleInputs defaults;
@@ -1261,6 +1265,7 @@ void TestSampleFile::countRateSettingsKept()
     QCOMPARE(old.deadTimeLimitPercent, 10.0);
     QCOMPARE(old.pileup, false);
     QCOMPARE(old.filterContrast, 3.0);
+    QCOMPARE(old.pileupTimeAuto, true);
     QCOMPARE(sampleToJson(old), [&] { SampleInputs d; d.target = QStringLiteral("CuO"); return sampleToJson(d); }());
     // Words and numbers the keys do not take.
     for (const QByteArray &bad : {QByteArray("{\"deadtime_model\": \"slow\"}"), QByteArray("{\"filter_contrast\": 7}"),
