@@ -1,6 +1,7 @@
 #include "app/ionchamberswindow.h"
 
 #include "absorption/numberformat.h"
+#include "app/bestmutbutton.h"
 #include "app/fieldguard.h"
 #include "app/numberinput.h"
 #include "chambers/ionchamber.h"
@@ -287,8 +288,5 @@ void IonChambersWindow::applyBestMuT()
     const double best = model.results().chambers.bestMuT;
     if (!std::isfinite(best) || !wantedMuT)
         return;
-    wantedMuT->setText(QString::number(best, 'f', 3));
-    emit wantedMuT->textEdited(wantedMuT->text());
-    emit wantedMuT->returnPressed();
-    emit wantedMuT->editingFinished();
+    BestMuTButton::typeInto(wantedMuT, best);
 }

@@ -1,5 +1,6 @@
 #include "app/toolsmenu.h"
 
+#include "app/bestmutbutton.h"
 #include "app/ionchamberswindow.h"
 
 #include <QAction>
@@ -15,6 +16,8 @@ ToolsMenu::ToolsMenu(QMenuBar *bar, SampleModel &model, QLineEdit *wantedMuT, QW
     QAction *open = tools->addAction(QCoreApplication::translate("MainWindow", "&Ion Chambers..."));
     open->setObjectName(QStringLiteral("actionIonChambers"));
     connect(open, &QAction::triggered, this, &ToolsMenu::showIonChambers);
+    // The chambers' best mu t beside the form's wanted mu t.
+    new BestMuTButton(model, wantedMuT);
 }
 
 void ToolsMenu::showIonChambers()

@@ -1251,5 +1251,13 @@ Do you want to save them?</source>
         <source>%1, E0 = %2 keV</source>
         <translation>%1, E0 = %2 keV</translation>
     </message>
+    <message>
+        <source>The total mu t with the best edge signal to noise for the ion chambers (Tools &gt; Ion Chambers); click to use it as the wanted mu t</source>
+        <translation>電離箱に対してエッジの S/N が最良になる全 mu t（ツール &gt; 電離箱）。クリックで目標 mu t に使う</translation>
+    </message>
+    <message>
+        <source>Best for chambers: %1</source>
+        <translation>電離箱に最適: %1</translation>
+    </message>
 </context>
 </TS>

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTranslator>
 #include <QtTest>
 
@@ -36,6 +37,7 @@ private slots:
     void refusedFillSaysWhy();
     void suggestFillsTheChambers();
     void applyTypesTheBestMuT();
+    void bestMuTBesideTheWantedOne();
     void amplifierGivesTheFlux();
     void textsInJapanese();
     void closingWithAFieldHalfTyped();
@@ -164,6 +166,25 @@ void TestIonChambers::applyTypesTheBestMuT()
     QCOMPARE(field("SetMuT")->text(), QString::number(best, 'f', 3));
     QVERIFY(std::fabs(w->results().muT - QString::number(best, 'f', 3).toDouble()) < 1e-3);
     QVERIFY(w->results().wantedMuTMet);
+}
+
+// The form offers the same best mu t beside "wanted mu t" without opening
+// the window, and a click applies it; a longer It chamber moves it.
+void TestIonChambers::bestMuTBesideTheWantedOne()
+{
+    enter("SetTgtWeight", QStringLiteral("2"));
+    auto *button = w->findChild<QToolButton *>("ApplyBestMuTForm");
+    QVERIFY(button);
+    QVERIFY(!button->isHidden());
+    const double best = w->results().chambers.bestMuT;
+    QVERIFY(button->text().endsWith(QString::number(best, 'f', 2)));
+    button->click();
+    QCOMPARE(field("SetMuT")->text(), QString::number(best, 'f', 3));
+    QVERIFY(w->results().wantedMuTMet);
+    open();
+    enter("ChamberItLength", QStringLiteral("100"));
+    QVERIFY(w->results().chambers.bestMuT > best);
+    QVERIFY(button->text().endsWith(QString::number(w->results().chambers.bestMuT, 'f', 2)));
 }
 
 void TestIonChambers::amplifierGivesTheFlux()
