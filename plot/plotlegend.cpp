@@ -14,6 +14,7 @@ constexpr double kInset = 6;     // from the frame
 constexpr double kPadding = 4;   // inside the box
 constexpr double kSample = 24;   // the line sample's length
 constexpr double kGap = 6;       // between sample and name
+constexpr double kColumnGap = 10; // between columns of entries
 constexpr int kTextWeight = 100000; // a text under the box outweighs any curve
 } // namespace
 
@@ -79,9 +80,16 @@ int PlotLegend::pointsUnder(const QRectF &box) const
     return sum;
 }
 
-QRectF PlotLegend::place(const PlotText &texts, double lineHeight, double textWidth) const
+QSizeF PlotLegend::boxSize(double lineHeight, double textWidth, int columns) const
 {
-    const QSizeF size(2 * kPadding + kSample + kGap + textWidth, 2 * kPadding + list.size() * lineHeight);
+    const int rows = (int(list.size()) + columns - 1) / columns;
+    return QSizeF(2 * kPadding + columns * (kSample + kGap + textWidth) + (columns - 1) * kColumnGap,
+                  2 * kPadding + rows * lineHeight);
+}
+
+QRectF PlotLegend::place(const PlotText &texts, double lineHeight, double textWidth, int columns) const
+{
+    const QSizeF size = boxSize(lineHeight, textWidth, columns);
     const QRectF inner = plot.adjusted(kInset, kInset, -kInset, -kInset);
     if (list.empty() || size.width() > inner.width() || size.height() > inner.height())
         return QRectF();
@@ -113,7 +121,13 @@ QRectF PlotLegend::draw(QPainter *p, PlotText &texts)
     for (const Entry &e : list)
         widest = std::max(widest, metrics.horizontalAdvance(e.name));
     const double line = std::max(metrics.height(), texts.floorLineHeight()) + 2;
-    const QRectF box = place(texts, line, widest + 2);
+    // Many curves on a short plot: more columns rather than no legend.
+    const double room = plot.height() - 2 * kInset;
+    int columns = 1;
+    while (columns < int(list.size()) && boxSize(line, widest + 2, columns).height() > room)
+        ++columns;
+    const int rows = (int(list.size()) + columns - 1) / columns;
+    const QRectF box = place(texts, line, widest + 2, columns);
     if (box.isEmpty())
         return box;
     p->save();
@@ -121,12 +135,14 @@ QRectF PlotLegend::draw(QPainter *p, PlotText &texts)
     p->setBrush(Qt::white);
     p->drawRect(box);
     p->restore();
-    double y = box.top() + kPadding;
+    int index = 0;
     for (const Entry &e : list) {
+        const double y = box.top() + kPadding + (index % rows) * line;
+        const double x = box.left() + kPadding + (index / rows) * (kSample + kGap + widest + 2 + kColumnGap);
+        ++index;
         // Bars, not lines: the sample must not pass for a piece of a curve.
         const double thick = std::max(2.0, e.pen.widthF());
         const QColor colour = e.pen.color();
-        const double x = box.left() + kPadding;
         const double cy = std::round(y + 0.5 * line - 0.5 * thick);
         if (e.pen.style() == Qt::SolidLine) {
             p->fillRect(QRectF(x, cy, kSample, thick), colour);
@@ -137,7 +153,6 @@ QRectF PlotLegend::draw(QPainter *p, PlotText &texts)
         p->setPen(kLegendTextColour);
         texts.put(p, QRectF(x + kSample + kGap, y, widest + 2, line), Qt::AlignLeft | Qt::AlignVCenter, e.name,
                   texts.floorPointSize());
-        y += line;
     }
     texts.reserve(box);
     return box;

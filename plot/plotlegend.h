@@ -47,13 +47,15 @@ public:
     // The box for `entries` in one corner of the plot: the one covering the
     // fewest drawn points, texts counting as many; empty when nothing was
     // drawn or it does not fit. `lineHeight` is a row's, `textWidth` the
-    // widest name's.
-    QRectF place(const PlotText &texts, double lineHeight, double textWidth) const;
+    // widest name's; the entries stand in `columns` columns.
+    QRectF place(const PlotText &texts, double lineHeight, double textWidth, int columns = 1) const;
     // Chooses the corner and draws the box over the curves; its place is
     // kept from later texts. The box, or an empty one.
     QRectF draw(QPainter *p, PlotText &texts);
 
     const std::vector<Entry> &entries() const { return list; }
+    // The box of the entries in `columns` columns.
+    QSizeF boxSize(double lineHeight, double textWidth, int columns) const;
     // How many drawn points lie under a box (whole cells it touches).
     int pointsUnder(const QRectF &box) const;
 

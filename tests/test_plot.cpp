@@ -61,6 +61,7 @@ private slots:
     void legendNamesTheCurvesDrawn_data();
     void legendNamesTheCurvesDrawn();
     void legendAvoidsTheCurves();
+    void legendOnAShortPlot();
     void sharedZeroLine_data();
     void sharedZeroLine();
     void labelsKeepOffLabelsAndSticks();
@@ -600,6 +601,28 @@ void TestPlot::legendAvoidsTheCurves()
     const QRectF second = legend.place(texts, 20, 60);
     QCOMPARE(legend.pointsUnder(second), 0);
     QVERIFY(second.top() > 250 && second.left() > 400);
+}
+
+// More curves than a short plot has rows for: the legend takes columns and
+// names every one (it vanished once), inside the frame.
+void TestPlot::legendOnAShortPlot()
+{
+    PlotLegend legend;
+    const QRectF area(50, 20, 700, 120);
+    legend.begin(area);
+    const std::vector<QLineF> flat{QLineF(60, 130, 740, 130)};
+    const QStringList names{"μt", "Table 2 total", "Fe", "O", "B", "N", "Scatter", "Escape", "Pile-up"};
+    for (const QString &name : names)
+        legend.add(name, QPen(Qt::red), flat);
+    QImage image(800, 160, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    PlotText texts;
+    texts.begin(&p, QRectF(0, 0, 800, 160), QApplication::font());
+    const QRectF box = legend.draw(&p, texts);
+    QVERIFY(!box.isEmpty());
+    QVERIFY2(area.contains(box), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+    QCOMPARE(legend.entries().size(), size_t(names.size()));
 }
 
 void TestPlot::sharedZeroLine_data()
