@@ -5,6 +5,7 @@
 #include "plot/axes.h"
 #include "plot/chcoord.h"
 #include "plot/plotlegend.h"
+#include "plot/plotnumber.h"
 #include "plot/plottext.h"
 
 #include <QCoreApplication>
@@ -180,8 +181,12 @@ void drawSpectrumCurve(QPainter *p, const ChCoord &map, const EnergyGrid &grid, 
 
 QString readoutText(double value, double energyKeV)
 {
+    constexpr int kReadoutWidth = 9; // "-1.235e-5"
     return QCoreApplication::translate("MainWindow", "Fluo. Int. : %1 (at %2 [keV])")
-        .arg(QStringLiteral("%1").arg(value, 10, 'e', 3), QString::number(energyKeV, 'g', 6));
+        // A field of one width: the text is fitted to its box, so its size
+        // must not follow the number under the mouse.
+        .arg(plotNumber(value, 4), kReadoutWidth)
+        .arg(QString::number(energyKeV, 'g', 6));
 }
 
 void drawTable1(QPainter *p, ChCoord &map, const FluoView &view, const QPen &pen, const Table1Lines &t1,

@@ -261,9 +261,9 @@ void TestFluoSpectrum::readoutText_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<double>("energy");
     QTest::addColumn<QString>("text");
-    QTest::newRow("counts") << 123456.7 << 12.5 << "Fluo. Int. :  1.235e+05 (at 12.5 [keV])";
-    QTest::newRow("nothing") << 0.0 << 5.0 << "Fluo. Int. :  0.000e+00 (at 5 [keV])";
-    QTest::newRow("six digits of energy") << 0.25 << linearGrid(5, 20)[1] << "Fluo. Int. :  2.500e-01 (at 5.0075 [keV])";
+    QTest::newRow("counts") << 123456.7 << 12.5 << "Fluo. Int. :   1.235e5 (at 12.5 [keV])";
+    QTest::newRow("nothing") << 0.0 << 5.0 << "Fluo. Int. :         0 (at 5 [keV])";
+    QTest::newRow("six digits of energy") << 0.25 << linearGrid(5, 20)[1] << "Fluo. Int. :      0.25 (at 5.0075 [keV])";
 }
 
 void TestFluoSpectrum::readoutText()
@@ -457,7 +457,7 @@ void TestFluoSpectrum::nothingToShow()
     const QStringList texts = rec.textList();
     QCOMPARE(texts.size(), 2);
     for (const QString &t : texts)
-        QVERIFY2(t.startsWith(QLatin1String("Fluo. Int. :  0.000e+00 (at ")), qPrintable(t));
+        QVERIFY2(t.startsWith(QLatin1String("Fluo. Int. :         0 (at ")), qPrintable(t));
     for (int i = 0; i < kScanPoints; ++i) {
         QCOMPARE(s1[i], 0.0);
         QCOMPARE(s2[i], 0.0);
