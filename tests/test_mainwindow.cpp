@@ -527,9 +527,12 @@ void TestMainWindow::narrowWindowScrolls()
     QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
     QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
     QVERIFY(!inputsOutOfView(*window).isEmpty());
-    // Scrolled to the end, the last panel is in view.
+    // Scrolled to the end, the last panel's inputs are in view.
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    QVERIFY(!inputsOutOfView(*window).contains("SetNoiseFwhm"));
+    const QStringList hidden = inputsOutOfView(*window);
+    for (const char *name : {"SetDeadTime", "DeadTimeModel", "ShowPileUp", "SetDeadTimeLimit", "SetFilterContrast",
+                             "UseFilter1"})
+        QVERIFY2(!hidden.contains(name), name);
 }
 
 // A short window gives the plot less than its readable height rather than
@@ -879,3 +882,4 @@ void TestMainWindow::hostileInput()
 
 QTEST_MAIN(TestMainWindow)
 #include "test_mainwindow.moc"
+
