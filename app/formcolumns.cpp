@@ -82,8 +82,9 @@ FormColumns::FormColumns(Ui::MainWindow &form) : QObject(form.mainSplitter), ui(
     ui.tableChoiceLayout->removeWidget(ui.label_3);
     ui.fluoLayout->addWidget(ui.label_3, 1, 0, 1, 3);
     compact(ui.formPanel);
-    // Titles only as tall as their text; the frame drawn by the sheet then.
-    ui.formPanel->setStyleSheet(QStringLiteral(
+    // Titles only as tall as their text, the plot's box's too; the frame
+    // drawn by the sheet then.
+    ui.mainSplitter->setStyleSheet(QStringLiteral(
         "QGroupBox { margin-top: 10px; padding-top: 10px; border: 1px solid palette(mid); border-radius: 3px; }"
         "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
     compact(ui.groupBox_15);
