@@ -53,6 +53,8 @@ CountRatePanel::CountRatePanel(QGroupBox *after, SampleModel &m, FieldGuard &gua
     auto *grid = new QGridLayout(group);
     grid->setContentsMargins(4, 4, 4, 4);
 
+    // Three label and value pairs a row: a box narrow enough to share the
+    // form's width with another column.
     deadTime = addField(grid, 0, 0, "SetDeadTime", QT_TRANSLATE_NOOP("MainWindow", "Dead time [us]"));
     deadTimeModel = new QComboBox(group);
     deadTimeModel->setObjectName(QStringLiteral("DeadTimeModel"));
@@ -62,36 +64,34 @@ CountRatePanel::CountRatePanel(QGroupBox *after, SampleModel &m, FieldGuard &gua
     deadTimeModel->setToolTip(text("Paralysable: OCR = ICR exp(-ICR tau), as a digital pulse processor; "
                                    "non-paralysable: OCR = ICR / (1 + ICR tau)"));
     grid->addWidget(deadTimeModel, 0, 2, 1, 2);
-    limit = addField(grid, 0, 4, "SetDeadTimeLimit", QT_TRANSLATE_NOOP("MainWindow", "Dead-time limit [%]"));
     pileup = new QCheckBox(text("Pile-up"), group);
     pileup->setObjectName(QStringLiteral("ShowPileUp"));
     pileup->setToolTip(text("Sum peaks of two photons within the dead time, in Table 2"));
-    grid->addWidget(pileup, 0, 6, 1, 2);
+    grid->addWidget(pileup, 0, 4, 1, 2);
+    limit = addField(grid, 1, 0, "SetDeadTimeLimit", QT_TRANSLATE_NOOP("MainWindow", "Dead-time limit [%]"));
+    contrast = addField(grid, 1, 2, "SetFilterContrast", QT_TRANSLATE_NOOP("MainWindow", "Filter contrast"));
+    contrast->setToolTip(text("[mu(E0) - mu(line)] rho t of the advised filter, 1 to 6"));
+    useAsFilter1 = new QPushButton(text("Use as filter 1"), group);
+    useAsFilter1->setObjectName(QStringLiteral("UseFilter1"));
+    grid->addWidget(useAsFilter1, 1, 4, 1, 2);
 
-    inputRate = addResult(grid, 1, 0, "InputCountRate", QT_TRANSLATE_NOOP("MainWindow", "ICR [1/s]"));
-    roiRate = addResult(grid, 1, 2, "RoiCountRate", QT_TRANSLATE_NOOP("MainWindow", "ROI rate [1/s]"));
-    outputRate = addResult(grid, 1, 4, "OutputCountRate", QT_TRANSLATE_NOOP("MainWindow", "OCR [1/s]"));
-    fraction = addResult(grid, 1, 6, "DeadTimeFraction", QT_TRANSLATE_NOOP("MainWindow", "Dead time [%]"));
+    inputRate = addResult(grid, 2, 0, "InputCountRate", QT_TRANSLATE_NOOP("MainWindow", "ICR [1/s]"));
+    roiRate = addResult(grid, 2, 2, "RoiCountRate", QT_TRANSLATE_NOOP("MainWindow", "ROI rate [1/s]"));
+    outputRate = addResult(grid, 2, 4, "OutputCountRate", QT_TRANSLATE_NOOP("MainWindow", "OCR [1/s]"));
+    fraction = addResult(grid, 3, 0, "DeadTimeFraction", QT_TRANSLATE_NOOP("MainWindow", "Dead time [%]"));
+    jumpRate = addResult(grid, 3, 2, "EdgeJumpRate", QT_TRANSLATE_NOOP("MainWindow", "Edge jump [1/s]"));
+    background = addResult(grid, 3, 4, "RoiBackground", QT_TRANSLATE_NOOP("MainWindow", "Background [1/s]"));
+    seconds = addResult(grid, 4, 0, "SecondsPerPoint", QT_TRANSLATE_NOOP("MainWindow", "Seconds per point"));
+    seconds->setToolTip(text("Counting time per energy point for a noise of 1e-3 of the edge jump"));
     advice = new QLabel(group);
     advice->setObjectName(QStringLiteral("DeadTimeAdvice"));
     advice->setWordWrap(true);
-    grid->addWidget(advice, 2, 0, 1, 8);
-
-    contrast = addField(grid, 3, 0, "SetFilterContrast", QT_TRANSLATE_NOOP("MainWindow", "Filter contrast"));
-    contrast->setToolTip(text("[mu(E0) - mu(line)] rho t of the advised filter, 1 to 6"));
+    grid->addWidget(advice, 5, 0, 1, 6);
     filter = new QLabel(group);
     filter->setObjectName(QStringLiteral("FilterSuggestion"));
     filter->setWordWrap(true);
-    grid->addWidget(filter, 3, 2, 1, 4);
-    useAsFilter1 = new QPushButton(text("Use as filter 1"), group);
-    useAsFilter1->setObjectName(QStringLiteral("UseFilter1"));
-    grid->addWidget(useAsFilter1, 3, 6, 1, 2);
-
-    jumpRate = addResult(grid, 4, 0, "EdgeJumpRate", QT_TRANSLATE_NOOP("MainWindow", "Edge jump [1/s]"));
-    background = addResult(grid, 4, 2, "RoiBackground", QT_TRANSLATE_NOOP("MainWindow", "Background [1/s]"));
-    seconds = addResult(grid, 4, 4, "SecondsPerPoint", QT_TRANSLATE_NOOP("MainWindow", "Seconds per point"));
-    seconds->setToolTip(text("Counting time per energy point for a noise of 1e-3 of the edge jump"));
-    grid->setColumnStretch(8, 1);
+    grid->addWidget(filter, 4, 2, 1, 4);
+    grid->setColumnStretch(6, 1);
 
     const std::pair<QLineEdit *, const char *> keys[] = {
         {deadTime, "dead_time_us"}, {limit, "dead_time_limit_percent"}, {contrast, "filter_contrast"}};

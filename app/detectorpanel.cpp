@@ -50,14 +50,15 @@ DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard 
     polarisation->setToolTip(text("Degree of linear polarisation in the orbit plane: 0.95 at a synchrotron, "
                                   "0 for an X-ray tube"));
 
+    // Three label and value pairs a row: a narrower box for the form's columns.
     grid->addWidget(new QLabel(text("Crystal"), group), 0, 4);
     material = new QComboBox(group);
     material->setObjectName(QStringLiteral("DetectorMaterial"));
     material->addItems({QStringLiteral("Si"), QStringLiteral("Ge")});
     grid->addWidget(material, 0, 5);
-    crystal = addField(grid, 0, 6, "SetCrystalThickness", QT_TRANSLATE_NOOP("MainWindow", "Thick.[mm]"), 0.45);
-    window = addField(grid, 1, 0, "SetBeWindow", QT_TRANSLATE_NOOP("MainWindow", "Be window[um]"), 12.5);
-    noise = addField(grid, 1, 2, "SetNoiseFwhm", QT_TRANSLATE_NOOP("MainWindow", "Noise FWHM[keV]"), 0.08);
+    crystal = addField(grid, 1, 0, "SetCrystalThickness", QT_TRANSLATE_NOOP("MainWindow", "Thick.[mm]"), 0.45);
+    window = addField(grid, 1, 2, "SetBeWindow", QT_TRANSLATE_NOOP("MainWindow", "Be window[um]"), 12.5);
+    noise = addField(grid, 1, 4, "SetNoiseFwhm", QT_TRANSLATE_NOOP("MainWindow", "Noise FWHM[keV]"), 0.08);
     noise->setToolTip(text("Electronic noise; used when Det. Res. is \"auto\""));
     fwhm->setToolTip(text("Peak FWHM in keV, or \"auto\" for the resolution from the crystal's Fano "
                           "factor and the noise"));
@@ -74,8 +75,8 @@ DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard 
         connect(b, &QCheckBox::toggled, this, &DetectorPanel::changed);
     }
     curves->addStretch();
-    grid->addLayout(curves, 1, 4, 1, 4);
-    grid->setColumnStretch(8, 1); // the fields keep their width in a wide window
+    grid->addLayout(curves, 2, 0, 1, 6);
+    grid->setColumnStretch(6, 1); // the fields keep their width in a wide window
     connect(material, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &DetectorPanel::changed);
     // Each takes what its sample key takes, as norvex-calc does; an angle is
     // any angle.

@@ -28,6 +28,29 @@ QList<QWidget *> boxesInReadingOrder(QGridLayout *grid)
         boxes.append(kv.second);
     return boxes;
 }
+
+// A spacing of at most `most`; a style's default (negative) becomes `most`.
+int tight(int spacing, int most)
+{
+    return spacing < 0 ? most : std::min(spacing, most);
+}
+
+// Tight margins and spacing in every box: the whole form fits above the plot
+// on a laptop screen.
+void compact(QWidget *form)
+{
+    for (QLayout *layout : form->findChildren<QLayout *>()) {
+        const QMargins m = layout->contentsMargins();
+        layout->setContentsMargins(std::min(m.left(), 3), std::min(m.top(), 2), std::min(m.right(), 3),
+                                   std::min(m.bottom(), 2));
+        if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+            grid->setHorizontalSpacing(tight(grid->horizontalSpacing(), 4));
+            grid->setVerticalSpacing(tight(grid->verticalSpacing(), 2));
+        } else {
+            layout->setSpacing(tight(layout->spacing(), 4));
+        }
+    }
+}
 } // namespace
 
 FormColumns::FormColumns(Ui::MainWindow &form) : QObject(form.mainSplitter), ui(form)
@@ -43,9 +66,6 @@ FormColumns::FormColumns(Ui::MainWindow &form) : QObject(form.mainSplitter), ui(
     QList<QWidget *> order;
     order << boxesInReadingOrder(ui.materialsLayout) << ui.MutBox << ui.FluoCMuBox << ui.FluoBox
           << boxesInReadingOrder(ui.fluoLayout);
-    // The mu t panel's two boxes one above the other: a narrower column.
-    ui.mutLayout->removeWidget(ui.MutCalcPBox);
-    ui.mutLayout->addWidget(ui.MutCalcPBox, 1, 0);
     delete ui.formLayout;
     ui.groupBox->hide();
     auto *flow = new ColumnFlow(ui.formPanel);
@@ -58,6 +78,16 @@ FormColumns::FormColumns(Ui::MainWindow &form) : QObject(form.mainSplitter), ui(
             box->setStyleSheet(box->parentWidget()->styleSheet());
         flow->insertWidget(flow->count(), box);
     }
+    // The table choice row split in two: the fluorescence box gets narrower.
+    ui.tableChoiceLayout->removeWidget(ui.label_3);
+    ui.fluoLayout->addWidget(ui.label_3, 1, 0, 1, 3);
+    compact(ui.formPanel);
+    // Titles only as tall as their text, the plot's box's too; the frame
+    // drawn by the sheet then.
+    ui.mainSplitter->setStyleSheet(QStringLiteral(
+        "QGroupBox { margin-top: 10px; padding-top: 10px; border: 1px solid palette(mid); border-radius: 3px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
+    compact(ui.groupBox_15);
     ui.mainSplitter->installEventFilter(this);
     ui.formPanel->installEventFilter(this);
     connect(ui.mainSplitter, &QSplitter::splitterMoved, this, [this] { fitting = false; });

@@ -195,13 +195,13 @@ void TestForm::placement_data()
     row("label_19", "QLabel", "MutMutBox", 1, 3);
     row("TransM", "QLabel", "MutMutBox", 1, 4);
 
-    row("label_8", "QLabel", "MutCalcPBox", 0, 0, 1, 2);
-    row("SetCalcPointE", "QLineEdit", "MutCalcPBox", 0, 2, 1, 2);
-    row("line_2", "QFrame", "MutCalcPBox", 1, 0, 1, 4);
+    row("label_8", "QLabel", "MutCalcPBox", 0, 0);
+    row("SetCalcPointE", "QLineEdit", "MutCalcPBox", 0, 1);
+    row("line_2", "QFrame", "MutCalcPBox", 1, 0, 1, 2);
     row("label_6", "QLabel", "MutCalcPBox", 2, 0);
     row("SelectTE", "QComboBox", "MutCalcPBox", 2, 1);
-    row("label_7", "QLabel", "MutCalcPBox", 2, 2);
-    row("SelectAE", "QComboBox", "MutCalcPBox", 2, 3);
+    row("label_7", "QLabel", "MutCalcPBox", 3, 0);
+    row("SelectAE", "QComboBox", "MutCalcPBox", 3, 1);
 
     row("label_21", "QLabel", "FluoCMuBox", 0, 0);
     row("label_13", "QLabel", "FluoCMuBox", 1, 0);

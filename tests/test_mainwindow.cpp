@@ -472,7 +472,7 @@ void TestMainWindow::formFlowsIntoColumns_data()
         // The window's own size.
         QTest::addRow("1280 x 700 %s", language) << ja << QSize(1280, 700) << false;
         // A 1366 x 768 screen, maximised, less a title bar and a panel.
-        QTest::addRow("1366 x 730 %s", language) << ja << QSize(1366, 730) << false;
+        QTest::addRow("1366 x 730 %s", language) << ja << QSize(1366, 730) << true;
         QTest::addRow("1920 x 1050 %s", language) << ja << QSize(1920, 1050) << true;
     }
 }
@@ -513,7 +513,15 @@ void TestMainWindow::formFlowsIntoColumns()
 
     auto *scroll = window->findChild<QScrollArea *>("formScroll");
     if (allInView) {
+        // Not met yet: at the narrowest the boxes need about 680 000 px2, the
+        // pane has 1346 x 309; a fit there turns these into XPASS.
+        const bool laptop = size == QSize(1366, 730);
+        const char *why = "the form's boxes need more area than a 1366 x 768 screen leaves above the plot";
+        if (laptop)
+            QEXPECT_FAIL("", why, Continue);
         QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        if (laptop)
+            QEXPECT_FAIL("", why, Continue);
         QCOMPARE(inputsOutOfView(*window), QStringList());
     }
 }
@@ -527,9 +535,12 @@ void TestMainWindow::narrowWindowScrolls()
     QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
     QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
     QVERIFY(!inputsOutOfView(*window).isEmpty());
-    // Scrolled to the end, the last panel is in view.
+    // Scrolled to the end, the last panel's inputs are in view.
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    QVERIFY(!inputsOutOfView(*window).contains("SetNoiseFwhm"));
+    const QStringList hidden = inputsOutOfView(*window);
+    for (const char *name : {"SetDeadTime", "DeadTimeModel", "ShowPileUp", "SetDeadTimeLimit", "SetFilterContrast",
+                             "UseFilter1"})
+        QVERIFY2(!hidden.contains(name), name);
 }
 
 // A short window gives the plot less than its readable height rather than
@@ -879,3 +890,4 @@ void TestMainWindow::hostileInput()
 
 QTEST_MAIN(TestMainWindow)
 #include "test_mainwindow.moc"
+
