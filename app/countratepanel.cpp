@@ -66,8 +66,12 @@ CountRatePanel::CountRatePanel(QGroupBox *after, SampleModel &m, FieldGuard &gua
     grid->addWidget(deadTimeModel, 0, 2, 1, 2);
     pileup = new QCheckBox(text("Pile-up"), group);
     pileup->setObjectName(QStringLiteral("ShowPileUp"));
-    pileup->setToolTip(text("Sum peaks of two photons within the dead time, in Table 2"));
-    grid->addWidget(pileup, 0, 4, 1, 2);
+    pileup->setToolTip(text("Sum peaks of two photons within the pile-up time, in Table 2"));
+    grid->addWidget(pileup, 0, 4);
+    // Beside its switch, without a caption of its own: the row has no room.
+    pileupTime = newField("SetPileUpTime");
+    pileupTime->setToolTip(text("Pile-up time [us]; auto: the dead time"));
+    grid->addWidget(pileupTime, 0, 5);
     limit = addField(grid, 1, 0, "SetDeadTimeLimit", QT_TRANSLATE_NOOP("MainWindow", "Dead-time limit [%]"));
     contrast = addField(grid, 1, 2, "SetFilterContrast", QT_TRANSLATE_NOOP("MainWindow", "Filter contrast"));
     contrast->setToolTip(text("[mu(E0) - mu(line)] rho t of the advised filter, 1 to 6"));
@@ -82,7 +86,6 @@ CountRatePanel::CountRatePanel(QGroupBox *after, SampleModel &m, FieldGuard &gua
     jumpRate = addResult(grid, 3, 2, "EdgeJumpRate", QT_TRANSLATE_NOOP("MainWindow", "Edge jump [1/s]"));
     background = addResult(grid, 3, 4, "RoiBackground", QT_TRANSLATE_NOOP("MainWindow", "Background [1/s]"));
     seconds = addResult(grid, 4, 0, "SecondsPerPoint", QT_TRANSLATE_NOOP("MainWindow", "Seconds per point"));
-    seconds->setToolTip(text("Counting time per energy point for a noise of 1e-3 of the edge jump"));
     advice = new QLabel(group);
     advice->setObjectName(QStringLiteral("DeadTimeAdvice"));
     advice->setWordWrap(true);
@@ -100,6 +103,16 @@ CountRatePanel::CountRatePanel(QGroupBox *after, SampleModel &m, FieldGuard &gua
         numberinput::setUnits(field, keyUnits(QLatin1String(key)));
         guard.watch(field, [this, field = field, key = key] { typed(field, key); });
     }
+    numberinput::setRange(pileupTime, keyRange(QStringLiteral("pileup_time_us")));
+    guard.watch(pileupTime, [this] {
+        if (isAutoText(pileupTime->text())) {
+            QString error;
+            if (model.set(QStringLiteral("pileup_time_us"), QStringLiteral("auto"), &error))
+                pileupTime->setStyleSheet(inputStyle);
+            return;
+        }
+        typed(pileupTime, "pileup_time_us");
+    });
     connect(deadTimeModel, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
         if (!writing)
             model.set(QStringLiteral("deadtime_model"), deadTimeModel->currentData().toString());
@@ -119,7 +132,7 @@ CountRatePanel::CountRatePanel(QGroupBox *after, SampleModel &m, FieldGuard &gua
     showResults();
 }
 
-QLineEdit *CountRatePanel::addField(QGridLayout *grid, int row, int column, const char *name, const char *caption)
+QLineEdit *CountRatePanel::newField(const char *name)
 {
     auto *field = new QLineEdit(group);
     field->setObjectName(QLatin1String(name));
@@ -127,6 +140,12 @@ QLineEdit *CountRatePanel::addField(QGridLayout *grid, int row, int column, cons
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setMinimumWidth(40);
     field->setMaximumWidth(80);
+    return field;
+}
+
+QLineEdit *CountRatePanel::addField(QGridLayout *grid, int row, int column, const char *name, const char *caption)
+{
+    QLineEdit *field = newField(name);
     grid->addWidget(new QLabel(text(caption), group), row, column);
     grid->addWidget(field, row, column + 1);
     return field;
@@ -157,11 +176,19 @@ void CountRatePanel::typed(QLineEdit *field, const char *key)
 void CountRatePanel::showSettings()
 {
     const CountRateFields f = countRateFields(model.inputs());
+    const bool pileupAuto = model.inputs().pileupTimeAuto;
     if (f.deadTimeUs == shown.deadTimeUs && f.model == shown.model && f.deadTimeLimitPercent == shown.deadTimeLimitPercent
-        && f.pileup == shown.pileup && f.filterContrast == shown.filterContrast)
+        && f.pileup == shown.pileup && f.filterContrast == shown.filterContrast && f.pileupTimeUs == shown.pileupTimeUs
+        && pileupAuto == shownPileupAuto)
         return; // leaves what the user is typing alone
     shown = f;
+    shownPileupAuto = pileupAuto;
     writing = true;
+    if (pileupAuto)
+        pileupTime->setText(QStringLiteral("auto"));
+    else
+        numberinput::show(pileupTime, f.pileupTimeUs, formatTyped(f.pileupTimeUs));
+    pileupTime->setStyleSheet(inputStyle);
     for (auto [field, v] : {std::pair{deadTime, f.deadTimeUs}, {limit, f.deadTimeLimitPercent}, {contrast, f.filterContrast}}) {
         numberinput::show(field, v, formatTyped(v));
         field->setStyleSheet(inputStyle);
@@ -174,6 +201,11 @@ void CountRatePanel::showSettings()
 void CountRatePanel::showResults()
 {
     const CountRates &c = model.results().counts;
+    if (model.inputs().wantedNoise != shownNoise) {
+        shownNoise = model.inputs().wantedNoise;
+        seconds->setToolTip(text("Counting time per energy point for a noise of %1 of the edge jump")
+                                .arg(formatTyped(shownNoise)));
+    }
     inputRate->setText(shownNumber(c.inputRate));
     roiRate->setText(shownNumber(c.roiRate));
     roiRate->setToolTip(c.roiLine.valid ? text("%1 %2 +- one FWHM: %3 to %4 keV")

@@ -38,6 +38,7 @@ public:
     QGroupBox *box() const { return group; }
 
 private:
+    QLineEdit *newField(const char *name);
     QLineEdit *addField(QGridLayout *grid, int row, int column, const char *name, const char *caption);
     QLabel *addResult(QGridLayout *grid, int row, int column, const char *name, const char *caption);
     // A typed setting into the document.
@@ -55,6 +56,7 @@ private:
     QComboBox *deadTimeModel;
     QLineEdit *limit;
     QCheckBox *pileup;
+    QLineEdit *pileupTime; // a number of us, or "auto": the dead time
     QLineEdit *contrast;
     QLabel *inputRate;
     QLabel *roiRate;
@@ -67,6 +69,8 @@ private:
     QLabel *background;
     QLabel *seconds;
     CountRateFields shown; // the settings the fields show
+    bool shownPileupAuto = true;
+    double shownNoise = 0;
     bool writing = false;
 };
 

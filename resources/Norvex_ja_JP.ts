@@ -792,8 +792,8 @@ Do you want to save them?</source>
         <translation>パイルアップ</translation>
     </message>
     <message>
-        <source>Sum peaks of two photons within the dead time, in Table 2</source>
-        <translation>不感時間内に入った 2 個の光子のサムピーク（Table 2）</translation>
+        <source>Sum peaks of two photons within the pile-up time, in Table 2</source>
+        <translation>パイルアップ時間内に入った 2 個の光子のサムピーク（Table 2）</translation>
     </message>
     <message>
         <source>ICR [1/s]</source>
@@ -836,8 +836,12 @@ Do you want to save them?</source>
         <translation>1 点あたりの秒数</translation>
     </message>
     <message>
-        <source>Counting time per energy point for a noise of 1e-3 of the edge jump</source>
-        <translation>エッジジャンプの 1e-3 の雑音に必要な、エネルギー 1 点あたりの計数時間</translation>
+        <source>Counting time per energy point for a noise of %1 of the edge jump</source>
+        <translation>エッジジャンプの %1 の雑音に必要な、エネルギー 1 点あたりの計数時間</translation>
+    </message>
+    <message>
+        <source>Pile-up time [us]; auto: the dead time</source>
+        <translation>パイルアップ時間 [us]（auto: 不感時間と同じ）</translation>
     </message>
     <message>
         <source>%1 %2 +- one FWHM: %3 to %4 keV</source>

@@ -162,6 +162,16 @@ void TestCountRatePanel::pileUpDrawn()
         sums += l.kind == PeakKind::PileUp && l.symbol == QLatin1String("Pile-up");
     QVERIFY(sums > 0);
     QVERIFY(pixelsOf(render(), magenta) > 20);
+    // The pile-up time typed beside the switch: the sum peaks follow it.
+    QCOMPARE(field(w, "SetPileUpTime"), QStringLiteral("auto"));
+    const double icr = w.results().counts.inputRate;
+    enter(w, "SetPileUpTime", QStringLiteral("0.2"));
+    QCOMPARE(w.sample().inputs().pileupTimeUs, 0.2);
+    QVERIFY(!w.sample().inputs().pileupTimeAuto);
+    QVERIFY(std::fabs(w.results().counts.pileupRate / (0.2e-6 * icr * icr) - 1) < 1e-12);
+    enter(w, "SetPileUpTime", QStringLiteral("auto"));
+    QVERIFY(w.sample().inputs().pileupTimeAuto);
+    QVERIFY(std::fabs(w.results().counts.pileupRate / (1e-6 * icr * icr) - 1) < 1e-12);
     w.findChild<QCheckBox *>("ShowPileUp")->click();
     QCOMPARE(pixelsOf(render(), magenta), 0);
 }
@@ -193,7 +203,8 @@ void TestCountRatePanel::openedSampleShown()
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("{\"target\": \"CuO\", \"target_mg\": 10, \"binder_mg\": 100, \"dead_time_us\": 0.5, \"deadtime_model\": \"non-paralysable\","
-            " \"dead_time_limit_percent\": 20, \"pileup\": true, \"filter_contrast\": 4.5}");
+            " \"dead_time_limit_percent\": 20, \"pileup\": true, \"filter_contrast\": 4.5, \"pileup_time_us\": 0.3,"
+            " \"pileup_time_auto\": false}");
     f.close();
     MainWindow w;
     w.openSample(path);
@@ -202,6 +213,7 @@ void TestCountRatePanel::openedSampleShown()
     QCOMPARE(field(w, "SetFilterContrast"), QStringLiteral("4.5"));
     QCOMPARE(w.findChild<QComboBox *>("DeadTimeModel")->currentIndex(), 1);
     QVERIFY(w.findChild<QCheckBox *>("ShowPileUp")->isChecked());
+    QCOMPARE(field(w, "SetPileUpTime"), QStringLiteral("0.3"));
     const QString advice = w.findChild<QLabel *>("DeadTimeAdvice")->text();
     QVERIFY2(advice.startsWith(QLatin1String("20 % dead time")), qPrintable(advice));
 }
