@@ -120,7 +120,6 @@ FilterSuggestion suggestFilter(const XrayDatabase &db, int emitterZ, int shell, 
 // None ("never") where the floor alone reaches e, or without a jump.
 std::optional<double> secondsPerPoint(double jumpRate, double backgroundRate, double relativeNoise,
                                       double floorFraction);
-constexpr double kDefaultRelativeNoise = 1e-3;
 // How far from the edge the jump is measured, keV: below and above.
 constexpr double kJumpOffsetKeV = 0.05;
 
