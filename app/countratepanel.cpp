@@ -53,8 +53,8 @@ CountRatePanel::CountRatePanel(QGroupBox *after, SampleModel &m, FieldGuard &gua
     auto *grid = new QGridLayout(group);
     grid->setContentsMargins(4, 4, 4, 4);
 
-    // Three label and value pairs a row: a box narrow enough to share the
-    // form's width with another column.
+    // Two label and value pairs a row: a box as narrow as the form's other
+    // panels, so that it shares a column with them.
     deadTime = addField(grid, 0, 0, "SetDeadTime", QT_TRANSLATE_NOOP("MainWindow", "Dead time [us]"));
     deadTimeModel = new QComboBox(group);
     deadTimeModel->setObjectName(QStringLiteral("DeadTimeModel"));
@@ -64,37 +64,37 @@ CountRatePanel::CountRatePanel(QGroupBox *after, SampleModel &m, FieldGuard &gua
     deadTimeModel->setToolTip(text("Paralysable: OCR = ICR exp(-ICR tau), as a digital pulse processor; "
                                    "non-paralysable: OCR = ICR / (1 + ICR tau)"));
     grid->addWidget(deadTimeModel, 0, 2, 1, 2);
+    limit = addField(grid, 1, 0, "SetDeadTimeLimit", QT_TRANSLATE_NOOP("MainWindow", "Dead-time limit [%]"));
     pileup = new QCheckBox(text("Pile-up"), group);
     pileup->setObjectName(QStringLiteral("ShowPileUp"));
     pileup->setToolTip(text("Sum peaks of two photons within the pile-up time, in Table 2"));
-    grid->addWidget(pileup, 0, 4);
+    grid->addWidget(pileup, 1, 2);
     // Beside its switch, without a caption of its own: the row has no room.
     pileupTime = newField("SetPileUpTime");
     pileupTime->setToolTip(text("Pile-up time [us]; auto: the dead time"));
-    grid->addWidget(pileupTime, 0, 5);
-    limit = addField(grid, 1, 0, "SetDeadTimeLimit", QT_TRANSLATE_NOOP("MainWindow", "Dead-time limit [%]"));
-    contrast = addField(grid, 1, 2, "SetFilterContrast", QT_TRANSLATE_NOOP("MainWindow", "Filter contrast"));
+    grid->addWidget(pileupTime, 1, 3);
+    contrast = addField(grid, 2, 0, "SetFilterContrast", QT_TRANSLATE_NOOP("MainWindow", "Filter contrast"));
     contrast->setToolTip(text("[mu(E0) - mu(line)] rho t of the advised filter, 1 to 6"));
     useAsFilter1 = new QPushButton(text("Use as filter 1"), group);
     useAsFilter1->setObjectName(QStringLiteral("UseFilter1"));
-    grid->addWidget(useAsFilter1, 1, 4, 1, 2);
+    grid->addWidget(useAsFilter1, 2, 2, 1, 2);
 
-    inputRate = addResult(grid, 2, 0, "InputCountRate", QT_TRANSLATE_NOOP("MainWindow", "ICR [1/s]"));
-    roiRate = addResult(grid, 2, 2, "RoiCountRate", QT_TRANSLATE_NOOP("MainWindow", "ROI rate [1/s]"));
-    outputRate = addResult(grid, 2, 4, "OutputCountRate", QT_TRANSLATE_NOOP("MainWindow", "OCR [1/s]"));
-    fraction = addResult(grid, 3, 0, "DeadTimeFraction", QT_TRANSLATE_NOOP("MainWindow", "Dead time [%]"));
-    jumpRate = addResult(grid, 3, 2, "EdgeJumpRate", QT_TRANSLATE_NOOP("MainWindow", "Edge jump [1/s]"));
-    background = addResult(grid, 3, 4, "RoiBackground", QT_TRANSLATE_NOOP("MainWindow", "Background [1/s]"));
-    seconds = addResult(grid, 4, 0, "SecondsPerPoint", QT_TRANSLATE_NOOP("MainWindow", "Seconds per point"));
-    advice = new QLabel(group);
-    advice->setObjectName(QStringLiteral("DeadTimeAdvice"));
-    advice->setWordWrap(true);
-    grid->addWidget(advice, 5, 0, 1, 6);
+    inputRate = addResult(grid, 3, 0, "InputCountRate", QT_TRANSLATE_NOOP("MainWindow", "ICR [1/s]"));
+    outputRate = addResult(grid, 3, 2, "OutputCountRate", QT_TRANSLATE_NOOP("MainWindow", "OCR [1/s]"));
+    roiRate = addResult(grid, 4, 0, "RoiCountRate", QT_TRANSLATE_NOOP("MainWindow", "ROI rate [1/s]"));
+    fraction = addResult(grid, 4, 2, "DeadTimeFraction", QT_TRANSLATE_NOOP("MainWindow", "Dead time [%]"));
+    jumpRate = addResult(grid, 5, 0, "EdgeJumpRate", QT_TRANSLATE_NOOP("MainWindow", "Edge jump [1/s]"));
+    background = addResult(grid, 5, 2, "RoiBackground", QT_TRANSLATE_NOOP("MainWindow", "Background [1/s]"));
+    seconds = addResult(grid, 6, 0, "SecondsPerPoint", QT_TRANSLATE_NOOP("MainWindow", "Seconds per point"));
     filter = new QLabel(group);
     filter->setObjectName(QStringLiteral("FilterSuggestion"));
     filter->setWordWrap(true);
-    grid->addWidget(filter, 4, 2, 1, 4);
-    grid->setColumnStretch(6, 1);
+    grid->addWidget(filter, 6, 2, 1, 2);
+    advice = new QLabel(group);
+    advice->setObjectName(QStringLiteral("DeadTimeAdvice"));
+    advice->setWordWrap(true);
+    grid->addWidget(advice, 7, 0, 1, 4);
+    grid->setColumnStretch(4, 1);
 
     const std::pair<QLineEdit *, const char *> keys[] = {
         {deadTime, "dead_time_us"}, {limit, "dead_time_limit_percent"}, {contrast, "filter_contrast"}};

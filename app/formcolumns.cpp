@@ -8,6 +8,7 @@
 #include <QGridLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -86,25 +87,195 @@ FormColumns::FormColumns(Ui::MainWindow &form) : QObject(form.mainSplitter), ui(
     // drawn by the sheet then.
     ui.mainSplitter->setStyleSheet(QStringLiteral(
         "QGroupBox { margin-top: 10px; padding-top: 10px; border: 1px solid palette(mid); border-radius: 3px; }"
-        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"
+        // Fields no taller than their text needs.
+        "QLineEdit { padding: 0px 1px; } QComboBox { padding: 0px 4px; }"));
     compact(ui.groupBox_15);
     ui.mainSplitter->installEventFilter(this);
     ui.formPanel->installEventFilter(this);
+    settle.setSingleShot(true);
+    settle.setInterval(150);
+    connect(&settle, &QTimer::timeout, this, [this] {
+        if (fitting)
+            choose();
+    });
+    // Only a drag moves the handle: setSizes does not signal.
     connect(ui.mainSplitter, &QSplitter::splitterMoved, this, [this] { fitting = false; });
+    interfacePt = ui.formPanel->font().pointSizeF();
+    formPt = interfacePt;
 }
 
 bool FormColumns::eventFilter(QObject *watched, QEvent *event)
 {
     // The split follows the window's size and the form's needs (a panel
-    // shown, hidden or grown).
-    const bool resized = watched == ui.mainSplitter && (event->type() == QEvent::Resize || event->type() == QEvent::Show);
-    if (fitting && (resized || (watched == ui.formPanel && event->type() == QEvent::LayoutRequest)))
-        fit();
+    // shown, hidden or grown); a panel shown or hidden, or a new window
+    // size, may want another text size or side.
+    if (!fitting || choosing)
+        return QObject::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (watched == ui.mainSplitter && type == QEvent::Show) {
+        choose();
+    } else if (watched == ui.mainSplitter && type == QEvent::Resize) {
+        // A try at another text size restyles the whole form (some 25 ms):
+        // while the window is dragged the split follows at the size in use,
+        // and the choice is made once it rests.
+        split();
+        settle.start();
+    } else if (watched == ui.formPanel && type == QEvent::LayoutRequest)
+        shownPanels() == panelsAtChoice ? split() : choose();
     return QObject::eventFilter(watched, event);
 }
 
-void FormColumns::fit()
+std::vector<bool> FormColumns::shownPanels() const
 {
+    std::vector<bool> shown;
+    for (QWidget *w : ui.formPanel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        shown.push_back(w->isVisibleTo(ui.formPanel));
+    return shown;
+}
+
+void FormColumns::setFormPointSize(double pt)
+{
+    if (pt == formPt)
+        return;
+    formPt = pt;
+    // A sheet, as the boxes' own sheets would keep a font set on them.
+    ui.formPanel->setStyleSheet(pt == interfacePt ? QString()
+                                                  : QStringLiteral("QWidget { font-size: %1pt; }").arg(pt));
+    // Measured at once: every cached size in the form goes.
+    for (QWidget *w : ui.formPanel->findChildren<QWidget *>())
+        if (w->layout())
+            w->updateGeometry();
+    for (QLayout *layout : ui.formPanel->findChildren<QLayout *>())
+        layout->invalidate();
+    if (QLayout *flow = ui.formPanel->layout())
+        flow->invalidate();
+}
+
+namespace {
+// How much wider the plot's box is than the plot itself.
+int plotSideMargins(const QWidget *plot, const QWidget *box)
+{
+    int margins = 0;
+    for (const QWidget *w = plot->parentWidget(); w; w = w->parentWidget()) {
+        const QMargins own = w->contentsMargins();
+        margins += own.left() + own.right();
+        if (const QLayout *layout = w->layout())
+            margins += layout->contentsMargins().left() + layout->contentsMargins().right();
+        if (w == box)
+            break;
+    }
+    return margins;
+}
+} // namespace
+
+QList<int> FormColumns::fittingAbove() const
+{
+    const int total = ui.mainSplitter->height() - ui.mainSplitter->handleWidth();
+    const int frame = 2 * ui.formScroll->frameWidth();
+    const int formWanted = ui.formPanel->heightForWidth(ui.mainSplitter->width() - frame) + frame;
+    const int plotLeast = ui.groupBox_15->minimumSizeHint().height() - ui.GView1->minimumHeight() + kPlotHeight;
+    if (formWanted + plotLeast > total)
+        return {};
+    return {formWanted, total - formWanted};
+}
+
+QList<int> FormColumns::fittingBeside() const
+{
+    const int total = ui.mainSplitter->width() - ui.mainSplitter->handleWidth();
+    const int frame = 2 * ui.formScroll->frameWidth();
+    const int height = ui.mainSplitter->height() - frame;
+    const int plotLeast = std::max(ui.groupBox_15->minimumSizeHint().width(),
+                                   kPlotWidth + plotSideMargins(ui.GView1, ui.groupBox_15));
+    auto fits = [&](int formWidth) { return ui.formPanel->heightForWidth(formWidth - frame) <= height; };
+    int low = ui.formPanel->minimumSizeHint().width() + frame, high = total - plotLeast;
+    if (low > high || !fits(high))
+        return {};
+    // The narrowest form that stands whole: the plot gets the rest.
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        fits(mid) ? high = mid : low = mid + 1;
+    }
+    return {high, total - high};
+}
+
+void FormColumns::choose()
+{
+    if (ui.HomeBase->isHidden())
+        return; // the plot is in its own window; the form has the splitter
+    const std::vector<bool> panels = shownPanels();
+    if (panels == panelsAtChoice && ui.mainSplitter->size() == sizeAtChoice) {
+        split();
+        return;
+    }
+    choosing = true;
+    panelsAtChoice = panels;
+    sizeAtChoice = ui.mainSplitter->size();
+    // The interface's size, else the compact one: each try restyles the
+    // whole form, so there are two.
+    std::vector<double> sizes{interfacePt};
+    const double compact = std::round(std::max(kLeastPointSize, interfacePt * 2 / 3));
+    if (compact < interfacePt)
+        sizes.push_back(compact);
+    bool placed = false;
+    for (const double pt : sizes) {
+        // Known not to fit: as many panels or more in as small a window.
+        const Miss &missed = pt == interfacePt ? interfaceMiss : compactMiss;
+        const bool known = sizeAtChoice.width() <= missed.size.width()
+                           && sizeAtChoice.height() <= missed.size.height() && panels.size() == missed.panels.size()
+                           && std::equal(panels.begin(), panels.end(), missed.panels.begin(),
+                                         [](bool now, bool then) { return now || !then; });
+        if (known)
+            continue;
+        setFormPointSize(pt);
+        QList<int> split = fittingAbove();
+        Qt::Orientation side = Qt::Vertical;
+        if (split.isEmpty()) {
+            split = fittingBeside();
+            side = Qt::Horizontal;
+        }
+        if (!split.isEmpty()) {
+            ui.mainSplitter->setOrientation(side);
+            showWhole(split);
+            placed = true;
+            break;
+        }
+        (pt == interfacePt ? interfaceMiss : compactMiss) = {sizeAtChoice, panels};
+    }
+    if (!placed) {
+        setFormPointSize(interfacePt);
+        ui.mainSplitter->setOrientation(Qt::Vertical);
+        scrolledAbove();
+    }
+    choosing = false;
+}
+
+void FormColumns::split()
+{
+    if (ui.HomeBase->isHidden())
+        return;
+    choosing = true;
+    const QList<int> sizes = ui.mainSplitter->orientation() == Qt::Vertical ? fittingAbove() : fittingBeside();
+    if (!sizes.isEmpty())
+        showWhole(sizes);
+    else if (ui.mainSplitter->orientation() == Qt::Vertical)
+        scrolledAbove();
+    else
+        ui.formScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded); // grown past the window
+    choosing = false;
+}
+
+void FormColumns::showWhole(const QList<int> &sizes)
+{
+    // A scroll bar coming and going on the way would take its width from
+    // the columns.
+    ui.formScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui.mainSplitter->setSizes(sizes);
+}
+
+void FormColumns::scrolledAbove()
+{
+    ui.formScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     const int total = ui.mainSplitter->height() - ui.mainSplitter->handleWidth();
     const int frame = 2 * ui.formScroll->frameWidth();
     const int formWanted = ui.formPanel->heightForWidth(ui.mainSplitter->width() - frame) + frame;

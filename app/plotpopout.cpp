@@ -31,6 +31,9 @@ void PlotPopOut::toggle()
     }
     homeSize = mainWindow->size();
     splitterSizes = ui.mainSplitter->sizes();
+    splitterSide = ui.mainSplitter->orientation();
+    // The header row goes under the form, whichever side the plot was on.
+    ui.mainSplitter->setOrientation(Qt::Vertical);
     popWindow->show();
     popLayout->addWidget(ui.GView1);
     ui.HomeBase->hide();
@@ -64,6 +67,7 @@ void PlotPopOut::goHome()
         ui.HomeBase->layout()->addWidget(ui.GView1);
     ui.HomeBase->show();
     ui.groupBox_15->setMaximumHeight(QWIDGETSIZE_MAX);
+    ui.mainSplitter->setOrientation(splitterSide);
     mainWindow->resize(homeSize);
     if (!splitterSizes.isEmpty())
         ui.mainSplitter->setSizes(splitterSizes);

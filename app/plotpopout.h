@@ -43,4 +43,5 @@ private:
     QGridLayout *popLayout = nullptr;
     QSize homeSize{-1, -1};
     QList<int> splitterSizes;
+    Qt::Orientation splitterSide = Qt::Vertical;
 };

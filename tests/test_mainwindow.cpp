@@ -1,6 +1,7 @@
 // The main window as a user meets it: defaults after start-up, languages,
 // panel switches, Pop/Doc, modal file dialogs, the remembered geometry, and
 // the sample calculator driven through its fields by object name.
+#include "app/formcolumns.h"
 #include "app/helpmenu.h"
 #include "app/mainwindow.h"
 #include "app/programinfo.h"
@@ -61,6 +62,7 @@ private slots:
     void narrowWindowScrolls();
     void shortWindowKeepsAThirdForTheForm();
     void splitterMovedStays();
+    void layoutFollowsTheWindow();
     void helpMenu_data();
     void helpMenu();
     void helpInJapanese();
@@ -513,17 +515,25 @@ void TestMainWindow::formFlowsIntoColumns()
 
     auto *scroll = window->findChild<QScrollArea *>("formScroll");
     if (allInView) {
-        // Not met yet: at the narrowest the boxes need about 680 000 px2, the
-        // pane has 1346 x 309; a fit there turns these into XPASS.
-        const bool laptop = size == QSize(1366, 730);
-        const char *why = "the form's boxes need more area than a 1366 x 768 screen leaves above the plot";
-        if (laptop)
-            QEXPECT_FAIL("", why, Continue);
         QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
-        if (laptop)
-            QEXPECT_FAIL("", why, Continue);
         QCOMPARE(inputsOutOfView(*window), QStringList());
     }
+    // A form beside the plot leaves it a readable width, and its own text
+    // is smaller only where it buys the whole form.
+    auto *split = window->findChild<QSplitter *>("mainSplitter");
+    if (split->orientation() == Qt::Horizontal)
+        QVERIFY(window->findChild<QWidget *>("GView1")->width() >= FormColumns::kPlotWidth);
+    const double interface = window->font().pointSizeF();
+    const double form = window->findChild<QWidget *>("SetTgtCmp")->font().pointSizeF();
+    if (size.height() >= 1000)
+        QCOMPARE(form, interface);
+    if (size == QSize(1366, 730)) {
+        QVERIFY2(form < interface && form >= std::max(FormColumns::kLeastPointSize, interface * 2 / 3) - 0.5,
+                 qPrintable(QStringLiteral("%1 %2").arg(form).arg(interface)));
+        QCOMPARE(split->orientation(), Qt::Horizontal);
+    }
+    if (!allInView)
+        QCOMPARE(form, interface); // scrolling anyway: the interface's size
 }
 
 void TestMainWindow::narrowWindowScrolls()
@@ -535,12 +545,12 @@ void TestMainWindow::narrowWindowScrolls()
     QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
     QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
     QVERIFY(!inputsOutOfView(*window).isEmpty());
-    // Scrolled to the end, the last panel's inputs are in view.
-    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    const QStringList hidden = inputsOutOfView(*window);
+    // Scrolling reaches the last panel's inputs.
     for (const char *name : {"SetDeadTime", "DeadTimeModel", "ShowPileUp", "SetDeadTimeLimit", "SetFilterContrast",
-                             "UseFilter1"})
-        QVERIFY2(!hidden.contains(name), name);
+                             "UseFilter1"}) {
+        scroll->ensureWidgetVisible(window->findChild<QWidget *>(name));
+        QVERIFY2(!inputsOutOfView(*window).contains(name), name);
+    }
 }
 
 // A short window gives the plot less than its readable height rather than
@@ -555,6 +565,38 @@ void TestMainWindow::shortWindowKeepsAThirdForTheForm()
     QVERIFY(window->findChild<QWidget *>("GView1")->height() >= 250);
 }
 
+// Maximised on a laptop, then on a large screen, then with the plot out and
+// back: the text size and the plot's side follow once the window rests, and
+// the plot comes back to the side it left.
+void TestMainWindow::layoutFollowsTheWindow()
+{
+    const std::unique_ptr<MainWindow> window = shownWindow(false, QSize(1920, 1050));
+    QVERIFY(window);
+    auto *split = window->findChild<QSplitter *>("mainSplitter");
+    auto *scroll = window->findChild<QScrollArea *>("formScroll");
+    QWidget *field = window->findChild<QWidget *>("SetTgtCmp");
+    const double interface = window->font().pointSizeF();
+    QCOMPARE(split->orientation(), Qt::Vertical);
+
+    window->resize(1366, 730);
+    QTRY_COMPARE(split->orientation(), Qt::Horizontal);
+    QVERIFY(field->font().pointSizeF() < interface);
+    QTRY_COMPARE(inputsOutOfView(*window), QStringList());
+
+    auto *popDoc = window->findChild<QPushButton *>("PopDocB");
+    popDoc->click();
+    QCOMPARE(split->orientation(), Qt::Vertical); // the header row under the form
+    popDoc->click();
+    QCOMPARE(split->orientation(), Qt::Horizontal);
+    QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+
+    window->resize(1920, 1050);
+    QTRY_COMPARE(split->orientation(), Qt::Vertical);
+    QCOMPARE(field->font().pointSizeF(), interface);
+    QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    QVERIFY(window->findChild<QWidget *>("GView1")->height() >= FormColumns::kPlotHeight);
+}
+
 // Once the user has moved the splitter, a resize no longer fits the form.
 void TestMainWindow::splitterMovedStays()
 {
@@ -565,17 +607,22 @@ void TestMainWindow::splitterMovedStays()
     // A drag on the handle, with the button held while it moves.
     QWidget *handle = split->handle(1);
     const QPoint grab = handle->rect().center();
-    for (const auto &[type, at] : {std::pair{QEvent::MouseButtonPress, grab}, {QEvent::MouseMove, grab - QPoint(0, 80)},
-                                   {QEvent::MouseButtonRelease, grab - QPoint(0, 80)}}) {
+    // Towards the form, whichever side of it the plot is.
+    const QPoint by = split->orientation() == Qt::Vertical ? QPoint(0, 80) : QPoint(80, 0);
+    for (const auto &[type, at] : {std::pair{QEvent::MouseButtonPress, grab}, {QEvent::MouseMove, grab - by},
+                                   {QEvent::MouseButtonRelease, grab - by}}) {
         QMouseEvent e(type, at, handle->mapToGlobal(at), Qt::LeftButton,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(handle, &e);
     }
     const QList<int> moved = split->sizes();
     QVERIFY(moved.at(1) > fitted.at(1));
-    window->resize(1300, 730);
-    QTest::qWait(0);
+    const double form = window->findChild<QWidget *>("SetTgtCmp")->font().pointSizeF();
+    // Across the split, so that the splitter itself keeps the sizes.
+    window->resize(split->orientation() == Qt::Vertical ? QSize(1300, 730) : QSize(1366, 700));
+    QTest::qWait(200); // past the pause a resize waits for
     QCOMPARE(split->sizes(), moved);
+    QCOMPARE(window->findChild<QWidget *>("SetTgtCmp")->font().pointSizeF(), form);
 }
 
 void TestMainWindow::helpMenu_data()
