@@ -103,6 +103,15 @@ FormColumns::FormColumns(Ui::MainWindow &form) : QObject(form.mainSplitter), ui(
     connect(ui.mainSplitter, &QSplitter::splitterMoved, this, [this] { fitting = false; });
     interfacePt = ui.formPanel->font().pointSizeF();
     formPt = interfacePt;
+    // A kept split with the plot beside the form was made with the compact
+    // text.
+    if (!fitting && ui.mainSplitter->orientation() == Qt::Horizontal)
+        setFormPointSize(compactPointSize());
+}
+
+double FormColumns::compactPointSize() const
+{
+    return std::round(std::max(kLeastPointSize, interfacePt * 2 / 3));
 }
 
 bool FormColumns::eventFilter(QObject *watched, QEvent *event)
@@ -214,7 +223,7 @@ void FormColumns::choose()
     // The interface's size, else the compact one: each try restyles the
     // whole form, so there are two.
     std::vector<double> sizes{interfacePt};
-    const double compact = std::round(std::max(kLeastPointSize, interfacePt * 2 / 3));
+    const double compact = compactPointSize();
     if (compact < interfacePt)
         sizes.push_back(compact);
     bool placed = false;

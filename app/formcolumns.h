@@ -43,6 +43,7 @@ private:
     void choose();
     // Splits at the text size and side in use.
     void split();
+    double compactPointSize() const;
     void showWhole(const QList<int> &sizes);
     // Nothing fits: the form scrolls above the plot.
     void scrolledAbove();

@@ -326,6 +326,25 @@ void TestMainWindow::geometryRemembered()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QCOMPARE(splitter()->sizes(), kept);
+    QVERIFY(w->close());
+
+    // The plot beside the form comes back with the form's compact text.
+    settings().remove(QStringLiteral("window"));
+    w = std::make_unique<MainWindow>();
+    w->resize(1366, 730);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTRY_COMPARE(splitter()->orientation(), Qt::Horizontal);
+    const double compact = field("SetTgtCmp")->font().pointSizeF();
+    QVERIFY(compact < w->font().pointSizeF());
+    const QList<int> beside = splitter()->sizes();
+    QVERIFY(w->close());
+    w = std::make_unique<MainWindow>();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCOMPARE(splitter()->orientation(), Qt::Horizontal);
+    QCOMPARE(splitter()->sizes(), beside);
+    QCOMPARE(field("SetTgtCmp")->font().pointSizeF(), compact);
 }
 
 void TestMainWindow::dialogsAreModal_data()
