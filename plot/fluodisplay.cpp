@@ -13,9 +13,26 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
+// The first element shown has the elements' own pen, each further one a
+// colour of its own (none of the other curves'), so that the legend tells
+// them apart.
+const QPen &elementPen(const QPen &first, size_t shownBefore)
+{
+    static const std::array<QPen, 7> others = [] {
+        const QRgb colours[] = {qRgb(255, 140, 0), qRgb(0, 150, 70), qRgb(150, 75, 0), qRgb(130, 0, 200),
+                                qRgb(0, 120, 140), qRgb(200, 0, 90), qRgb(110, 110, 0)};
+        std::array<QPen, 7> pens;
+        for (size_t i = 0; i < pens.size(); ++i)
+            pens[i] = QPen(QColor(colours[i]), 2);
+        return pens;
+    }();
+    return shownBefore == 0 ? first : others[(shownBefore - 1) % others.size()];
+}
+
 
 // The layout quantities as the displays use them: whole pixels where the
 // labels are laid out on integers.
@@ -306,9 +323,10 @@ void drawTable2(QPainter *p, ChCoord &map, const FluoView &view, const Table2Pen
     if (curves && shown.elements) {
         const std::vector<bool> &elementShown = *shown.elements;
         const size_t count = std::min(t2.elementSpectra.size(), elementShown.size());
+        size_t drawn = 0;
         for (size_t z = 0; z < count; ++z)
             if (elementShown[z])
-                curve(t2.elementSpectra[z], pens.elements, false,
+                curve(t2.elementSpectra[z], elementPen(pens.elements, drawn++), false,
                       names && z < t2.elementSymbol.size() ? &t2.elementSymbol[z] : nullptr);
     }
     if (curves && shown.scatter)

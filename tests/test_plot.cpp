@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QStatusBar>
+#include <QSet>
 #include <QtTest>
 
 #include <cmath>
@@ -62,6 +63,7 @@ private slots:
     void legendNamesTheCurvesDrawn();
     void legendAvoidsTheCurves();
     void legendOnAShortPlot();
+    void elementCurvesTellApart();
     void sharedZeroLine_data();
     void sharedZeroLine();
     void labelsKeepOffLabelsAndSticks();
@@ -623,6 +625,27 @@ void TestPlot::legendOnAShortPlot()
     QVERIFY(!box.isEmpty());
     QVERIFY2(area.contains(box), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
     QCOMPARE(legend.entries().size(), size_t(names.size()));
+}
+
+// Each element's curve in a colour of its own, as its legend entry shows
+// it: the first keeps the elements' colour, none takes another curve's.
+void TestPlot::elementCurvesTellApart()
+{
+    enter("SetTgtCmp", QStringLiteral("FeNiCu"));
+    enter("SetTgtDens", QStringLiteral("8"));
+    w->findChild<QAbstractButton *>("SelTable2")->setChecked(true);
+    for (QCheckBox *box : w->findChildren<QCheckBox *>())
+        if (QStringList{"Fe", "Ni", "Cu"}.contains(box->text()) && !box->isChecked())
+            box->click();
+    const auto rec = record(*w, QSize(800, 500));
+    const QSet<QRgb> others{QColor(255, 0, 0).rgb(), QColor(0, 190, 250).rgb(), QColor(0, 0, 250).rgb(),
+                            QColor(128, 128, 128).rgb(), QColor(220, 0, 220).rgb(), QColor(0, 0, 0).rgb()};
+    QSet<QRgb> elements;
+    for (const PaintRecorder::Line &l : rec->linesWithWidth(2))
+        if (!others.contains(l.pen.color().rgb()) && l.pen.style() == Qt::SolidLine)
+            elements.insert(l.pen.color().rgb());
+    QVERIFY(elements.contains(QColor(190, 250, 0).rgb()));
+    QVERIFY2(elements.size() >= 3, qPrintable(QString::number(elements.size())));
 }
 
 void TestPlot::sharedZeroLine_data()
