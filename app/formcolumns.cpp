@@ -99,8 +99,12 @@ FormColumns::FormColumns(Ui::MainWindow &form) : QObject(form.mainSplitter), ui(
         if (fitting)
             choose();
     });
-    // Only a drag moves the handle: setSizes does not signal.
-    connect(ui.mainSplitter, &QSplitter::splitterMoved, this, [this] { fitting = false; });
+    // Only a drag moves the handle: setSizes does not signal. What the form
+    // no longer has room for, it scrolls to.
+    connect(ui.mainSplitter, &QSplitter::splitterMoved, this, [this] {
+        fitting = false;
+        ui.formScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    });
     interfacePt = ui.formPanel->font().pointSizeF();
     formPt = interfacePt;
     // A kept split with the plot beside the form was made with the compact

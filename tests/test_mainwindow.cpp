@@ -636,6 +636,9 @@ void TestMainWindow::splitterMovedStays()
     }
     const QList<int> moved = split->sizes();
     QVERIFY(moved.at(1) > fitted.at(1));
+    // The form, whole before, now scrolls to what it has no room for.
+    auto *scroll = window->findChild<QScrollArea *>("formScroll");
+    QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0 && scroll->verticalScrollBar()->isVisible());
     const double form = window->findChild<QWidget *>("SetTgtCmp")->font().pointSizeF();
     // Across the split, so that the splitter itself keeps the sizes.
     window->resize(split->orientation() == Qt::Vertical ? QSize(1300, 730) : QSize(1366, 700));
