@@ -41,6 +41,17 @@ int linesWith(const PaintRecorder &rec, const QPen &pen)
             ++n;
     return n;
 }
+
+// The element curves' lines, whatever colour each element has: as wide as
+// the elements' pen, in none of the total's colour.
+int elementLines(const PaintRecorder &rec, const Table2Pens &pens)
+{
+    int n = 0;
+    for (const PaintRecorder::Line &l : rec.lines)
+        if (l.pen.width() == pens.elements.width() && l.pen.color() != pens.spectrum.color())
+            ++n;
+    return n;
+}
 } // namespace
 
 class TestFluoSpectrum : public QObject {
@@ -391,10 +402,10 @@ void TestFluoSpectrum::uncheckedElementLosesOnlyItsCurve()
     const auto noCarbonBoxYet = draw({true, true});
     const auto ironAndOxygen = draw({true, true, false});
     QCOMPARE(all->nonFinite, 0);
-    const int oxygenCurve = linesWith(*oxygenOnly, kTable2Pens.elements);
+    const int oxygenCurve = elementLines(*oxygenOnly, kTable2Pens);
     QVERIFY(oxygenCurve > 0);
-    QCOMPARE(linesWith(*noOxygen, kTable2Pens.elements), linesWith(*all, kTable2Pens.elements) - oxygenCurve);
-    QCOMPARE(linesWith(*noCarbonBoxYet, kTable2Pens.elements), linesWith(*ironAndOxygen, kTable2Pens.elements));
+    QCOMPARE(elementLines(*noOxygen, kTable2Pens), elementLines(*all, kTable2Pens) - oxygenCurve);
+    QCOMPARE(elementLines(*noCarbonBoxYet, kTable2Pens), elementLines(*ironAndOxygen, kTable2Pens));
     // The total spectrum, sticks, labels and read-out stay as they were.
     QVERIFY(linesWith(*all, kTable2Pens.spectrum) > 0);
     QCOMPARE(linesWith(*noOxygen, kTable2Pens.spectrum), linesWith(*all, kTable2Pens.spectrum));
