@@ -134,8 +134,9 @@ bool FormColumns::eventFilter(QObject *watched, QEvent *event)
         // and the choice is made once it rests.
         split();
         settle.start();
-    } else if (watched == ui.formPanel && type == QEvent::LayoutRequest)
-        shownPanels() == panelsAtChoice ? split() : choose();
+    } else if (watched == ui.formPanel && type == QEvent::LayoutRequest) {
+        split();
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -218,6 +219,7 @@ void FormColumns::choose()
         return; // the plot is in its own window; the form has the splitter
     const std::vector<bool> panels = shownPanels();
     if (panels == panelsAtChoice && ui.mainSplitter->size() == sizeAtChoice) {
+        // Nothing new since the last choice (the plot docked where it was).
         split();
         return;
     }
@@ -260,6 +262,7 @@ void FormColumns::choose()
         ui.mainSplitter->setOrientation(Qt::Vertical);
         scrolledAbove();
     }
+    whole = placed;
     choosing = false;
 }
 
@@ -267,9 +270,17 @@ void FormColumns::split()
 {
     if (ui.HomeBase->isHidden())
         return;
-    choosing = true;
     const QList<int> sizes = ui.mainSplitter->orientation() == Qt::Vertical ? fittingAbove() : fittingBeside();
-    if (!sizes.isEmpty())
+    // A whole form that no longer fits (a panel shown, a window made
+    // smaller) may fit at the other size or side; a form that scrolled
+    // anyway waits for the next window size, as a choice costs a restyle.
+    if (sizes.isEmpty() && whole && (shownPanels() != panelsAtChoice || ui.mainSplitter->size() != sizeAtChoice)) {
+        choose();
+        return;
+    }
+    choosing = true;
+    whole = !sizes.isEmpty();
+    if (whole)
         showWhole(sizes);
     else if (ui.mainSplitter->orientation() == Qt::Vertical)
         scrolledAbove();

@@ -58,6 +58,7 @@ private:
     Ui::MainWindow &ui;
     bool fitting;
     bool choosing = false;
+    bool whole = false; // the last split showed the whole form
     double interfacePt = 0;
     double formPt = 0;
     std::vector<bool> panelsAtChoice;
