@@ -183,15 +183,20 @@ int plotSideMargins(const QWidget *plot, const QWidget *box)
 }
 } // namespace
 
+FormColumns::Above FormColumns::above() const
+{
+    const int frame = 2 * ui.formScroll->frameWidth();
+    return {ui.mainSplitter->height() - ui.mainSplitter->handleWidth(),
+            ui.formPanel->heightForWidth(ui.mainSplitter->width() - frame) + frame,
+            ui.groupBox_15->minimumSizeHint().height() - ui.GView1->minimumHeight() + kPlotHeight};
+}
+
 QList<int> FormColumns::fittingAbove() const
 {
-    const int total = ui.mainSplitter->height() - ui.mainSplitter->handleWidth();
-    const int frame = 2 * ui.formScroll->frameWidth();
-    const int formWanted = ui.formPanel->heightForWidth(ui.mainSplitter->width() - frame) + frame;
-    const int plotLeast = ui.groupBox_15->minimumSizeHint().height() - ui.GView1->minimumHeight() + kPlotHeight;
-    if (formWanted + plotLeast > total)
+    const Above a = above();
+    if (a.formWanted + a.plotLeast > a.total)
         return {};
-    return {formWanted, total - formWanted};
+    return {a.formWanted, a.total - a.formWanted};
 }
 
 QList<int> FormColumns::fittingBeside() const
@@ -228,14 +233,14 @@ void FormColumns::choose()
     sizeAtChoice = ui.mainSplitter->size();
     // The interface's size, else the compact one: each try restyles the
     // whole form, so there are two.
-    std::vector<double> sizes{interfacePt};
+    std::vector<double> textSizes{interfacePt};
     const double compact = compactPointSize();
     if (compact < interfacePt)
-        sizes.push_back(compact);
+        textSizes.push_back(compact);
     bool placed = false;
-    for (const double pt : sizes) {
+    for (const double pt : textSizes) {
         // Known not to fit: as many panels or more in as small a window.
-        const Miss &missed = pt == interfacePt ? interfaceMiss : compactMiss;
+        Miss &missed = pt == interfacePt ? interfaceMiss : compactMiss;
         const bool known = sizeAtChoice.width() <= missed.size.width()
                            && sizeAtChoice.height() <= missed.size.height() && panels.size() == missed.panels.size()
                            && std::equal(panels.begin(), panels.end(), missed.panels.begin(),
@@ -243,19 +248,19 @@ void FormColumns::choose()
         if (known)
             continue;
         setFormPointSize(pt);
-        QList<int> split = fittingAbove();
+        QList<int> sizes = fittingAbove();
         Qt::Orientation side = Qt::Vertical;
-        if (split.isEmpty()) {
-            split = fittingBeside();
+        if (sizes.isEmpty()) {
+            sizes = fittingBeside();
             side = Qt::Horizontal;
         }
-        if (!split.isEmpty()) {
+        if (!sizes.isEmpty()) {
             ui.mainSplitter->setOrientation(side);
-            showWhole(split);
+            showWhole(sizes);
             placed = true;
             break;
         }
-        (pt == interfacePt ? interfaceMiss : compactMiss) = {sizeAtChoice, panels};
+        missed = {sizeAtChoice, panels};
     }
     if (!placed) {
         setFormPointSize(interfacePt);
@@ -300,13 +305,9 @@ void FormColumns::showWhole(const QList<int> &sizes)
 void FormColumns::scrolledAbove()
 {
     ui.formScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    const int total = ui.mainSplitter->height() - ui.mainSplitter->handleWidth();
-    const int frame = 2 * ui.formScroll->frameWidth();
-    const int formWanted = ui.formPanel->heightForWidth(ui.mainSplitter->width() - frame) + frame;
-    const int plotLeast = ui.groupBox_15->minimumSizeHint().height() - ui.GView1->minimumHeight()
-                          + kPlotHeight;
+    const Above a = above();
     // In a short window the form keeps a third; the plot has its minimum.
-    const int formLeast = std::min(formWanted, total / 3);
-    const int plot = std::clamp(std::max(plotLeast, total - formWanted), 0, std::max(0, total - formLeast));
-    ui.mainSplitter->setSizes({total - plot, plot});
+    const int formLeast = std::min(a.formWanted, a.total / 3);
+    const int plot = std::clamp(std::max(a.plotLeast, a.total - a.formWanted), 0, std::max(0, a.total - formLeast));
+    ui.mainSplitter->setSizes({a.total - plot, plot});
 }

@@ -32,9 +32,6 @@ public:
     // Made once the panels built in code are in the form.
     explicit FormColumns(Ui::MainWindow &ui);
 
-    // The form's text size now, points (the interface's when not made smaller).
-    double formPointSize() const { return formPt; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -48,6 +45,14 @@ private:
     // Nothing fits: the form scrolls above the plot.
     void scrolledAbove();
     void setFormPointSize(double pt);
+    // The form above the plot at the text size in use: the splitter's
+    // length, what the form wants of it, the least the plot may have.
+    struct Above {
+        int total;
+        int formWanted;
+        int plotLeast;
+    };
+    Above above() const;
     // The split sizes that show the whole form at the text size in use and
     // leave the plot its least; empty when none does.
     QList<int> fittingAbove() const;
