@@ -157,8 +157,7 @@ void TestExport::throughTheDialog()
         suffix = d->defaultSuffix();
         mode = d->acceptMode();
         modal = QApplication::activeModalWidget() == d;
-        d->setDirectory(dir.path());
-        d->selectFile(typed);
+        typeFileName(d, dir.path(), typed);
         QMetaObject::invokeMethod(d, "accept");
     });
     QAction *action = w->findChild<QAction *>("actionSave_Spectrum");
@@ -181,8 +180,7 @@ void TestExport::throughTheDialog()
     // Cancelling writes nothing.
     QFile::remove(path);
     whenShown([&](QFileDialog *d) {
-        d->setDirectory(dir.path());
-        d->selectFile(typed);
+        typeFileName(d, dir.path(), typed);
         QMetaObject::invokeMethod(d, "reject");
     });
     action->trigger();
@@ -444,8 +442,7 @@ void TestExport::plotImageThroughTheDialog()
         size->accept();
     });
     whenShown([&](QFileDialog *d) {
-        d->setDirectory(dir.path());
-        d->selectFile(QStringLiteral("named"));
+        typeFileName(d, dir.path(), QStringLiteral("named"));
         if (earlier)
             whenShown([&](QMessageBox *box) {
                 questions << QStringLiteral("replace");

@@ -584,8 +584,7 @@ void TestSampleFile::saveAsksAboutTheFullName()
     for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
         bool asked = false;
         whenShown([&](QFileDialog *d) {
-            d->setDirectory(dir.path());
-            d->selectFile(QStringLiteral("keep"));
+            typeFileName(d, dir.path(), QStringLiteral("keep"));
             whenShown([&](QMessageBox *box) {
                 asked = box->text().contains(QStringLiteral("keep.norvex"));
                 box->button(answer)->click();

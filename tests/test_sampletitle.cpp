@@ -169,8 +169,7 @@ void TestSampleTitle::closingAsks()
         asked = box->objectName() == QLatin1String("UnsavedChangesQuestion");
         if (answer == QMessageBox::Save)
             whenShown([&](QFileDialog *d) {
-                d->setDirectory(dir.path());
-                d->selectFile(QStringLiteral("closing"));
+                typeFileName(d, dir.path(), QStringLiteral("closing"));
                 QMetaObject::invokeMethod(d, named ? "accept" : "reject");
             });
         box->button(answer == QMessageBox::NoButton ? QMessageBox::Cancel : QMessageBox::StandardButton(answer))
@@ -224,9 +223,8 @@ void TestSampleTitle::openingAnotherAsks()
         // (a recent sample opens without one).
         if (answer == QMessageBox::Save || (answer != QMessageBox::Cancel && !recent))
             whenShown([&](QFileDialog *d) {
-                d->setDirectory(dir.path());
                 named = d->acceptMode() == QFileDialog::AcceptSave;
-                d->selectFile(named ? QStringLiteral("kept") : other);
+                typeFileName(d, dir.path(), named ? QStringLiteral("kept") : other);
                 QMetaObject::invokeMethod(d, "accept");
             });
         box->button(QMessageBox::StandardButton(answer))->click();

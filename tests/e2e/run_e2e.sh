@@ -28,7 +28,15 @@ display=:$(head -n 1 "$work/display")
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
 # The program's settings (recent samples) stay in the run's own folder.
 export HOME=$work XDG_CONFIG_HOME=$work/.config XDG_DATA_HOME=$work/.local/share
-for _ in $(seq 50); do xdotool getmouselocation > /dev/null 2>&1 && break; sleep 0.1; done
+# The display number comes before Xvfb always takes clients: wait until one
+# really connects (up to 30 s on a busy machine).
+connected=""
+for _ in $(seq 300); do
+    if xdotool getmouselocation > /dev/null 2>&1; then connected=yes; break; fi
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$connected" ] || { echo "e2e: no client could connect to Xvfb on $display"; cat "$work/xvfb.log"; exit 1; }
 
 cd "$work"
 "$build/norvex" -e > "$work/norvex.log" 2>&1 &
