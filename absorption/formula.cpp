@@ -2,6 +2,7 @@
 
 #include "refdata/numbers.h"
 #include "refdata/xraydatabase.h"
+#include "refdata/physicstext.h"
 
 #include <QCoreApplication>
 
@@ -9,12 +10,6 @@
 #include <cmath>
 
 namespace {
-
-// Messages the window shows; translated where a translator is installed.
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
 
 using Token = FormulaToken;
 
@@ -306,13 +301,13 @@ QString letterError(const QString &text, const Scan &s, const XrayDatabase &db)
     if (!s.stray.isEmpty() || !hasLower(text)) {
         const QString suggestion = capitalised(text, db);
         if (!suggestion.isEmpty() && suggestion != text)
-            return tr("%1: did you mean %2?").arg(text.trimmed(), suggestion.trimmed());
+            return physicsText("%1: did you mean %2?").arg(text.trimmed(), suggestion.trimmed());
     }
     if (!s.unknown.isEmpty())
-        return tr("Unknown element: %1").arg(s.unknown);
+        return physicsText("Unknown element: %1").arg(s.unknown);
     if (s.tokens.empty())
         return QString(); // a plain word: "No elements" says it
-    return tr("Unknown element: %1").arg(s.stray);
+    return physicsText("Unknown element: %1").arg(s.stray);
 }
 
 // Square groups either make up the whole formula ("[..]w[..]w") or are absent.
@@ -434,7 +429,7 @@ ParsedFormula parseFormula(const QString &formula, const XrayDatabase &db)
     if (!r.display.isEmpty())
         return r;
     if (!parts.asParts.isEmpty()) {
-        r.display = tr("%1: write %2 or %3").arg(text.trimmed(), parts.asParts.trimmed(), parts.text.trimmed());
+        r.display = physicsText("%1: write %2 or %3").arg(text.trimmed(), parts.asParts.trimmed(), parts.text.trimmed());
         return r;
     }
     if (s.tokens.empty()) {
@@ -442,7 +437,7 @@ ParsedFormula parseFormula(const QString &formula, const XrayDatabase &db)
         return r;
     }
     if (!bracketsWellPlaced(s.tokens)) {
-        r.display = tr("Square groups go as [Fe2O3]30[SiO2]70");
+        r.display = physicsText("Square groups go as [Fe2O3]30[SiO2]70");
         return r;
     }
 
@@ -469,7 +464,7 @@ ParsedFormula parseFormula(const QString &formula, const XrayDatabase &db)
                   r.terms.end());
 
     if (r.terms.empty()) {
-        r.display = tr("No amount above 0");
+        r.display = physicsText("No amount above 0");
         return r;
     }
     for (const FormulaTerm &term : r.terms)

@@ -3,17 +3,11 @@
 #include "absorption/scan.h"
 #include "absorption/numberformat.h"
 #include "refdata/xraydatabase.h"
+#include "refdata/physicstext.h"
 
 #include <QCoreApplication>
 
 #include <cmath>
-
-namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
-} // namespace
 
 bool SampleCalculator::setTargetFormula(const QString &formula, double molPercent)
 {
@@ -128,37 +122,37 @@ bool SampleCalculator::applyWantedMuT(double wanted)
 QString SampleCalculator::wantedEdgeStepProblem(double wanted) const
 {
     if (!target.valid)
-        return tr("Enter a target formula first");
+        return physicsText("Enter a target formula first");
     if (!(wanted > 0))
-        return tr("The wanted \u0394\u03bct must be above 0");
+        return physicsText("The wanted \u0394\u03bct must be above 0");
     const double step = edgeStep();
     if (!(step > 0) || !std::isfinite(step))
-        return tr("No edge at the calculation point: choose an element and edge");
+        return physicsText("No edge at the calculation point: choose an element and edge");
     if (!(sample.cylThick > 0) || !std::isfinite(sample.cylThick * wanted / step))
-        return tr("The sample has no thickness to scale");
+        return physicsText("The sample has no thickness to scale");
     return QString();
 }
 
 QString SampleCalculator::wantedMuTProblem(double wanted) const
 {
     if (!target.valid)
-        return tr("Enter a target formula first");
+        return physicsText("Enter a target formula first");
     if (!binder.valid) {
         if (!(wanted > 0))
-            return tr("The wanted \u03bct must be above 0");
+            return physicsText("The wanted \u03bct must be above 0");
         const double own = muTAbove();
         const double amount = std::isfinite(sample.cylThick) ? sample.cylThick : sample.tgtWeight;
         if (!(own > 0) || !std::isfinite(own) || !(amount > 0) || !std::isfinite(amount * wanted / own))
-            return tr("The sample has no thickness to scale");
+            return physicsText("The sample has no thickness to scale");
         return QString();
     }
     const double e = calcPointE + kEdgeOffset;
     const double own = sample.tgtPerArea * target.absorption(e);
     if (wanted < own)
-        return tr("The wanted \u03bct %1 is below the target's own %2").arg(formatResult(wanted), formatResult(own));
+        return physicsText("The wanted \u03bct %1 is below the target's own %2").arg(formatResult(wanted), formatResult(own));
     const double r = binderForMuT(wanted, sample.tgtPerArea, target.absorption(e), binder.absorption(e));
     if (!std::isfinite(r * binder.molarMass() / target.molarMass() * sample.tgtWeight))
-        return tr("The binder does not absorb here: no binder weight gives this \u03bct");
+        return physicsText("The binder does not absorb here: no binder weight gives this \u03bct");
     return QString();
 }
 

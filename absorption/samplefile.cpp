@@ -3,6 +3,7 @@
 #include "absorption/numbertext.h"
 #include "refdata/savefile.h"
 #include "refdata/xraydatabase.h"
+#include "refdata/physicstext.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,13 +17,6 @@
 #include <limits>
 
 namespace {
-
-// Reasons read in the window's language (English where no catalogue is
-// installed, as in norvex-calc); key names and values stay as written.
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
 
 enum class Kind { Text, Number, Flag, Unit, Edge, Intensity, Detector, DensitySource, DeadTimeModel };
 
@@ -169,7 +163,7 @@ const AutoKey *findAutoKey(const QString &numberKey)
 bool checkNumber(const QString &key, double v, QString &error)
 {
     if (!std::isfinite(v) || std::fabs(v) > kLargestNumber) {
-        error = tr("%1: number out of range").arg(key);
+        error = physicsText("%1: number out of range").arg(key);
         return false;
     }
     return true;
@@ -189,7 +183,7 @@ bool fileValueInRange(const KeyDef &d, double v, QString &error)
         return true;
     if (inRange(range, v))
         return true;
-    QString rule = tr(rangeRule(range)).arg(QString::number(v, 'g', 17));
+    QString rule = physicsText(rangeRule(range)).arg(QString::number(v, 'g', 17));
     rule[0] = rule[0].toLower();
     error = QStringLiteral("%1: %2").arg(key, rule);
     return false;
@@ -201,13 +195,13 @@ bool setText(SampleInputs &in, const KeyDef &d, const QString &v, QString &error
     switch (d.kind) {
     case Kind::Unit:
         if (thicknessUnitMm(v) == 0) {
-            error = tr("%1: unknown unit \"%2\" (cm, mm, um or nm)").arg(key, v);
+            error = physicsText("%1: unknown unit \"%2\" (cm, mm, um or nm)").arg(key, v);
             return false;
         }
         break;
     case Kind::Edge:
         if (edgeIndex(v) < 0) {
-            error = tr("%1: unknown edge \"%2\"").arg(key, v);
+            error = physicsText("%1: unknown edge \"%2\"").arg(key, v);
             return false;
         }
         break;
@@ -215,26 +209,26 @@ bool setText(SampleInputs &in, const KeyDef &d, const QString &v, QString &error
         static const QStringList names{QStringLiteral("typed"), QStringLiteral("Dens.dat"), QStringLiteral("shipped"),
                                        QStringLiteral("element"), QStringLiteral("none")};
         if (!names.contains(v)) {
-            error = tr("%1: one of %2, not \"%3\"").arg(key, names.join(QStringLiteral(", ")), v);
+            error = physicsText("%1: one of %2, not \"%3\"").arg(key, names.join(QStringLiteral(", ")), v);
             return false;
         }
         break;
     }
     case Kind::DeadTimeModel:
         if (v != QLatin1String("paralysable") && v != QLatin1String("non-paralysable")) {
-            error = tr("%1: \"paralysable\" or \"non-paralysable\", not \"%2\"").arg(key, v);
+            error = physicsText("%1: \"paralysable\" or \"non-paralysable\", not \"%2\"").arg(key, v);
             return false;
         }
         break;
     case Kind::Detector:
         if (v != QLatin1String("Si") && v != QLatin1String("Ge")) {
-            error = tr("%1: \"Si\" or \"Ge\", not \"%2\"").arg(key, v);
+            error = physicsText("%1: \"Si\" or \"Ge\", not \"%2\"").arg(key, v);
             return false;
         }
         break;
     case Kind::Intensity:
         if (v != QLatin1String("peak") && v != QLatin1String("integrated")) {
-            error = tr("%1: \"peak\" or \"integrated\", not \"%2\"").arg(key, v);
+            error = physicsText("%1: \"peak\" or \"integrated\", not \"%2\"").arg(key, v);
             return false;
         }
         in.*d.flag = v == QLatin1String("integrated");
@@ -317,7 +311,7 @@ QString typedRangeProblem(const QString &key, double v)
     if (!why)
         return QString();
     // Mid-sentence after the key: "diameter_mm: must be above 0: 0".
-    QString rule = tr(why).arg(QString::number(v, 'g', 10));
+    QString rule = physicsText(why).arg(QString::number(v, 'g', 10));
     rule[0] = rule[0].toLower();
     return QStringLiteral("%1: %2").arg(key, rule);
 }
@@ -391,7 +385,7 @@ bool setSampleValue(SampleInputs &in, const QString &key, const QString &value, 
 {
     const KeyDef *d = findKey(key);
     if (!d) {
-        error = tr("unknown input \"%1\"").arg(key);
+        error = physicsText("unknown input \"%1\"").arg(key);
         return false;
     }
     // The FWHM and scattering angle fields take "auto" as well as a number.
@@ -409,7 +403,7 @@ bool setSampleValue(SampleInputs &in, const QString &key, const QString &value, 
         const std::optional<double> number = parseNumber(value, units);
         if (!number) {
             const QString ambiguous = ambiguousNumber(value, units);
-            error = ambiguous.isEmpty() ? tr("%1: not a number: \"%2\"").arg(key, value)
+            error = ambiguous.isEmpty() ? physicsText("%1: not a number: \"%2\"").arg(key, value)
                                         : QStringLiteral("%1: %2").arg(key, ambiguous);
             return false;
         }
@@ -429,7 +423,7 @@ bool setSampleValue(SampleInputs &in, const QString &key, const QString &value, 
     }
     case Kind::Flag:
         if (value != QLatin1String("true") && value != QLatin1String("false")) {
-            error = tr("%1: true or false, not \"%2\"").arg(key, value);
+            error = physicsText("%1: true or false, not \"%2\"").arg(key, value);
             return false;
         }
         in.*d->flag = value == QLatin1String("true");
@@ -445,23 +439,23 @@ bool parseSample(const QByteArray &json, SampleInputs &in, QString &error)
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        error = tr("not a sample file: %1 at byte %2")
+        error = physicsText("not a sample file: %1 at byte %2")
                     .arg(parseError.errorString())
                     .arg(parseError.offset);
         return false;
     }
     if (!doc.isObject()) {
-        error = tr("not a sample file: no object at the top");
+        error = physicsText("not a sample file: no object at the top");
         return false;
     }
     const QJsonObject o = doc.object();
     const QJsonValue format = o.value(QLatin1String("format"));
     if (!format.isUndefined() && !format.isDouble()) {
-        error = tr("format: expected a number");
+        error = physicsText("format: expected a number");
         return false;
     }
     if (format.isDouble() && format.toDouble() != kSampleFormat) {
-        error = tr("format: version %1 is not one this program reads (%2)")
+        error = physicsText("format: version %1 is not one this program reads (%2)")
                     .arg(format.toDouble())
                     .arg(kSampleFormat);
         return false;
@@ -475,7 +469,7 @@ bool parseSample(const QByteArray &json, SampleInputs &in, QString &error)
             continue;
         if (d.kind == Kind::Number) {
             if (!v.isDouble()) {
-                error = tr("%1: expected a number").arg(key);
+                error = physicsText("%1: expected a number").arg(key);
                 return false;
             }
             if (!checkNumber(key, v.toDouble(), error) || !fileValueInRange(d, v.toDouble(), error))
@@ -484,14 +478,14 @@ bool parseSample(const QByteArray &json, SampleInputs &in, QString &error)
             out.given.insert(key);
         } else if (d.kind == Kind::Flag) {
             if (!v.isBool()) {
-                error = tr("%1: expected true or false").arg(key);
+                error = physicsText("%1: expected true or false").arg(key);
                 return false;
             }
             out.*d.flag = v.toBool();
             out.given.insert(key);
         } else {
             if (!v.isString()) {
-                error = tr("%1: expected a text").arg(key);
+                error = physicsText("%1: expected a text").arg(key);
                 return false;
             }
             if (!setText(out, d, v.toString(), error))
@@ -516,22 +510,22 @@ bool readSampleFile(const QString &path, SampleInputs &in, QString &error)
     // would block, a device would never end.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
-        error = tr("cannot read %1: %2").arg(path, tr("not a regular file"));
+        error = physicsText("cannot read %1: %2").arg(path, physicsText("not a regular file"));
         return false;
     }
     if (info.exists() && info.size() > kMaxSize) {
-        error = tr("%1: not a sample file (too large)").arg(path);
+        error = physicsText("%1: not a sample file (too large)").arg(path);
         return false;
     }
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
-        error = tr("cannot read %1: %2").arg(path, fileErrorText(errno, file.errorString()));
+        error = physicsText("cannot read %1: %2").arg(path, fileErrorText(errno, file.errorString()));
         return false;
     }
     const QByteArray data = file.read(kMaxSize + 1);
     if (data.size() > kMaxSize) {
-        error = tr("%1: not a sample file (too large)").arg(path);
+        error = physicsText("%1: not a sample file (too large)").arg(path);
         return false;
     }
     if (!parseSample(data, in, error)) {

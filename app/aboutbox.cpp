@@ -1,6 +1,7 @@
 #include "app/aboutbox.h"
 
 #include "app/programinfo.h"
+#include "plot/uitext.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -8,19 +9,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
-namespace {
-// The window's texts share one translation context.
-QString translated(const char *source)
-{
-    return QCoreApplication::translate("MainWindow", source);
-}
-} // namespace
-
 AboutBox::AboutBox(QMenuBar *bar, QWidget *window) : QObject(bar), window(window)
 {
-    QMenu *help = bar->addMenu(translated("&Help"));
+    QMenu *help = bar->addMenu(uiText("&Help"));
     help->setObjectName(QStringLiteral("menuHelp"));
-    QAction *about = help->addAction(translated("&About Norvex"));
+    QAction *about = help->addAction(uiText("&About Norvex"));
     about->setObjectName(QStringLiteral("actionAbout"));
     about->setMenuRole(QAction::AboutRole);
     connect(about, &QAction::triggered, this, &AboutBox::show);
@@ -31,15 +24,15 @@ QString AboutBox::text()
     const QString xraylib = dataXraylibVersion();
     return QStringLiteral("<h3>Norvex %1</h3><p>%2</p><p>%3</p><p>%4</p>")
         .arg(norvexVersion(),
-             translated("Sample preparation for X-ray absorption measurements: tablets, films and fluorescence "
+             uiText("Sample preparation for X-ray absorption measurements: tablets, films and fluorescence "
                         "spectra."),
-             xraylib.isEmpty() ? translated("The xraylib release of the reference data is not recorded.")
-                               : translated("Reference data generated from xraylib %1.").arg(xraylib),
-             translated("Built with Qt %1, running on Qt %2.")
+             xraylib.isEmpty() ? uiText("The xraylib release of the reference data is not recorded.")
+                               : uiText("Reference data generated from xraylib %1.").arg(xraylib),
+             uiText("Built with Qt %1, running on Qt %2.")
                  .arg(QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion())));
 }
 
 void AboutBox::show()
 {
-    QMessageBox::about(window, translated("About Norvex"), text());
+    QMessageBox::about(window, uiText("About Norvex"), text());
 }

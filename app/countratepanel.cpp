@@ -7,6 +7,7 @@
 #include "app/numberinput.h"
 #include "app/styles.h"
 #include "document/samplemodel.h"
+#include "plot/uitext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,12 +22,7 @@
 #include <cmath>
 
 namespace {
-QString text(const char *source)
-{
-    return QCoreApplication::translate("MainWindow", source);
-}
-
-const QString kBoxName = QStringLiteral("CountRateBox");
+const QString kCountRateBoxName = QStringLiteral("CountRateBox");
 
 // A rate, a time or a share as a result field shows it; "-" when unknown.
 QString shownNumber(double v)
@@ -47,8 +43,8 @@ CountRatePanel::CountRatePanel(QGroupBox *after, SampleModel &m, FieldGuard &gua
     : QObject(after), model(m), status(statusBar), filter1(filterFields)
 {
     QWidget *holder = after->parentWidget();
-    group = new QGroupBox(text("Count rate"), holder);
-    group->setObjectName(kBoxName);
+    group = new QGroupBox(uiText("Count rate"), holder);
+    group->setObjectName(kCountRateBoxName);
     setParent(group); // found through the box
     auto *grid = new QGridLayout(group);
     grid->setContentsMargins(4, 4, 4, 4);
@@ -59,23 +55,23 @@ CountRatePanel::CountRatePanel(QGroupBox *after, SampleModel &m, FieldGuard &gua
     deadTimeModel = new QComboBox(group);
     deadTimeModel->setObjectName(QStringLiteral("DeadTimeModel"));
     // Item data: the words of files and norvex-calc.
-    deadTimeModel->addItem(text("Paralysable"), deadTimeModelName(DeadTimeModel::Paralysable));
-    deadTimeModel->addItem(text("Non-paralysable"), deadTimeModelName(DeadTimeModel::NonParalysable));
-    deadTimeModel->setToolTip(text("Paralysable: OCR = ICR exp(-ICR tau), as a digital pulse processor; "
+    deadTimeModel->addItem(uiText("Paralysable"), deadTimeModelName(DeadTimeModel::Paralysable));
+    deadTimeModel->addItem(uiText("Non-paralysable"), deadTimeModelName(DeadTimeModel::NonParalysable));
+    deadTimeModel->setToolTip(uiText("Paralysable: OCR = ICR exp(-ICR tau), as a digital pulse processor; "
                                    "non-paralysable: OCR = ICR / (1 + ICR tau)"));
     grid->addWidget(deadTimeModel, 0, 2, 1, 2);
     limit = addField(grid, 1, 0, "SetDeadTimeLimit", QT_TRANSLATE_NOOP("MainWindow", "Dead-time limit [%]"));
-    pileup = new QCheckBox(text("Pile-up"), group);
+    pileup = new QCheckBox(uiText("Pile-up"), group);
     pileup->setObjectName(QStringLiteral("ShowPileUp"));
-    pileup->setToolTip(text("Sum peaks of two photons within the pile-up time, in Table 2"));
+    pileup->setToolTip(uiText("Sum peaks of two photons within the pile-up time, in Table 2"));
     grid->addWidget(pileup, 1, 2);
     // Beside its switch, without a caption of its own: the row has no room.
     pileupTime = newField("SetPileUpTime");
-    pileupTime->setToolTip(text("Pile-up time [us]; auto: the dead time"));
+    pileupTime->setToolTip(uiText("Pile-up time [us]; auto: the dead time"));
     grid->addWidget(pileupTime, 1, 3);
     contrast = addField(grid, 2, 0, "SetFilterContrast", QT_TRANSLATE_NOOP("MainWindow", "Filter contrast"));
-    contrast->setToolTip(text("[mu(E0) - mu(line)] rho t of the advised filter, 1 to 6"));
-    useAsFilter1 = new QPushButton(text("Use as filter 1"), group);
+    contrast->setToolTip(uiText("[mu(E0) - mu(line)] rho t of the advised filter, 1 to 6"));
+    useAsFilter1 = new QPushButton(uiText("Use as filter 1"), group);
     useAsFilter1->setObjectName(QStringLiteral("UseFilter1"));
     grid->addWidget(useAsFilter1, 2, 2, 1, 2);
 
@@ -146,7 +142,7 @@ QLineEdit *CountRatePanel::newField(const char *name)
 QLineEdit *CountRatePanel::addField(QGridLayout *grid, int row, int column, const char *name, const char *caption)
 {
     QLineEdit *field = newField(name);
-    grid->addWidget(new QLabel(text(caption), group), row, column);
+    grid->addWidget(new QLabel(uiText(caption), group), row, column);
     grid->addWidget(field, row, column + 1);
     return field;
 }
@@ -160,7 +156,7 @@ QLabel *CountRatePanel::addResult(QGridLayout *grid, int row, int column, const 
     result->setStyleSheet(resultStyle);
     result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     result->setMinimumWidth(60);
-    grid->addWidget(new QLabel(text(caption), group), row, column);
+    grid->addWidget(new QLabel(uiText(caption), group), row, column);
     grid->addWidget(result, row, column + 1);
     return result;
 }
@@ -203,31 +199,31 @@ void CountRatePanel::showResults()
     const CountRates &c = model.results().counts;
     if (model.inputs().wantedNoise != shownNoise) {
         shownNoise = model.inputs().wantedNoise;
-        seconds->setToolTip(text("Counting time per energy point for a noise of %1 of the edge jump")
+        seconds->setToolTip(uiText("Counting time per energy point for a noise of %1 of the edge jump")
                                 .arg(formatTyped(shownNoise)));
     }
     inputRate->setText(shownNumber(c.inputRate));
     roiRate->setText(shownNumber(c.roiRate));
-    roiRate->setToolTip(c.roiLine.valid ? text("%1 %2 +- one FWHM: %3 to %4 keV")
+    roiRate->setToolTip(c.roiLine.valid ? uiText("%1 %2 +- one FWHM: %3 to %4 keV")
                                               .arg(c.roiLine.symbol, c.roiLine.name, formatEnergy(c.roiLo),
                                                    formatEnergy(c.roiHi))
                                         : QString());
     outputRate->setText(shownNumber(c.outputRate));
     fraction->setText(shownNumber(100 * c.deadTimeFraction));
     fraction->setStyleSheet(c.pastMaximum ? warningStyle : resultStyle);
-    fraction->setToolTip(c.pastMaximum ? text("Past the detector's maximum: more beam gives fewer counts")
+    fraction->setToolTip(c.pastMaximum ? uiText("Past the detector's maximum: more beam gives fewer counts")
                                        : QString());
 
     QStringList says;
     if (c.pastMaximum)
-        says << text("Past the detector's maximum: more beam gives fewer counts");
+        says << uiText("Past the detector's maximum: more beam gives fewer counts");
     const double wanted = countRateFields(model.inputs()).deadTimeLimitPercent;
     if (std::isfinite(c.i0ShareForLimit)) {
         const QString share = formatResult(c.i0ShareForLimit);
         says << (std::isfinite(c.distanceForLimitCm)
-                     ? text("%1 % dead time at a distance of %2 cm, or at %3 of I0")
+                     ? uiText("%1 % dead time at a distance of %2 cm, or at %3 of I0")
                            .arg(formatResult(wanted), formatResult(c.distanceForLimitCm), share)
-                     : text("%1 % dead time at %2 of I0").arg(formatResult(wanted), share));
+                     : uiText("%1 % dead time at %2 of I0").arg(formatResult(wanted), share));
     }
     advice->setText(says.join(QLatin1Char('\n')));
     advice->setStyleSheet(c.pastMaximum ? warningStyle : QString());
@@ -235,17 +231,17 @@ void CountRatePanel::showResults()
     const FilterSuggestion &s = c.filter;
     useAsFilter1->setEnabled(s.valid && filter1.composition);
     if (s.valid)
-        filter->setText(text("%1 (%2 edge) %3 um: line %4, elastic %5, Compton %6")
+        filter->setText(uiText("%1 (%2 edge) %3 um: line %4, elastic %5, Compton %6")
                             .arg(s.element, s.edge == 0 ? QStringLiteral("K") : QStringLiteral("L3"),
                                  formatResult(s.thicknessUm), formatResult(s.lineTransmission),
                                  formatResult(s.elasticTransmission), shownNumber(s.comptonTransmission)));
     else
-        filter->setText(c.roiLine.valid ? text("No filter edge between the line and E0") : QString());
+        filter->setText(c.roiLine.valid ? uiText("No filter edge between the line and E0") : QString());
 
     jumpRate->setText(shownNumber(c.edgeJumpRate));
     background->setText(shownNumber(c.roiBackgroundRate));
     seconds->setText(c.secondsPerPoint ? formatResult(*c.secondsPerPoint)
-                                       : (std::isfinite(c.edgeJumpRate) ? text("never") : QStringLiteral("-")));
+                                       : (std::isfinite(c.edgeJumpRate) ? uiText("never") : QStringLiteral("-")));
 }
 
 void CountRatePanel::useFilter()
@@ -262,11 +258,11 @@ void CountRatePanel::useFilter()
     model.set(QStringLiteral("filter1"), s.element);
     model.setNumber(QStringLiteral("filter1_mm"), mm);
     model.setNumber(QStringLiteral("filter1_density"), s.density);
-    status->showMessage(text("Filter 1: %1, %2 mm").arg(s.element, formatTyped(mm)));
+    status->showMessage(uiText("Filter 1: %1, %2 mm").arg(s.element, formatTyped(mm)));
 }
 
 CountRatePanel *countRatePanel(const QWidget *window)
 {
-    const auto *box = window ? window->findChild<QGroupBox *>(kBoxName) : nullptr;
+    const auto *box = window ? window->findChild<QGroupBox *>(kCountRateBoxName) : nullptr;
     return box ? box->findChild<CountRatePanel *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }

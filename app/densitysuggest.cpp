@@ -4,6 +4,7 @@
 #include "app/numberinput.h"
 #include "app/styles.h"
 #include "document/results.h"
+#include "plot/uitext.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -13,10 +14,6 @@ const char *kState = "norvexDensityState";
 const char *kOwnToolTip = "norvexOwnToolTip";
 enum State { Typed = 0, Suggested = 1, Unknown = 2 };
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
 } // namespace
 
 void showDensityField(QLineEdit *field, const QString &formula, const DensityUsed &d)
@@ -31,7 +28,7 @@ void showDensityField(QLineEdit *field, const QString &formula, const DensityUse
         numberinput::show(field, 0, QString());
         if (!formula.isEmpty()) {
             state = Unknown;
-            tip = tr("No density known for %1: type one").arg(formula);
+            tip = uiText("No density known for %1: type one").arg(formula);
             field->setPlaceholderText(tip);
         }
     } else {
@@ -39,12 +36,12 @@ void showDensityField(QLineEdit *field, const QString &formula, const DensityUse
         switch (d.source) {
         case DensitySource::Element:
             state = Suggested;
-            tip = tr("Density of the element, from xraylib");
+            tip = uiText("Density of the element, from xraylib");
             break;
         case DensitySource::Shipped:
         case DensitySource::UserTable:
             state = Suggested;
-            tip = tr("Density last recorded for %1 in %2")
+            tip = uiText("Density last recorded for %1 in %2")
                       .arg(formula, d.source == DensitySource::Shipped ? QStringLiteral(":Dens0.dat")
                                                                        : QStringLiteral("Dens.dat"));
             break;

@@ -7,6 +7,7 @@
 #include "app/styles.h"
 #include "app/numberinput.h"
 #include "refdata/numbers.h"
+#include "plot/uitext.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -19,12 +20,7 @@
 #include <QStatusBar>
 
 namespace {
-QString text(const char *source)
-{
-    return QCoreApplication::translate("MainWindow", source);
-}
-
-const QString kBoxName = QStringLiteral("DetectorBox");
+const QString kDetectorBoxName = QStringLiteral("DetectorBox");
 } // namespace
 
 bool isAutoText(const QString &t)
@@ -38,8 +34,8 @@ DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard 
       fixedFwhm(numberinput::parsedOr(fwhmField, numberinput::units::keV, 0))
 {
     QWidget *holder = after->parentWidget();
-    group = new QGroupBox(text("Detector and scattering"), holder);
-    group->setObjectName(kBoxName);
+    group = new QGroupBox(uiText("Detector and scattering"), holder);
+    group->setObjectName(kDetectorBoxName);
     setParent(group); // found through the box
     auto *grid = new QGridLayout(group);
     grid->setContentsMargins(4, 4, 4, 4);
@@ -47,11 +43,11 @@ DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard 
     angle->setText(QStringLiteral("auto"));
     polarisation = addField(grid, 0, 2, "SetPolarisation", QT_TRANSLATE_NOOP("MainWindow", "Polarisation"), 0.95);
     showScatterAngle(90);
-    polarisation->setToolTip(text("Degree of linear polarisation in the orbit plane: 0.95 at a synchrotron, "
+    polarisation->setToolTip(uiText("Degree of linear polarisation in the orbit plane: 0.95 at a synchrotron, "
                                   "0 for an X-ray tube"));
 
     // Three label and value pairs a row: a narrower box for the form's columns.
-    grid->addWidget(new QLabel(text("Crystal"), group), 0, 4);
+    grid->addWidget(new QLabel(uiText("Crystal"), group), 0, 4);
     material = new QComboBox(group);
     material->setObjectName(QStringLiteral("DetectorMaterial"));
     material->addItems({QStringLiteral("Si"), QStringLiteral("Ge")});
@@ -59,15 +55,15 @@ DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard 
     crystal = addField(grid, 1, 0, "SetCrystalThickness", QT_TRANSLATE_NOOP("MainWindow", "Thick.[mm]"), 0.45);
     window = addField(grid, 1, 2, "SetBeWindow", QT_TRANSLATE_NOOP("MainWindow", "Be window[um]"), 12.5);
     noise = addField(grid, 1, 4, "SetNoiseFwhm", QT_TRANSLATE_NOOP("MainWindow", "Noise FWHM[keV]"), 0.08);
-    noise->setToolTip(text("Electronic noise; used when Det. Res. is \"auto\""));
-    fwhm->setToolTip(text("Peak FWHM in keV, or \"auto\" for the resolution from the crystal's Fano "
+    noise->setToolTip(uiText("Electronic noise; used when Det. Res. is \"auto\""));
+    fwhm->setToolTip(uiText("Peak FWHM in keV, or \"auto\" for the resolution from the crystal's Fano "
                           "factor and the noise"));
 
     // Like the elements' boxes: they show or hide a curve, the total stays.
     auto *curves = new QHBoxLayout;
-    scatter = new QCheckBox(text("Scatter"), group);
+    scatter = new QCheckBox(uiText("Scatter"), group);
     scatter->setObjectName(QStringLiteral("ShowScatter"));
-    escape = new QCheckBox(text("Escape"), group);
+    escape = new QCheckBox(uiText("Escape"), group);
     escape->setObjectName(QStringLiteral("ShowEscape"));
     for (QCheckBox *b : {scatter, escape}) {
         b->setChecked(true);
@@ -107,7 +103,7 @@ void placeBelow(QGroupBox *after, QGroupBox *box)
 QLineEdit *DetectorPanel::addField(QGridLayout *grid, int row, int column, const char *name, const char *caption,
                                    double value)
 {
-    auto *label = new QLabel(text(caption), group);
+    auto *label = new QLabel(uiText(caption), group);
     auto *field = new QLineEdit(formatTyped(value), group);
     field->setObjectName(QLatin1String(name));
     field->setStyleSheet(inputStyle);
@@ -162,7 +158,7 @@ bool DetectorPanel::escapeShown() const
 
 void DetectorPanel::showScatterAngle(double degrees)
 {
-    angle->setToolTip(text("Detector against the beam, in the plane of the beam's polarisation; \"auto\": "
+    angle->setToolTip(uiText("Detector against the beam, in the plane of the beam's polarisation; \"auto\": "
                            "incidence + exit, the detector beyond the surface normal from the beam. Now %1 deg")
                           .arg(formatTyped(degrees)));
 }
@@ -180,6 +176,6 @@ void DetectorPanel::typed(QLineEdit *field)
 
 DetectorPanel *detectorPanel(const QWidget *window)
 {
-    const auto *box = window ? window->findChild<QGroupBox *>(kBoxName) : nullptr;
+    const auto *box = window ? window->findChild<QGroupBox *>(kDetectorBoxName) : nullptr;
     return box ? box->findChild<DetectorPanel *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }

@@ -12,6 +12,7 @@
 #include "document/samplemodel.h"
 #include "refdata/denstable.h"
 #include "ui_mainwindow.h"
+#include "plot/uitext.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -19,14 +20,6 @@
 #include <QStatusBar>
 
 #include <cmath>
-
-namespace {
-// The window's texts share one translation context.
-QString text(const char *source)
-{
-    return QCoreApplication::translate("MainWindow", source);
-}
-} // namespace
 
 FormBinding::FormBinding(Ui::MainWindow &form, SampleModel &m, FieldGuard &g, QStatusBar *s, DensTable &d,
                          DetectorPanel *det, FxafsPanel *f, QCheckBox *sec, QObject *parent)
@@ -176,7 +169,7 @@ void FormBinding::start()
     showDensity(true);
     showDensity(false);
     ui.label_2->setText(airCompositionText());
-    ui.label_2->setToolTip(text("Dry air near sea level by weight (NIST)"));
+    ui.label_2->setToolTip(uiText("Dry air near sea level by weight (NIST)"));
     showDocument(~0u);
 }
 
@@ -245,7 +238,7 @@ void FormBinding::typedDensity(bool target)
     const double v = target ? model.inputs().targetDensity : model.inputs().binderDensity;
     if (guard.typed() && !densities.append(formula, QString::number(v, 'g', 10)))
         status->showMessage(
-            text("Cannot add the density to %1: %2").arg(densities.appendFailedTable(), densities.appendFailure()));
+            uiText("Cannot add the density to %1: %2").arg(densities.appendFailedTable(), densities.appendFailure()));
 }
 
 void FormBinding::typedEdge()
@@ -316,7 +309,7 @@ void FormBinding::showDocument(unsigned)
         if (numberinput::isRefused(field))
             continue;
         field->setStyleSheet(met ? inputStyle : staleStyle);
-        field->setToolTip(met ? QString() : text("Not the sample's value: press Enter to apply it"));
+        field->setToolTip(met ? QString() : uiText("Not the sample's value: press Enter to apply it"));
     }
     // Said once when it arises; the empty edge step keeps showing it.
     if (r.calcPointProblem != shownCalcPointProblem) {

@@ -4,6 +4,7 @@
 #include "absorption/scanfile.h"
 #include "app/styles.h"
 #include "refdata/numbers.h"
+#include "plot/uitext.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -15,12 +16,6 @@
 #include <cmath>
 
 namespace {
-// The window's texts share one translation context.
-QString text(const char *source)
-{
-    return QCoreApplication::translate("MainWindow", source);
-}
-
 const char *const kVerdicts[] = {QT_TRANSLATE_NOOP("MainWindow", "Thin: no correction needed"),
                                  QT_TRANSLATE_NOOP("MainWindow", "Thick and dilute: no correction needed"),
                                  QT_TRANSLATE_NOOP("MainWindow", "Damped by %1 %: dilute or thin the sample")};
@@ -72,7 +67,7 @@ FxafsPanel::FxafsPanel(QGroupBox *box, QLabel *caseCaption, QLabel *thinField, Q
     QStringList verdicts;
     int widest = 0;
     for (const char *v : kVerdicts) {
-        verdicts << text(v).replace(QLatin1String("%1"), QLatin1String("100"));
+        verdicts << uiText(v).replace(QLatin1String("%1"), QLatin1String("100"));
         widest = std::max(widest, caseLabel->fontMetrics().horizontalAdvance(verdicts.back()));
     }
     const int width = widest * 3 / 5;
@@ -101,7 +96,7 @@ FxafsPanel::FxafsPanel(QGroupBox *box, QLabel *caseCaption, QLabel *thinField, Q
 QLineEdit *FxafsPanel::addAngle(QGridLayout *grid, int row, const char *name, const char *caption)
 {
     QWidget *box = grid->parentWidget();
-    auto *label = new QLabel(text(caption), box);
+    auto *label = new QLabel(uiText(caption), box);
     label->setObjectName(QLatin1String(name).mid(3) + QStringLiteral("Label"));
     auto *field = new QLineEdit(formatTyped(45), box);
     field->setObjectName(QLatin1String(name));
@@ -109,7 +104,7 @@ QLineEdit *FxafsPanel::addAngle(QGridLayout *grid, int row, const char *name, co
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setMinimumWidth(40);
     field->setMaximumWidth(80);
-    field->setToolTip(text("Against the sample surface; the fluorescence spectrum uses the same angles"));
+    field->setToolTip(uiText("Against the sample surface; the fluorescence spectrum uses the same angles"));
     grid->addWidget(label, row, 0);
     grid->addWidget(field, row, 1);
     connect(field, &QLineEdit::editingFinished, this, &FxafsPanel::geometryChanged);
@@ -144,13 +139,13 @@ void FxafsPanel::show(const FxafsCheck &c)
     QString verdict;
     switch (c.kind) {
     case FxafsCase::Thin:
-        verdict = text(kVerdicts[0]);
+        verdict = uiText(kVerdicts[0]);
         break;
     case FxafsCase::ThickDilute:
-        verdict = text(kVerdicts[1]);
+        verdict = uiText(kVerdicts[1]);
         break;
     case FxafsCase::Damped:
-        verdict = text(kVerdicts[2]).arg(QString::number(100 * (1 - c.amplitude), 'f', 0));
+        verdict = uiText(kVerdicts[2]).arg(QString::number(100 * (1 - c.amplitude), 'f', 0));
         break;
     case FxafsCase::None:
         break;
@@ -161,32 +156,32 @@ void FxafsPanel::show(const FxafsCheck &c)
     QStringList tips;
     QString amounts;
     if (c.valid) {
-        tips << text("Amplitude factor of the EXAFS oscillations: %1 (1: undistorted)")
+        tips << uiText("Amplitude factor of the EXAFS oscillations: %1 (1: undistorted)")
                     .arg(formatResult(c.amplitude));
         if (c.adviceUnlimited)
-            amounts = text("0.95 or more with any amount of target");
+            amounts = uiText("0.95 or more with any amount of target");
         else if (c.adviceMolPercent && c.adviceTargetMg)
-            amounts = text("0.95 or more up to %1 mol % of target (%2 mg in this tablet)")
+            amounts = uiText("0.95 or more up to %1 mol % of target (%2 mg in this tablet)")
                           .arg(floor3(*c.adviceMolPercent), floor3(*c.adviceTargetMg));
         else if (c.adviceTargetMg)
-            amounts = text("0.95 or more up to %1 mg of target").arg(floor3(*c.adviceTargetMg));
+            amounts = uiText("0.95 or more up to %1 mg of target").arg(floor3(*c.adviceTargetMg));
         if (!amounts.isEmpty())
             tips << amounts;
-        tips << text("E = %1 keV (edge + 50 eV), E_f = %2 keV (%3 %4)")
+        tips << uiText("E = %1 keV (edge + 50 eV), E_f = %2 keV (%3 %4)")
                     .arg(formatEnergy(c.energy), formatEnergy(c.fluoEnergy), c.element, c.line);
     }
     caseLabel->setToolTip(tips.join(QLatin1Char('\n')));
     // The advice beside the verdict, not only in its tool tip.
-    advice->setText(c.valid ? text("Amplitude %1: %2").arg(formatResult(c.amplitude), amounts) : QString());
+    advice->setText(c.valid ? uiText("Amplitude %1: %2").arg(formatResult(c.amplitude), amounts) : QString());
     advice->setVisible(c.valid);
 
     QStringList warnings;
     if (!c.chosenElement.isEmpty() && !c.onChosenElement)
-        warnings << text("Calc. point: no edge of %1").arg(c.chosenElement);
+        warnings << uiText("Calc. point: no edge of %1").arg(c.chosenElement);
     if (!c.inRange)
-        warnings << text("Calc. point: outside the plot");
+        warnings << uiText("Calc. point: outside the plot");
     if (!c.element.isEmpty() && c.line.isEmpty())
-        warnings << text("No fluorescence line at %1 %2").arg(c.element, edgeNameList().value(c.edge));
+        warnings << uiText("No fluorescence line at %1 %2").arg(c.element, edgeNameList().value(c.edge));
     warning->setText(warnings.join(QLatin1Char('\n')));
     warning->setVisible(!warnings.isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "app/helpmenu.h"
 
 #include "app/aboutbox.h"
+#include "plot/uitext.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -12,33 +13,28 @@
 #include <utility>
 
 namespace {
-QString translated(const char *source)
-{
-    return QCoreApplication::translate("MainWindow", source);
-}
-
 // Pairs of a key or mouse action and what it does, as a table.
 QString actionTable(std::initializer_list<std::pair<const char *, const char *>> rows)
 {
     QString html = QStringLiteral("<table cellspacing=\"4\">");
     for (const auto &[what, does] : rows)
         html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
-                    .arg(translated(what).toHtmlEscaped(), translated(does).toHtmlEscaped());
+                    .arg(uiText(what).toHtmlEscaped(), uiText(does).toHtmlEscaped());
     return html + QStringLiteral("</table>");
 }
 
 QString steps(const char *heading, std::initializer_list<const char *> items)
 {
-    QString html = QStringLiteral("<p>%1</p><ol>").arg(translated(heading).toHtmlEscaped());
+    QString html = QStringLiteral("<p>%1</p><ol>").arg(uiText(heading).toHtmlEscaped());
     for (const char *item : items)
-        html += QStringLiteral("<li>%1</li>").arg(translated(item).toHtmlEscaped());
+        html += QStringLiteral("<li>%1</li>").arg(uiText(item).toHtmlEscaped());
     return html + QStringLiteral("</ol>");
 }
 } // namespace
 
 QString HelpMenu::mouseAndKeyboard()
 {
-    return QStringLiteral("<p>%1</p>").arg(translated("On the plot:"))
+    return QStringLiteral("<p>%1</p>").arg(uiText("On the plot:"))
            + actionTable({{QT_TRANSLATE_NOOP("MainWindow", "Wheel"),
                            QT_TRANSLATE_NOOP("MainWindow", "zooms the energy axis about the cursor")},
                           {QT_TRANSLATE_NOOP("MainWindow", "Shift+wheel"),
@@ -46,7 +42,7 @@ QString HelpMenu::mouseAndKeyboard()
                           {QT_TRANSLATE_NOOP("MainWindow", "Drag"), QT_TRANSLATE_NOOP("MainWindow", "pans")},
                           {QT_TRANSLATE_NOOP("MainWindow", "Double-click"),
                            QT_TRANSLATE_NOOP("MainWindow", "returns to the range before the first zoom")}})
-           + QStringLiteral("<p>%1</p>").arg(translated("With the plot focused (click it):"))
+           + QStringLiteral("<p>%1</p>").arg(uiText("With the plot focused (click it):"))
            + actionTable({{"+ / =", QT_TRANSLATE_NOOP("MainWindow", "zooms the energy axis in about the centre")},
                           {"-", QT_TRANSLATE_NOOP("MainWindow", "zooms the energy axis out")},
                           {QT_TRANSLATE_NOOP("MainWindow", "Left / Right"),
@@ -117,10 +113,10 @@ HelpMenu::HelpMenu(QMenuBar *bar, QWidget *window) : QObject(bar)
         {"actionHowToFluorescence", QT_TRANSLATE_NOOP("MainWindow", "How to: fluorescence plan"),
          &HelpMenu::fluorescenceHowTo}};
     for (const Entry &e : entries) {
-        auto *action = new QAction(translated(e.caption), help);
+        auto *action = new QAction(uiText(e.caption), help);
         action->setObjectName(QLatin1String(e.name));
         help->insertAction(about, action);
-        const QString title = translated(e.caption);
+        const QString title = uiText(e.caption);
         const auto text = e.text;
         connect(action, &QAction::triggered, window,
                 [window, title, text] { QMessageBox::information(window, title, text()); });

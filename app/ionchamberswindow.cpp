@@ -7,6 +7,7 @@
 #include "chambers/ionchamber.h"
 #include "chambers/measurement.h"
 #include "document/samplemodel.h"
+#include "plot/uitext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,11 +28,6 @@
 #include <cmath>
 
 namespace {
-QString text(const char *source)
-{
-    return QCoreApplication::translate("MainWindow", source);
-}
-
 // A result as the form shows results; an unknown one as a dash.
 QString shown(double v)
 {
@@ -55,15 +51,15 @@ IonChambersWindow::IonChambersWindow(SampleModel &m, QLineEdit *wanted, QWidget 
     : QDialog(parent), model(m), modelAlive(&m), wantedMuT(wanted), guard(new FieldGuard(this))
 {
     setObjectName(QStringLiteral("IonChambersWindow"));
-    setWindowTitle(text("Ion Chambers"));
+    setWindowTitle(uiText("Ion Chambers"));
     setModal(false);
     auto *layout = new QVBoxLayout(this);
 
-    auto *chambers = new QGroupBox(text("Chambers"), this);
+    auto *chambers = new QGroupBox(uiText("Chambers"), this);
     auto *grid = new QGridLayout(chambers);
-    grid->addWidget(new QLabel(text("Gases (GAS:FRACTION,...)"), chambers), 0, 1);
-    grid->addWidget(new QLabel(text("Length [cm]"), chambers), 0, 2);
-    grid->addWidget(new QLabel(text("Wanted absorption [%]"), chambers), 0, 3);
+    grid->addWidget(new QLabel(uiText("Gases (GAS:FRACTION,...)"), chambers), 0, 1);
+    grid->addWidget(new QLabel(uiText("Length [cm]"), chambers), 0, 2);
+    grid->addWidget(new QLabel(uiText("Wanted absorption [%]"), chambers), 0, 3);
     const char *gasKeys[] = {"chamber_i0_gases", "chamber_it_gases", "chamber_iref_gases"};
     const char *lengthKeys[] = {"chamber_i0_cm", "chamber_it_cm", "chamber_iref_cm"};
     for (int i = 0; i < kChamberCount; ++i) {
@@ -74,15 +70,15 @@ IonChambersWindow::IonChambersWindow(SampleModel &m, QLineEdit *wanted, QWidget 
     }
     grid->addWidget(addField("WantedI0Absorbed", "wanted_i0_absorbed", 100), 1, 3);
     grid->addWidget(addField("WantedItAbsorbed", "wanted_it_absorbed", 100), 2, 3);
-    auto *suggest = new QPushButton(text("Suggest gases"), chambers);
+    auto *suggest = new QPushButton(uiText("Suggest gases"), chambers);
     suggest->setObjectName(QStringLiteral("SuggestGases"));
     grid->addWidget(suggest, 3, 3);
     layout->addWidget(chambers);
 
-    auto *beam = new QGroupBox(text("Gas and beam"), this);
+    auto *beam = new QGroupBox(uiText("Gas and beam"), this);
     auto *form = new QFormLayout(beam);
-    form->addRow(text("Pressure [atm]"), addField("ChamberPressure", "chamber_pressure_atm"));
-    form->addRow(text("Temperature [K]"), addField("ChamberTemperature", "chamber_temperature_k"));
+    form->addRow(uiText("Pressure [atm]"), addField("ChamberPressure", "chamber_pressure_atm"));
+    form->addRow(uiText("Temperature [K]"), addField("ChamberTemperature", "chamber_temperature_k"));
     auto *energyRow = new QHBoxLayout;
     QLineEdit *energy = addField("ChamberEnergy", "chamber_energy_kev");
     energy->setMinimumWidth(energy->fontMetrics().horizontalAdvance(QStringLiteral("00.0000 keV")));
@@ -90,18 +86,18 @@ IonChambersWindow::IonChambersWindow(SampleModel &m, QLineEdit *wanted, QWidget 
     energyUsed = new QLabel(beam);
     energyUsed->setObjectName(QStringLiteral("ChamberEnergyUsed"));
     energyRow->addWidget(energyUsed);
-    atExcitation = new QCheckBox(text("Fluorescence: auto is E0"), beam);
+    atExcitation = new QCheckBox(uiText("Fluorescence: auto is E0"), beam);
     atExcitation->setObjectName(QStringLiteral("ChamberAtExcitation"));
     energyRow->addWidget(atExcitation);
-    form->addRow(text("Energy [keV] (auto: the calculation point)"), energyRow);
-    byFlux = new QRadioButton(text("Flux [photons/s]"), beam);
+    form->addRow(uiText("Energy [keV] (auto: the calculation point)"), energyRow);
+    byFlux = new QRadioButton(uiText("Flux [photons/s]"), beam);
     byFlux->setObjectName(QStringLiteral("ChamberByFlux"));
     form->addRow(byFlux, addField("ChamberFlux", "chamber_flux"));
-    byAmplifier = new QRadioButton(text("I0 amplifier [V]"), beam);
+    byAmplifier = new QRadioButton(uiText("I0 amplifier [V]"), beam);
     byAmplifier->setObjectName(QStringLiteral("ChamberByAmplifier"));
     auto *amplifierRow = new QHBoxLayout;
     amplifierRow->addWidget(addField("AmplifierVolts", "amplifier_volts"));
-    amplifierRow->addWidget(new QLabel(text("at"), beam));
+    amplifierRow->addWidget(new QLabel(uiText("at"), beam));
     amplifierRow->addWidget(addField("AmplifierGain", "amplifier_gain"));
     gainUnit = new QComboBox(beam);
     gainUnit->setObjectName(QStringLiteral("AmplifierGainUnit"));
@@ -115,7 +111,7 @@ IonChambersWindow::IonChambersWindow(SampleModel &m, QLineEdit *wanted, QWidget 
     table->setObjectName(QStringLiteral("ChamberResults"));
     QStringList headers;
     for (const char *c : kColumns)
-        headers << text(c);
+        headers << uiText(c);
     table->setHorizontalHeaderLabels(headers);
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -130,26 +126,26 @@ IonChambersWindow::IonChambersWindow(SampleModel &m, QLineEdit *wanted, QWidget 
                             + table->horizontalScrollBar()->sizeHint().height());
     layout->addWidget(table);
 
-    auto *measurement = new QGroupBox(text("Transmission or fluorescence?"), this);
+    auto *measurement = new QGroupBox(uiText("Transmission or fluorescence?"), this);
     auto *mform = new QFormLayout(measurement);
     auto *bestRow = new QHBoxLayout;
     bestMuT = new QLabel(measurement);
     bestMuT->setObjectName(QStringLiteral("BestMuT"));
     bestRow->addWidget(bestMuT);
-    auto *apply = new QPushButton(text("Apply"), measurement);
+    auto *apply = new QPushButton(uiText("Apply"), measurement);
     apply->setObjectName(QStringLiteral("ApplyBestMuT"));
-    apply->setToolTip(text("Type it into \"wanted mu t\""));
+    apply->setToolTip(uiText("Type it into \"wanted mu t\""));
     bestRow->addWidget(apply);
     bestRow->addStretch();
-    mform->addRow(text("Best mu t for these chambers"), bestRow);
-    mform->addRow(text("Noise floor in mu t"), addField("NoiseFloor", "noise_floor_mu_t"));
-    mform->addRow(text("Wanted noise (of the edge step)"), addField("WantedNoise", "wanted_noise"));
+    mform->addRow(uiText("Best mu t for these chambers"), bestRow);
+    mform->addRow(uiText("Noise floor in mu t"), addField("NoiseFloor", "noise_floor_mu_t"));
+    mform->addRow(uiText("Wanted noise (of the edge step)"), addField("WantedNoise", "wanted_noise"));
     transmissionSeconds = new QLabel(measurement);
     transmissionSeconds->setObjectName(QStringLiteral("TransmissionSeconds"));
-    mform->addRow(text("Transmission, per point"), transmissionSeconds);
+    mform->addRow(uiText("Transmission, per point"), transmissionSeconds);
     fluorescenceSeconds = new QLabel(measurement);
     fluorescenceSeconds->setObjectName(QStringLiteral("FluorescenceSeconds"));
-    mform->addRow(text("Fluorescence, per point"), fluorescenceSeconds);
+    mform->addRow(uiText("Fluorescence, per point"), fluorescenceSeconds);
     advice = new QLabel(measurement);
     advice->setObjectName(QStringLiteral("ModeAdvice"));
     advice->setWordWrap(true);
@@ -252,7 +248,7 @@ void IonChambersWindow::showInputs()
 void IonChambersWindow::showResults()
 {
     const ChamberResults &c = model.results().chambers;
-    energyUsed->setText(c.valid ? text("at %1 keV").arg(formatEnergy(c.energyKeV)) : QString());
+    energyUsed->setText(c.valid ? uiText("at %1 keV").arg(formatEnergy(c.energyKeV)) : QString());
     for (int r = 0; r < kChamberCount; ++r) {
         const ChamberRow &row = c.rows[size_t(r)];
         const ChamberAbsorption &a = row.outcome.absorption;

@@ -1,6 +1,7 @@
 #include "app/numberinput.h"
 
 #include "absorption/numbertext.h"
+#include "plot/uitext.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -14,16 +15,11 @@ const char *kUnits = "norvexUnits";
 const char *kEmptyIsZero = "norvexEmptyIsZero";
 const char *kRange = "norvexRange";
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
-
 // Why v is out of the range, or empty.
 QString outOfRange(numberinput::Range range, double v)
 {
     const char *why = typedNumberRule(range, v);
-    return why ? tr(why) : QString();
+    return why ? uiText(why) : QString();
 }
 const char *kShownText = "norvexShownText";
 const char *kShownValue = "norvexShownValue";
@@ -130,7 +126,7 @@ bool take(QLineEdit *field, double &value, QStatusBar *status)
     } else {
         why = ambiguousNumber(field->text(), field->property(kUnits).toStringList());
         if (why.isEmpty())
-            why = tr("Not a number: %1").arg(field->text());
+            why = uiText("Not a number: %1").arg(field->text());
     }
     if (!why.isEmpty()) {
         markRefused(field);

@@ -1,6 +1,7 @@
 #include "app/plotmenu.h"
 
 #include "app/savedialog.h"
+#include "plot/uitext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,29 +12,21 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
-namespace {
-// The window's texts share one translation context.
-QString text(const char *source)
-{
-    return QCoreApplication::translate("MainWindow", source);
-}
-} // namespace
-
 PlotMenu::PlotMenu(QMenuBar *bar, QMenu *fileMenu, QAction *before, QAction *spectrum, QWidget *dialogParent,
                    const QWidget *plot, PlotPainter paint, QStatusBar *status)
     : QObject(fileMenu), parentWidget(dialogParent), plotWidget(plot), painter(std::move(paint)), statusBar(status)
 {
-    auto *image = new QAction(text("Save Plot Image..."), fileMenu);
+    auto *image = new QAction(uiText("Save Plot Image..."), fileMenu);
     image->setObjectName(QStringLiteral("actionSave_Plot_Image"));
-    auto *data = new QAction(text("Export Data (CSV)..."), fileMenu);
+    auto *data = new QAction(uiText("Export Data (CSV)..."), fileMenu);
     data->setObjectName(QStringLiteral("actionExport_Data"));
     fileMenu->insertAction(before, image);
     fileMenu->insertAction(before, data);
     fileMenu->insertSeparator(before);
 
-    QMenu *edit = bar->addMenu(text("&Edit"));
+    QMenu *edit = bar->addMenu(uiText("&Edit"));
     edit->setObjectName(QStringLiteral("menuEdit"));
-    QAction *copy = edit->addAction(text("Copy Plot"));
+    QAction *copy = edit->addAction(uiText("Copy Plot"));
     copy->setObjectName(QStringLiteral("actionCopy_Plot"));
 
     connect(image, &QAction::triggered, this, &PlotMenu::askImage);
@@ -46,27 +39,27 @@ void PlotMenu::saveImage(const QString &path, QSize size)
 {
     QString error;
     if (savePlotImage(path, size.isValid() ? size : plotWidget->size(), painter, error))
-        statusBar->showMessage(text("Saved %1").arg(path));
+        statusBar->showMessage(uiText("Saved %1").arg(path));
     else
-        statusBar->showMessage(text("Cannot write %1: %2").arg(path, error));
+        statusBar->showMessage(uiText("Cannot write %1: %2").arg(path, error));
 }
 
 void PlotMenu::copy()
 {
     QApplication::clipboard()->setImage(plotImage(plotWidget->size(), painter));
-    statusBar->showMessage(text("Plot copied"));
+    statusBar->showMessage(uiText("Plot copied"));
 }
 
 void PlotMenu::askImage()
 {
-    const QString path = askSavePath(parentWidget, text("Save Plot Image"), text("Images (*.png *.svg *.pdf)"),
+    const QString path = askSavePath(parentWidget, uiText("Save Plot Image"), uiText("Images (*.png *.svg *.pdf)"),
                                      QStringLiteral("png"));
     if (path.isEmpty())
         return;
-    const QStringList sizes{text("Plot size (%1 x %2)").arg(plotWidget->width()).arg(plotWidget->height()),
+    const QStringList sizes{uiText("Plot size (%1 x %2)").arg(plotWidget->width()).arg(plotWidget->height()),
                             QStringLiteral("%1 x %2").arg(kFigureSize.width()).arg(kFigureSize.height())};
     bool ok = false;
-    const QString choice = QInputDialog::getItem(parentWidget, text("Image size"), text("Size:"), sizes, 0, false, &ok);
+    const QString choice = QInputDialog::getItem(parentWidget, uiText("Image size"), uiText("Size:"), sizes, 0, false, &ok);
     if (!ok)
         return;
     // An invalid size stands for the plot's own.
@@ -76,7 +69,7 @@ void PlotMenu::askImage()
 void PlotMenu::askData()
 {
     const QString path =
-        askSavePath(parentWidget, text("Export Data (CSV)"), text("CSV files (*.csv)"), QStringLiteral("csv"));
+        askSavePath(parentWidget, uiText("Export Data (CSV)"), uiText("CSV files (*.csv)"), QStringLiteral("csv"));
     if (!path.isEmpty())
         emit exportDataRequested(path);
 }
@@ -86,7 +79,7 @@ void PlotMenu::askSpectrum()
     // Text columns, so ".txt"; never "*.dat", which would list the working
     // directory's density table, Dens.dat, as the obvious file to replace.
     const QString path =
-        askSavePath(parentWidget, text("Save Spectrum"), text("Spectra (*.txt)"), QStringLiteral("txt"));
+        askSavePath(parentWidget, uiText("Save Spectrum"), uiText("Spectra (*.txt)"), QStringLiteral("txt"));
     if (!path.isEmpty())
         emit saveSpectrumRequested(path);
 }

@@ -1,6 +1,8 @@
 #include "app/samplefilemenu.h"
 
 #include "app/savedialog.h"
+#include "plot/uitext.h"
+#include "app/appsettings.h"
 
 #include <QAction>
 #include <QDir>
@@ -14,16 +16,6 @@ namespace {
 const QString kRecentKey = QStringLiteral("recentSamples");
 constexpr int kRecentCount = 8;
 
-// The window's texts share one translation context.
-QString text(const char *source)
-{
-    return QCoreApplication::translate("MainWindow", source);
-}
-
-QSettings settings()
-{
-    return QSettings(QStringLiteral("Norvex"), QStringLiteral("Norvex"));
-}
 } // namespace
 
 SampleFileMenu::SampleFileMenu(QMenu *menu, QAction *before, QWidget *dialogParent)
@@ -49,14 +41,14 @@ SampleFileMenu::SampleFileMenu(QMenu *menu, QAction *before, QWidget *dialogPare
 
 void SampleFileMenu::retranslate()
 {
-    openAction->setText(text("Open Sample..."));
-    saveAction->setText(text("Save Sample..."));
-    recentMenu->setTitle(text("Recent Samples"));
+    openAction->setText(uiText("Open Sample..."));
+    saveAction->setText(uiText("Save Sample..."));
+    recentMenu->setTitle(uiText("Recent Samples"));
 }
 
 QStringList SampleFileMenu::recentFiles() const
 {
-    return settings().value(kRecentKey).toStringList();
+    return appSettings().value(kRecentKey).toStringList();
 }
 
 void SampleFileMenu::remember(const QString &path)
@@ -67,7 +59,7 @@ void SampleFileMenu::remember(const QString &path)
     recent.prepend(absolute);
     while (recent.size() > kRecentCount)
         recent.removeLast();
-    settings().setValue(kRecentKey, recent);
+    appSettings().setValue(kRecentKey, recent);
     refreshRecent();
     emit sampleFileSet(path);
 }
@@ -89,8 +81,8 @@ void SampleFileMenu::askOpen()
     if (!beforeOpen())
         return;
     const QString path = QFileDialog::getOpenFileName(
-        parentWidget, text("Open Sample"), QString(),
-        text("Norvex samples (*.norvex)") + QStringLiteral(";;") + text("Any files (*)"));
+        parentWidget, uiText("Open Sample"), QString(),
+        uiText("Norvex samples (*.norvex)") + QStringLiteral(";;") + uiText("Any files (*)"));
     if (!path.isEmpty())
         emit openRequested(path);
 }
@@ -103,7 +95,7 @@ void SampleFileMenu::open(const QString &path)
 
 void SampleFileMenu::askSave()
 {
-    const QString path = askSavePath(parentWidget, text("Save Sample"), text("Norvex samples (*.norvex)"),
+    const QString path = askSavePath(parentWidget, uiText("Save Sample"), uiText("Norvex samples (*.norvex)"),
                                      QStringLiteral("norvex"));
     if (!path.isEmpty())
         emit saveRequested(path);

@@ -1,4 +1,5 @@
 #include "app/windowgeometry.h"
+#include "app/appsettings.h"
 
 #include <QEvent>
 #include <QSettings>
@@ -9,16 +10,12 @@ namespace {
 const QString kGeometryKey = QStringLiteral("window/geometry");
 const QString kSplitterKey = QStringLiteral("window/splitter");
 
-QSettings settings()
-{
-    return QSettings(QStringLiteral("Norvex"), QStringLiteral("Norvex"));
-}
 } // namespace
 
 WindowGeometry::WindowGeometry(QWidget *win, QSplitter *split) : QObject(win), window(win), splitter(split)
 {
     // Nothing kept yet (or not readable): the window's own layout stands.
-    const QSettings kept = settings();
+    const QSettings kept = appSettings();
     window->restoreGeometry(kept.value(kGeometryKey).toByteArray());
     restoredSplitter = splitter->restoreState(kept.value(kSplitterKey).toByteArray());
     window->installEventFilter(this);
@@ -26,7 +23,7 @@ WindowGeometry::WindowGeometry(QWidget *win, QSplitter *split) : QObject(win), w
 
 void WindowGeometry::save() const
 {
-    QSettings kept = settings();
+    QSettings kept = appSettings();
     kept.setValue(kGeometryKey, window->saveGeometry());
     kept.setValue(kSplitterKey, splitter->saveState());
 }

@@ -9,6 +9,8 @@
 #include <xraylib.h>
 
 
+#include "exercised.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -26,6 +28,9 @@ static void BM_Absorption2000(benchmark::State &state)
 {
     Composition c;
     c.buildFromFormula(QStringLiteral("CaMgFeAlSi2O6"), database());
+    if (!exercises(state, c.valid && c.terms.size() == 6 && c.absorption(7.2) > c.absorption(7.0),
+                   "a six-element composition with the Fe K edge in range"))
+        return;
     for (auto _ : state) {
         double sum = 0;
         for (int i = 0; i < 2000; ++i)
@@ -40,6 +45,11 @@ static void BM_EdgeJump2000(benchmark::State &state)
 {
     Composition c;
     c.buildFromFormula(QStringLiteral("CaMgFeAlSi2O6"), database());
+    double jumps = 0;
+    for (int i = 0; i < 2000; ++i)
+        jumps += c.edgeJump(2.0 + i * 0.019, 3, 0);
+    if (!exercises(state, c.valid && jumps > 0, "an edge jump above zero somewhere in the range"))
+        return;
     for (auto _ : state) {
         double sum = 0;
         for (int i = 0; i < 2000; ++i)
@@ -72,6 +82,9 @@ static void BM_MuTScan2000(benchmark::State &state)
     const Tablet t;
     std::vector<double> e(kScanPoints), muT(kScanPoints);
     double lo, hi;
+    scanSample(kRange, t.target, t.binder, kTgtPerArea, kBndPerTgt, e.data(), muT.data(), lo, hi);
+    if (!exercises(state, t.target.valid && t.binder.valid && lo > 0 && hi > lo, "a tablet with mu t across the range"))
+        return;
     for (auto _ : state) {
         scanSample(kRange, t.target, t.binder, kTgtPerArea, kBndPerTgt, e.data(), muT.data(), lo, hi);
         benchmark::DoNotOptimize(muT.data());
@@ -96,6 +109,9 @@ static void BM_MuTScan2000Xraylib(benchmark::State &state)
                          kTgtPerArea * kBndPerTgt * c.amount * c.element->atomicWeight});
     std::vector<double> muT(kScanPoints);
     const double step = (kRange.hi - kRange.lo) / (kScanPoints - 1);
+    if (!exercises(state, terms.size() == t.target.terms.size() + t.binder.terms.size() && !terms.empty(),
+                   "every element of target and binder"))
+        return;
     for (auto _ : state) {
         for (int i = 0; i < kScanPoints; ++i) {
             const double e = step * i + kRange.lo;
@@ -115,6 +131,8 @@ static void BM_ParseNested(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const QString text = QString(n, QLatin1Char('(')) + QStringLiteral("Fe2O3") + QString(n, QLatin1Char(')'));
+    if (!exercises(state, parseFormula(text, database()).terms.size() == 2, "a nested formula the parser accepts"))
+        return;
     for (auto _ : state)
         benchmark::DoNotOptimize(parseFormula(text, database()).terms.size());
     state.SetComplexityN(n);

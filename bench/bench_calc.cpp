@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "exercised.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -45,6 +47,15 @@ void BM_CalcBatch1000InProcess(benchmark::State &state)
     QTemporaryDir dir;
     QStringList args = writeRecipes(dir);
     args << QStringLiteral("--json") << QStringLiteral("--solve-edge-step") << QStringLiteral("1");
+    {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        const int status = runCalcCommand(args, db, o, e);
+        o.flush();
+        if (!exercises(state, status == 0 && out.count(QStringLiteral("\"edge_step\"")) == 1000,
+                       "1000 recipes solved"))
+            return;
+    }
     for (auto _ : state) {
         QString out, err;
         QTextStream o(&out), e(&err);
@@ -59,6 +70,14 @@ void BM_CalcBatch1000Process(benchmark::State &state)
     QStringList args = writeRecipes(dir);
     args << QStringLiteral("--json") << QStringLiteral("--solve-edge-step") << QStringLiteral("1");
     const QString program = QStringLiteral(NORVEX_CALC);
+    {
+        QProcess p;
+        p.start(program, args);
+        p.waitForFinished(-1);
+        if (!exercises(state, p.exitCode() == 0 && p.readAllStandardOutput().count("\"edge_step\"") == 1000,
+                       "1000 recipes solved by the program"))
+            return;
+    }
     for (auto _ : state) {
         QProcess p;
         p.start(program, args);

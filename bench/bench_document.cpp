@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+#include "exercised.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -51,6 +53,11 @@ static void BM_InputChangeHeavy(benchmark::State &state)
 {
     SampleDocument &doc = heavy();
     bool flip = false;
+    doc.setNumber(QStringLiteral("target_mg"), 20.5);
+    const double changed = totalIntensity(doc.results().lines2.lines);
+    doc.setNumber(QStringLiteral("target_mg"), 20);
+    if (!exercises(state, changed != totalIntensity(doc.results().lines2.lines), "line intensities worked out again"))
+        return;
     for (auto _ : state) {
         doc.setNumber(QStringLiteral("target_mg"), (flip = !flip) ? 20.5 : 20);
         benchmark::DoNotOptimize(doc.results().spectrum2.data());
@@ -65,6 +72,11 @@ static void BM_RangeChangeHeavy(benchmark::State &state)
 {
     SampleDocument &doc = heavy();
     bool flip = false;
+    doc.setRange(5.1, 22);
+    const double moved = doc.results().spectrum2.front();
+    doc.setRange(5, 22);
+    if (!exercises(state, moved != doc.results().spectrum2.front(), "the peaks placed on a new grid"))
+        return;
     for (auto _ : state) {
         flip = !flip;
         doc.setRange(flip ? 5.1 : 5, 22);

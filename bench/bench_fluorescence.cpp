@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "exercised.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -60,6 +62,7 @@ Scene &scene()
             emit f->editingFinished();
         };
         enter("SetTgtCmp", "YBa2Cu3O7");
+        enter("SetTgtDens", "6.3"); // a thickness, which secondary fluorescence needs
         enter("SetBndCmp", "C6H10O5");
         enter("SetTgtBndMolR", "20");
         s->window->findChild<QLineEdit *>("StartE0")->setText(QStringLiteral("5"));
@@ -118,6 +121,9 @@ static void BM_ComputeTables(benchmark::State &state)
 {
     const Scene &s = scene();
     TableResults r;
+    compute(s, r);
+    if (!exercises(state, !r.t1.lines.empty() && !r.t2.lines.empty(), "lines in both tables"))
+        return;
     for (auto _ : state) {
         compute(s, r);
         benchmark::DoNotOptimize(r.spectrum2.data());
@@ -134,9 +140,18 @@ BENCHMARK(BM_ComputeTables)->Unit(benchmark::kMicrosecond);
 static void BM_LineIntensities(benchmark::State &state)
 {
     Scene &s = scene();
+    LineIntensities lines;
+    computeLineIntensities(s.setup(), s.lineNames, s.kYield, s.lYield, true, true, lines);
+    const double primary = totalIntensity(lines.table2);
     s.fields.secondary = state.range(0) != 0;
     const FluoSetup setup = s.setup();
-    LineIntensities lines;
+    computeLineIntensities(setup, s.lineNames, s.kYield, s.lYield, true, true, lines);
+    const bool secondary = totalIntensity(lines.table2) > primary;
+    if (!exercises(state, !lines.table2.empty() && secondary == s.fields.secondary,
+                   s.fields.secondary ? "secondary fluorescence adding to the lines" : "primary lines only")) {
+        s.fields.secondary = false;
+        return;
+    }
     for (auto _ : state) {
         computeLineIntensities(setup, s.lineNames, s.kYield, s.lYield, true, true, lines);
         benchmark::DoNotOptimize(lines.table2.data());
@@ -155,6 +170,11 @@ static void BM_FillTables(benchmark::State &state)
     s.fields.secondary = false;
     LineIntensityCache cache;
     TableResults r;
+    cache.update(setup, s.lineNames, s.kYield, s.lYield, true, true);
+    fillTable2(cache.lines(), setup, s.grid, r.spectrum2, r.t2);
+    if (!exercises(state, !r.t2.lines.empty() && *std::max_element(r.spectrum2.begin(), r.spectrum2.end()) > 0,
+                   "peaks on the grid"))
+        return;
     for (auto _ : state) {
         cache.update(setup, s.lineNames, s.kYield, s.lYield, true, true);
         fillTable1(cache.lines(), setup, s.grid, r.spectrum1, r.t1);
@@ -171,6 +191,12 @@ static void BM_DrawTables(benchmark::State &state)
     compute(s, r);
     QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        draw(s, r, p);
+    }
+    if (!exercises(state, drewSomething(image), "spectra drawn"))
+        return;
     for (auto _ : state) {
         QPainter p(&image);
         draw(s, r, p);
@@ -186,6 +212,13 @@ static void BM_ComputeAndDrawTables(benchmark::State &state)
     TableResults r;
     QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
+    compute(s, r);
+    {
+        QPainter p(&image);
+        draw(s, r, p);
+    }
+    if (!exercises(state, !r.t2.lines.empty() && drewSomething(image), "spectra computed and drawn"))
+        return;
     for (auto _ : state) {
         compute(s, r);
         QPainter p(&image);
@@ -207,7 +240,9 @@ static void BM_FxafsCheck(benchmark::State &state)
     calc.sample = s.window->sampleState();
     calc.calcPointE = s.window->calculationPoint();
     const ScanRange range = scanRange(5, 20);
-    FxafsCheck c;
+    FxafsCheck c = checkFxafs(calc, 0, FxafsGeometry{}, range);
+    if (!exercises(state, std::isfinite(c.amplitude), "a verdict with its amplitude factor"))
+        return;
     for (auto _ : state) {
         c = checkFxafs(calc, 0, FxafsGeometry{}, range);
         benchmark::DoNotOptimize(c); // the whole check: a double alone may be kept in a register

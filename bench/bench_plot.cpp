@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "exercised.h"
+
 #include <benchmark/benchmark.h>
 
 static void BM_AxisPass(benchmark::State &state)
@@ -20,6 +22,13 @@ static void BM_AxisPass(benchmark::State &state)
     const QPen framePen(Qt::black, 2);
     const QPen gridPen(Qt::black, 1);
     const QPen labelPen(QColor(100, 0, 150), 1);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        drawAxes(&p, layout, map, font, framePen, gridPen, labelPen);
+    }
+    if (!exercises(state, drewSomething(img), "axes drawn"))
+        return;
     for (auto _ : state) {
         img.fill(Qt::white);
         QPainter p(&img);
@@ -34,6 +43,9 @@ static void BM_FittedText(benchmark::State &state)
     img.fill(Qt::white);
     QPainter p(&img);
     const QFont font;
+    ChCoord::drawFittedText(&p, QRectF(10, 10, 120, 24), font, Qt::AlignCenter, 1, QStringLiteral("12.50"));
+    if (!exercises(state, drewSomething(img), "text drawn"))
+        return;
     for (auto _ : state)
         ChCoord::drawFittedText(&p, QRectF(10, 10, 120, 24), font, Qt::AlignCenter, 1, QStringLiteral("12.50"));
 }

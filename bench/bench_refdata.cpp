@@ -8,10 +8,18 @@
 
 #include <memory>
 
+#include "exercised.h"
+
 #include <benchmark/benchmark.h>
 
 static void BM_LoadDatabase(benchmark::State &state)
 {
+    {
+        XrayDatabase db;
+        db.load();
+        if (!exercises(state, db.elementsByZ.size() > 90, "the whole compiled-in table"))
+            return;
+    }
     for (auto _ : state) {
         XrayDatabase db;
         db.load();
@@ -22,7 +30,11 @@ BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond);
 
 static void BM_LoadYieldCurves(benchmark::State &state)
 {
-    double k[150], l[150];
+    double k[150] = {}, l[150] = {};
+    loadYieldCurve(k, 130, QStringLiteral(":FYields/y-K.txt"));
+    loadYieldCurve(l, 130, QStringLiteral(":FYields/y-L.txt"));
+    if (!exercises(state, k[26] > 0 && l[82] > 0, "both curves read"))
+        return;
     for (auto _ : state) {
         loadYieldCurve(k, 130, QStringLiteral(":FYields/y-K.txt"));
         loadYieldCurve(l, 130, QStringLiteral(":FYields/y-L.txt"));
@@ -47,8 +59,11 @@ static void BM_LoadDensTable(benchmark::State &state)
                        .arg(1 + double(i % 1009) / 100, 0, 'g', 6)
                        .toUtf8());
     file.close();
-    std::unique_ptr<DensTable> table;
-    int shipped = 0;
+    std::unique_ptr<DensTable> table = std::make_unique<DensTable>();
+    int shipped = table->rows.size();
+    table->load(file.fileName());
+    if (!exercises(state, table->rows.size() > shipped, "rows read from the file"))
+        return;
     for (auto _ : state) {
         // A fresh table, the shipped rows first as at start-up; making it and
         // freeing the last round's is not loading.
@@ -70,6 +85,8 @@ static void BM_MassAbsorption2000(benchmark::State &state)
     XrayDatabase db;
     db.load();
     const ElementRecord &fe = db.elementsByZ.at(26);
+    if (!exercises(state, massAbsorption(fe, 7.2) > 3 * massAbsorption(fe, 7.0), "the Fe K edge in the range"))
+        return;
     for (auto _ : state) {
         double sum = 0;
         for (int i = 0; i < 2000; ++i)

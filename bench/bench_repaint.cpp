@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "exercised.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -50,6 +52,10 @@ static void BM_FullRepaint(benchmark::State &state)
     MainWindow &w = window();
     QWidget *plot = w.findChild<QWidget *>("GView1");
     QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    plot->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (!exercises(state, drewSomething(image), "the plot drawn"))
+        return;
     for (auto _ : state) {
         // As on screen: the plot is opaque, so Qt paints no background under it.
         plot->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
@@ -64,6 +70,8 @@ static void BM_DrawingOnly(benchmark::State &state)
     QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
     QWidget *plot = w.findChild<QWidget *>("GView1");
     plot->render(&image, QPoint(), QRegion(), QWidget::DrawChildren); // scan and spectra once
+    if (!exercises(state, drewSomething(image), "the plot drawn"))
+        return;
     for (auto _ : state) {
         QPainter p(&image);
         p.fillRect(0, 0, 1600, 1000, Qt::white);
@@ -83,6 +91,12 @@ static void BM_InputChangeAndRepaint(benchmark::State &state)
     auto *weight = w.findChild<QLineEdit *>("SetTgtWeight");
     QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
     bool flip = false;
+    const double before = w.sampleState().tgtPerArea;
+    weight->setText(QStringLiteral("20.5"));
+    emit weight->returnPressed();
+    emit weight->editingFinished();
+    if (!exercises(state, w.sampleState().tgtPerArea != before, "the typed weight taken by the sample"))
+        return;
     for (auto _ : state) {
         weight->setText((flip = !flip) ? QStringLiteral("20.5") : QStringLiteral("20"));
         emit weight->returnPressed();
@@ -99,6 +113,13 @@ static void BM_StartupToFirstPaint(benchmark::State &state)
 {
     window(); // the working directory for Dens.dat
     QImage image(854, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        MainWindow w;
+        w.findChild<QWidget *>("GView1")->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    if (!exercises(state, drewSomething(image), "a first paint of the plot"))
+        return;
     for (auto _ : state) {
         MainWindow w;
         w.findChild<QWidget *>("GView1")->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);

@@ -1,4 +1,5 @@
 #include "chambers/gasmixture.h"
+#include "refdata/physicstext.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -6,11 +7,6 @@
 #include <cmath>
 
 namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
-
 struct GasDef {
     Gas gas;
     const char *name;
@@ -73,26 +69,26 @@ bool parseGasMixture(const QString &text, GasMixture &out, QString &error)
             if (name.compare(QLatin1String(d.name), Qt::CaseInsensitive) == 0)
                 found = int(d.gas);
         if (found < 0) {
-            error = tr("unknown gas \"%1\" (He, N2, Ne, Ar, Kr, Xe or air)").arg(name);
+            error = physicsText("unknown gas \"%1\" (He, N2, Ne, Ar, Kr, Xe or air)").arg(name);
             return false;
         }
         double fraction = 1;
         if (nameFraction.size() > 2 || (nameFraction.size() == 1 && parts.size() > 1)) {
-            error = tr("each gas as GAS:FRACTION, as N2:0.5,He:0.5, not \"%1\"").arg(part.trimmed());
+            error = physicsText("each gas as GAS:FRACTION, as N2:0.5,He:0.5, not \"%1\"").arg(part.trimmed());
             return false;
         }
         if (nameFraction.size() == 2) {
             bool ok = false;
             fraction = nameFraction[1].trimmed().toDouble(&ok);
             if (!ok || !(fraction > 0 && fraction <= 1)) {
-                error = tr("the fraction of %1 must be above 0 and at most 1, not \"%2\"")
+                error = physicsText("the fraction of %1 must be above 0 and at most 1, not \"%2\"")
                             .arg(name, nameFraction[1].trimmed());
                 return false;
             }
         }
         for (const GasShare &s : m.shares) {
             if (int(s.gas) == found) {
-                error = tr("%1 is named twice").arg(gasName(s.gas));
+                error = physicsText("%1 is named twice").arg(gasName(s.gas));
                 return false;
             }
         }
@@ -100,7 +96,7 @@ bool parseGasMixture(const QString &text, GasMixture &out, QString &error)
         sum += fraction;
     }
     if (std::fabs(sum - 1) > kFractionTolerance) {
-        error = tr("the gas fractions add up to %1, not 1").arg(sum, 0, 'g', 10);
+        error = physicsText("the gas fractions add up to %1, not 1").arg(sum, 0, 'g', 10);
         return false;
     }
     out = m;

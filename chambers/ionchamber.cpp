@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include "refdata/numbers.h"
+
+using norvex::kNaN;
 
 namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Compton cross section of one atom (cm2): Klein-Nishina with the
 // incoherent scattering function S(x) over the full sphere, Simpson in

@@ -1,18 +1,14 @@
 #include "chambers/measurement.h"
+#include "refdata/physicstext.h"
 
 #include <QCoreApplication>
 
 #include <cmath>
 #include <limits>
+#include "refdata/numbers.h"
 
-namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using norvex::kNaN;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
-} // namespace
 
 double bestMuT(double a0, double a1, double passed0)
 {
@@ -67,8 +63,8 @@ QString secondsText(double seconds)
     if (std::isnan(seconds))
         return QStringLiteral("\u2014");
     if (!std::isfinite(seconds))
-        return tr("never");
-    return tr("%1 s").arg(QString::number(seconds, 'g', 3));
+        return physicsText("never");
+    return physicsText("%1 s").arg(QString::number(seconds, 'g', 3));
 }
 
 ModeAdvice recommendMode(double transmissionSeconds, std::optional<double> fluorescenceSeconds)
@@ -81,26 +77,26 @@ ModeAdvice recommendMode(double transmissionSeconds, std::optional<double> fluor
     if (std::isnan(f)) {
         a.mode = std::isfinite(t) ? MeasurementMode::Transmission : MeasurementMode::Unknown;
         a.text = std::isfinite(t)
-            ? tr("Transmission: %1 per point (fluorescence not estimated)").arg(secondsText(t))
-            : tr("Transmission never reaches the wanted noise (fluorescence not estimated)");
+            ? physicsText("Transmission: %1 per point (fluorescence not estimated)").arg(secondsText(t))
+            : physicsText("Transmission never reaches the wanted noise (fluorescence not estimated)");
         return a;
     }
     if (std::isnan(t)) {
         a.mode = std::isfinite(f) ? MeasurementMode::Fluorescence : MeasurementMode::Unknown;
         a.text = std::isfinite(f)
-            ? tr("Fluorescence: %1 per point (transmission not estimated)").arg(secondsText(f))
-            : tr("Fluorescence never reaches the wanted noise (transmission not estimated)");
+            ? physicsText("Fluorescence: %1 per point (transmission not estimated)").arg(secondsText(f))
+            : physicsText("Fluorescence never reaches the wanted noise (transmission not estimated)");
         return a;
     }
     if (!std::isfinite(t) && !std::isfinite(f)) {
         a.mode = MeasurementMode::Neither;
-        a.text = tr("Neither mode reaches the wanted noise: the noise floor is above it");
+        a.text = physicsText("Neither mode reaches the wanted noise: the noise floor is above it");
         return a;
     }
     const bool transmission = t <= f;
     a.mode = transmission ? MeasurementMode::Transmission : MeasurementMode::Fluorescence;
     a.text = transmission
-        ? tr("Transmission: %1 per point, fluorescence %2").arg(secondsText(t), secondsText(f))
-        : tr("Fluorescence: %1 per point, transmission %2").arg(secondsText(f), secondsText(t));
+        ? physicsText("Transmission: %1 per point, fluorescence %2").arg(secondsText(t), secondsText(f))
+        : physicsText("Fluorescence: %1 per point, transmission %2").arg(secondsText(f), secondsText(t));
     return a;
 }

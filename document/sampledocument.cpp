@@ -15,9 +15,11 @@
 
 #include <cmath>
 #include <limits>
+#include "refdata/numbers.h"
+
+using norvex::kNaN;
 
 namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 int termIndex(const Composition &c, const QString &symbol)
 {

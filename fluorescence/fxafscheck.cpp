@@ -30,7 +30,7 @@ int edgeAt(const ElementRecord &el, double e)
 }
 
 // The strongest line filling a vacancy of edge k (shell slot k).
-const EmissionLine *strongestLine(const ElementRecord &el, int k)
+const EmissionLine *strongestEdgeLine(const ElementRecord &el, int k)
 {
     if (k < 0 || k >= kShellSlots)
         return nullptr;
@@ -201,7 +201,7 @@ FxafsCheck checkFxafs(const SampleCalculator &calc, int chosenTerm, const FxafsG
     c.element = target.terms[term].symbol;
     c.edge = edge;
     c.energy = edgeEnergyAt(el, edge) + kFxafsAboveEdge;
-    const EmissionLine *line = strongestLine(el, edge);
+    const EmissionLine *line = strongestEdgeLine(el, edge);
     if (!line)
         return c;
     c.line = line->name;

@@ -1,5 +1,6 @@
 #include "plot/plotimage.h"
 #include "refdata/savefile.h"
+#include "plot/uitext.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -13,10 +14,6 @@ namespace {
 // Screen resolution, so text has the size it has on the screen.
 constexpr int kDpi = 96;
 
-QString text(const char *source)
-{
-    return QCoreApplication::translate("MainWindow", source);
-}
 } // namespace
 
 QImage plotImage(const QSize &size, const PlotPainter &paint)
@@ -34,7 +31,7 @@ bool savePlotImage(const QString &path, const QSize &size, const PlotPainter &pa
 {
     const QString type = QFileInfo(path).suffix().toLower();
     if (type != QLatin1String("png") && type != QLatin1String("svg") && type != QLatin1String("pdf")) {
-        error = text("Unknown image type: %1 (use .png, .svg or .pdf)").arg(type);
+        error = uiText("Unknown image type: %1 (use .png, .svg or .pdf)").arg(type);
         return false;
     }
     if (!size.isValid() || size.isEmpty()) {

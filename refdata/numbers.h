@@ -3,8 +3,12 @@
 #include <QString>
 #include <QStringRef>
 #include <cmath>
+#include <limits>
 
 namespace norvex {
+
+// "Not known": what a result is where the physics has no answer.
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Locale-independent number from a data or form field; anything that is not a
 // finite decimal number (empty, "=", words, "inf", "nan") reads as 0.

@@ -7,6 +7,7 @@
 #include "absorption/formula.h"
 #include "absorption/samplefile.h"
 #include "app/calccommand.h"
+#include "refdata/resources.h"
 #include "refdata/xraydatabase.h"
 
 #include "fuzzinput.h"
@@ -19,12 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-// At global scope: the macro declares the resource's functions.
-static void registerResources()
-{
-    Q_INIT_RESOURCE(norvex);
-}
 
 namespace {
 
@@ -89,7 +84,7 @@ bool fewElements(const QString &formula)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    registerResources();
+    initNorvexResources();
     silenceQtMessages();
     shippedDatabase();
     fuzzWorkDir();

@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in their own build directory and runs
-# each for a bounded time, two at a time. Fails on any crash, sanitizer
-# report, broken check, input slower than 1 s (10 s for the density table's
-# 1 MB files and for norvex-calc's samples) or memory use over 2 GB; the
-# input that did it is kept in BUILD_DIR/artifacts/NAME/.
-# Usage: tests/fuzz/run_fuzzers.sh [SECONDS_EACH] [BUILD_DIR (build-fuzz)]
+# Runs each libFuzzer target for a bounded time, two at a time, from the
+# sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer),
+# which tests/run_all.sh also runs the tests in; a directory not configured
+# yet is configured so. Fails on any crash, sanitizer report, broken check,
+# input slower than 1 s (10 s for the density table's 1 MB files and for
+# norvex-calc's samples) or memory use over 2 GB; the input that did it is
+# kept in BUILD_DIR/artifacts/NAME/.
+# Usage: tests/fuzz/run_fuzzers.sh [SECONDS_EACH] [BUILD_DIR (build-asan)]
 # SECONDS_EACH is the time per target: the argument, else NORVEX_FUZZ_SECONDS,
 # else 30. A deep run is one command, e.g. an hour each:
 #   tests/fuzz/run_fuzzers.sh 3600
 set -euo pipefail
 seconds=${1:-${NORVEX_FUZZ_SECONDS:-30}}
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(mkdir -p "${2:-$root/build-fuzz}" && cd "${2:-$root/build-fuzz}" && pwd)
+build=$(mkdir -p "${2:-$root/build-asan}" && cd "${2:-$root/build-asan}" && pwd)
 
-cmake -S "$root/tests/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build/configure.log" ||
-  { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" -j2
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  bash "$root/tests/configure_sanitized.sh" "$build" >"$build/configure.log" ||
+    { cat "$build/configure.log"; exit 1; }
+fi
+grep -q '^CMAKE_CXX_COMPILER:.*clang' "$build/CMakeCache.txt" ||
+  { echo "run_fuzzers: $build is not a clang sanitizer build"; exit 1; }
+cmake --build "$build" -j2 --target norvex_fuzzers
+build_fuzz=$build/tests/fuzz
 
 # A smaller quarantine for freed memory (256 MB by default) still catches a
 # use after free within one input and makes the loaders' runs about 3x faster.
@@ -44,7 +50,7 @@ fuzz() {
   mkdir -p "$build/corpus/$name" "$build/artifacts/$name"
   # Run from the build directory: the density table reads "Dens.dat" there.
   cd "$build"
-  "./fuzz_$name" -max_total_time="$seconds" -timeout="${timeout[$name]:-1}" -rss_limit_mb=2048 \
+  "$build_fuzz/fuzz_$name" -max_total_time="$seconds" -timeout="${timeout[$name]:-1}" -rss_limit_mb=2048 \
     -max_len="${max_len[$name]:-8192}" -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/" \
     "$build/corpus/$name" "$root/tests/fuzz/corpus/$name" >"$build/fuzz_$name.log" 2>&1
 }
