@@ -73,9 +73,10 @@ static void BM_RangeChangeHeavy(benchmark::State &state)
     SampleDocument &doc = heavy();
     bool flip = false;
     doc.setRange(5.1, 22);
-    const double moved = doc.results().spectrum2.front();
+    const double moved = doc.results().energies.front();
     doc.setRange(5, 22);
-    if (!exercises(state, moved != doc.results().spectrum2.front(), "the peaks placed on a new grid"))
+    if (!exercises(state, moved != doc.results().energies.front() && doc.results().scanUsable,
+                   "the scan and the peaks on a new grid"))
         return;
     for (auto _ : state) {
         flip = !flip;

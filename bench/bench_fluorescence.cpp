@@ -57,7 +57,8 @@ Scene &scene()
         auto enter = [s](const char *name, const char *text) {
             auto *f = s->window->findChild<QLineEdit *>(name);
             f->setText(QString::fromLatin1(text));
-            // As a user's Enter: the window acts only on typed or entered fields.
+            // As a user's typing and Enter: the window acts only on typed or entered fields.
+            emit f->textEdited(f->text());
             emit f->returnPressed();
             emit f->editingFinished();
         };

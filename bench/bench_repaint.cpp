@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 namespace {
 MainWindow &window()
 {
@@ -25,7 +27,8 @@ MainWindow &window()
         auto enter = [mw](const char *name, const char *text) {
             auto *f = mw->findChild<QLineEdit *>(name);
             f->setText(QString::fromLatin1(text));
-            // As a user's Enter: the window acts only on typed or entered fields.
+            // As a user's typing and Enter: the window acts only on typed or entered fields.
+            emit f->textEdited(f->text());
             emit f->returnPressed();
             emit f->editingFinished();
         };
@@ -91,14 +94,15 @@ static void BM_InputChangeAndRepaint(benchmark::State &state)
     auto *weight = w.findChild<QLineEdit *>("SetTgtWeight");
     QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
     bool flip = false;
-    const double before = w.sampleState().tgtPerArea;
     weight->setText(QStringLiteral("20.5"));
+    emit weight->textEdited(weight->text());
     emit weight->returnPressed();
     emit weight->editingFinished();
-    if (!exercises(state, w.sampleState().tgtPerArea != before, "the typed weight taken by the sample"))
+    if (!exercises(state, std::abs(w.sampleState().tgtWeight - 0.0205) < 1e-12, "the typed weight taken by the sample"))
         return;
     for (auto _ : state) {
         weight->setText((flip = !flip) ? QStringLiteral("20.5") : QStringLiteral("20"));
+        emit weight->textEdited(weight->text());
         emit weight->returnPressed();
         emit weight->editingFinished();
         plot->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
