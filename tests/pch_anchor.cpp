@@ -1,1 +1,1 @@
-// Only the carrier of the window tests' precompiled Qt headers.
+// Only the carrier of the tests' precompiled Qt headers.
