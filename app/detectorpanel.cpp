@@ -126,8 +126,8 @@ void DetectorPanel::read(FluoFields &f) const
     f.detector.windowUm = parsedOr(window, {}, f.detector.windowUm);
     f.detector.noiseFwhmKeV = parsedOr(noise, numberinput::units::keV, f.detector.noiseFwhmKeV);
     f.detector.fwhmAuto = isAutoText(fwhm->text());
-    if (f.detector.fwhmAuto)
-        f.detResolution = fixedFwhm;
+    // The last typed number is kept under "auto" for when it is typed again.
+    f.detResolution = fixedFwhm;
 }
 
 void DetectorPanel::write(const SampleInputs &in)

@@ -64,6 +64,7 @@ private slots:
     void escapeTakenFromParent_data();
     void escapeTakenFromParent();
     void automaticResolution();
+    void typedFwhmReachesTheSpectrum();
     void autoPeaksKeepTheirArea();
     void labels_data();
     void labels();
@@ -422,6 +423,29 @@ void TestDetectorSpectrum::fwhmFieldTakesAuto()
     QVERIFY(!box->isVisibleTo(&w));
     w.findChild<QGroupBox *>("FluoBox")->setChecked(true);
     QVERIFY(box->isVisibleTo(&w));
+}
+
+// Each typed resolution reaches the peaks; "auto" and back again too.
+void TestDetectorSpectrum::typedFwhmReachesTheSpectrum()
+{
+    MainWindow w;
+    enter(w, "SetTgtCmp", QStringLiteral("NiO"));
+    enter(w, "SetTgtBndMolR", QStringLiteral("5"));
+    QVERIFY(!w.results().lines2.lines.empty());
+    const auto fwhm = [&w] { return w.results().fluo.fwhm; };
+    enter(w, "DetResolution", QStringLiteral("0.3"));
+    QCOMPARE(fwhm(), 0.3);
+    const Spectrum wide = w.results().spectrum2;
+    enter(w, "DetResolution", QStringLiteral("0.002"));
+    QCOMPARE(fwhm(), 0.002);
+    QVERIFY(w.results().spectrum2 != wide);
+    enter(w, "DetResolution", QStringLiteral("auto"));
+    const double automatic = fwhm();
+    QVERIFY2(automatic > 0.1 && automatic < 0.2, qPrintable(QString::number(automatic)));
+    enter(w, "DetResolution", QStringLiteral("0.25"));
+    QCOMPARE(fwhm(), 0.25);
+    enter(w, "DetResolution", QStringLiteral("auto"));
+    QCOMPARE(fwhm(), automatic);
 }
 
 void TestDetectorSpectrum::scatterAngleFieldTakesAuto()
