@@ -396,10 +396,14 @@ Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument 
             return r;
         }
     }
-    doc.load(in);
-    // Options after a file replace those before any, without conflict.
-    typeGroup(doc, common, r, bad);
-    typeGroup(doc, job.typed, r, bad);
+    {
+        // The file's keys and every option compute once, as the last is typed.
+        const SampleDocument::Batch batch(doc);
+        doc.load(in);
+        // Options after a file replace those before any, without conflict.
+        typeGroup(doc, common, r, bad);
+        typeGroup(doc, job.typed, r, bad);
+    }
 
     const Results &res = doc.results();
     if (!res.problems.isEmpty())

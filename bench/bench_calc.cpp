@@ -64,6 +64,36 @@ void BM_CalcBatch1000InProcess(benchmark::State &state)
 }
 BENCHMARK(BM_CalcBatch1000InProcess)->Unit(benchmark::kMillisecond);
 
+// The same batch with five options that set the detection: typed options
+// compute with the file, once a recipe, not once an option.
+void BM_CalcBatch1000WithOptions(benchmark::State &state)
+{
+    XrayDatabase db;
+    db.load();
+    QTemporaryDir dir;
+    QStringList args = writeRecipes(dir);
+    args << QStringLiteral("--json") << QStringLiteral("--solve-edge-step") << QStringLiteral("1")
+         << QStringLiteral("--excitation") << QStringLiteral("12") << QStringLiteral("--distance")
+         << QStringLiteral("10") << QStringLiteral("--air-mm") << QStringLiteral("100")
+         << QStringLiteral("--detector-radius") << QStringLiteral("0.4") << QStringLiteral("--i0")
+         << QStringLiteral("2e10");
+    {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        const int status = runCalcCommand(args, db, o, e);
+        o.flush();
+        if (!exercises(state, status == 0 && out.count(QStringLiteral("\"edge_step\"")) == 1000,
+                       "1000 recipes solved with the options"))
+            return;
+    }
+    for (auto _ : state) {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        benchmark::DoNotOptimize(runCalcCommand(args, db, o, e));
+    }
+}
+BENCHMARK(BM_CalcBatch1000WithOptions)->Unit(benchmark::kMillisecond);
+
 void BM_CalcBatch1000Process(benchmark::State &state)
 {
     QTemporaryDir dir;

@@ -253,7 +253,7 @@ QString SampleDocument::solveEdgeStep(double wanted)
 {
     // A wanted mu t the sample meets is kept: the binder follows the new
     // target amount (the binder does not change the edge step).
-    const bool keepMuT = res->wantedMuTMet;
+    const bool keepMuT = results().wantedMuTMet;
     in.wantedEdgeStep = wanted;
     SampleState &s = calc.sample;
     const double step = calc.edgeStep();
@@ -293,7 +293,7 @@ QString SampleDocument::solveMuT(double wanted)
 
 void SampleDocument::suggestChamberGases()
 {
-    const ChamberResults &c = res->chambers;
+    const ChamberResults &c = results().chambers;
     if (!c.valid)
         return;
     const GasTable &gases = gasesAt(c.energyKeV);
@@ -503,8 +503,36 @@ void SampleDocument::syncInputs()
     keepFinite(in.calcPointKeV, calc.calcPointE);
 }
 
+SampleDocument::Batch::~Batch()
+{
+    if (--doc.batchDepth == 0 && doc.stale)
+        doc.computeNow();
+}
+
 void SampleDocument::compute()
 {
+    stale = true;
+    if (batchDepth == 0)
+        computeNow();
+}
+
+const Results &SampleDocument::results() const
+{
+    // A read within a batch asks for the work; the sample stays the same.
+    if (stale)
+        const_cast<SampleDocument *>(this)->computeNow();
+    return *res;
+}
+
+unsigned SampleDocument::lastChanges() const
+{
+    results();
+    return changes;
+}
+
+void SampleDocument::computeNow()
+{
+    stale = false;
     Results &r = *res;
     const SampleState &s = calc.sample;
     r.targetValid = calc.target.valid;
@@ -715,7 +743,7 @@ void SampleDocument::computeChambers()
 SampleTexts SampleDocument::texts() const
 {
     const SampleState &s = calc.sample;
-    const Results &r = *res;
+    const Results &r = results();
     SampleTexts t;
     t.diameter = formatTyped(s.cylDiam * 10);
     t.target = in.target;

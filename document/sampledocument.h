@@ -35,10 +35,24 @@ public:
 
     // The inputs as a sample file holds them, kept in step with the sample.
     const SampleInputs &inputs() const { return in; }
-    const Results &results() const { return *res; }
+    // Several changes at once (a file's keys, a command line's options):
+    // while a Batch lives, the results are worked out only when read, and
+    // once more as it ends if anything changed since.
+    class Batch {
+    public:
+        explicit Batch(SampleDocument &d) : doc(d) { ++doc.batchDepth; }
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        SampleDocument &doc;
+    };
+
+    const Results &results() const;
     const SampleCalculator &calculator() const { return calc; }
     const FluoCalculator &fluorescence() const { return fluo; }
-    unsigned lastChanges() const { return changes; }
+    unsigned lastChanges() const;
 
     // A whole sample (a file, a fresh window): its given keys are typed in
     // the form's order over the defaults.
@@ -75,7 +89,9 @@ private:
     void recomputeAtRatio();
     void applyRatio();
     void syncInputs();
+    // Works the results out now, or marks them out of date within a Batch.
     void compute();
+    void computeNow();
     void computeScan();
     void computeFluorescence();
     void computeChambers();
@@ -94,5 +110,7 @@ private:
     double gasEnergy = 0;
     GasTable gasTable{};
     unsigned changes = 0;
+    bool stale = true;
+    int batchDepth = 0;
     std::unique_ptr<Results> res;
 };
