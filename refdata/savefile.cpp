@@ -111,6 +111,8 @@ void SaveFile::writeInPlaceForTests(bool on)
 // is taken for its cause.
 bool SaveFile::open(OpenMode mode)
 {
+    if (isOpen())
+        return false; // as QSaveFile: what was written stays
     const QFileInfo info(name);
     if (info.exists() && !info.isFile()) {
         notRegular = true;
@@ -179,7 +181,7 @@ bool SaveFile::commit()
     return false;
 }
 
-// The file is opened again here: what was read of it at open() may be stale.
+// The old bytes are read now, not at open(): the file may have changed since.
 bool SaveFile::commitInPlace()
 {
 #ifdef Q_OS_UNIX
