@@ -76,16 +76,17 @@ bool readAll(int fd, qint64 size, QByteArray &bytes)
 }
 
 // Whether the file system has the blocks that `newSize` bytes take beyond
-// the `oldSize` ones, and one for its own bookkeeping; true when it cannot
-// say. Only a guess on a shared disk or under a quota: the write itself is
-// still checked.
+// the `oldSize` ones, and one more for its own bookkeeping; true when it
+// cannot say. Only a guess on a shared disk or under a quota: the write
+// itself is still checked.
 bool roomFor(int fd, qint64 oldSize, qint64 newSize)
 {
     struct statvfs fs {};
     if (newSize <= oldSize || ::fstatvfs(fd, &fs) != 0 || fs.f_frsize == 0)
         return true;
     const auto blocks = [&fs](qint64 bytes) { return (quint64(bytes) + fs.f_frsize - 1) / fs.f_frsize; };
-    return blocks(newSize) - blocks(oldSize) + 1 <= quint64(fs.f_bavail);
+    const quint64 more = blocks(newSize) - blocks(oldSize);
+    return more == 0 || more + 1 <= quint64(fs.f_bavail);
 }
 #endif
 } // namespace
