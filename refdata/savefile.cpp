@@ -57,7 +57,7 @@ bool writeAllAt(int fd, const QByteArray &bytes)
 }
 
 // The whole file, as it is now.
-bool readAll(int fd, qint64 size, QByteArray &bytes)
+bool readWhole(int fd, qint64 size, QByteArray &bytes)
 {
     bytes.resize(int(size));
     qint64 done = 0;
@@ -207,7 +207,7 @@ bool SaveFile::commitInPlace()
     }
     // The old bytes first, so that a failed write can put them back; one
     // too large to hold is not written over.
-    if (st.st_size > std::numeric_limits<int>::max() / 2 || !readAll(fd, st.st_size, old)) {
+    if (st.st_size > std::numeric_limits<int>::max() / 2 || !readWhole(fd, st.st_size, old)) {
         cause = st.st_size > std::numeric_limits<int>::max() / 2 ? EFBIG : errno;
         earlier = Earlier::Kept;
         ::close(fd);
