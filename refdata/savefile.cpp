@@ -24,7 +24,9 @@ QString fileErrorText(int err, const QString &other)
     const bool quotaFull = false;
 #endif
     const char *text = nullptr;
-    if (e == std::errc::no_space_on_device || quotaFull)
+    if (quotaFull)
+        text = QT_TRANSLATE_NOOP("MainWindow", "your disk quota is used up");
+    else if (e == std::errc::no_space_on_device)
         text = QT_TRANSLATE_NOOP("MainWindow", "the disk is full");
     else if (e == std::errc::permission_denied || e == std::errc::operation_not_permitted)
         text = QT_TRANSLATE_NOOP("MainWindow", "permission denied");

@@ -61,8 +61,9 @@ private:
     Earlier earlier = Earlier::Untouched;
 };
 
-// The user's words for what errno `err` says of a file: the disk is full,
-// permission denied, a read-only file system, no such file or folder;
+// The user's words for what errno `err` says of a file: the disk or the
+// user's quota is full, permission denied, a read-only file system, no such
+// file or folder;
 // `other` for anything else.
 QString fileErrorText(int err, const QString &other);
 

@@ -296,6 +296,10 @@
         <translation>ディスクがいっぱいです</translation>
     </message>
     <message>
+        <source>your disk quota is used up</source>
+        <translation>ディスクの使用量が割り当ての上限に達しました</translation>
+    </message>
+    <message>
         <source>%1; the earlier file was kept</source>
         <translation>%1 (元のファイルはそのままです)</translation>
     </message>

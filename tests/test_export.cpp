@@ -385,7 +385,8 @@ void TestExport::causesNamed_data()
     const QString deniedJa = QStringLiteral("アクセス権がありません");
     QTest::newRow("ENOSPC") << ENOSPC << full << fullJa;
 #ifdef EDQUOT
-    QTest::newRow("EDQUOT") << EDQUOT << full << fullJa;
+    QTest::newRow("EDQUOT") << EDQUOT << "your disk quota is used up"
+                            << QStringLiteral("ディスクの使用量が割り当ての上限に達しました");
 #endif
     QTest::newRow("EACCES") << EACCES << denied << deniedJa;
     QTest::newRow("EPERM") << EPERM << denied << deniedJa;
