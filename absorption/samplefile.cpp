@@ -11,7 +11,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -434,11 +436,43 @@ bool setSampleValue(SampleInputs &in, const QString &key, const QString &value, 
     }
 }
 
+namespace {
+// The encoding of a text that is not UTF-8 but UTF-16 or UTF-32, by its byte
+// order mark or, without one, by the zero bytes around its ASCII characters
+// (UTF-8 JSON has none); empty when it is neither. `sure` when marked.
+QString wideEncoding(const QByteArray &text, bool &sure)
+{
+    const auto startsWith = [&text](std::initializer_list<unsigned char> bytes) {
+        return text.size() >= int(bytes.size())
+            && std::equal(bytes.begin(), bytes.end(), text.constBegin(),
+                          [](unsigned char b, char c) { return b == static_cast<unsigned char>(c); });
+    };
+    sure = true;
+    if (startsWith({0xFF, 0xFE, 0, 0}) || startsWith({0, 0, 0xFE, 0xFF}))
+        return QStringLiteral("UTF-32");
+    if (startsWith({0xFF, 0xFE}) || startsWith({0xFE, 0xFF}))
+        return QStringLiteral("UTF-16");
+    sure = false;
+    if (!text.contains('\0'))
+        return QString();
+    // Three zero bytes in a row only UTF-32 has, for any ASCII character.
+    return text.contains(QByteArray(3, '\0')) ? QStringLiteral("UTF-32") : QStringLiteral("UTF-16");
+}
+} // namespace
+
 bool parseSample(const QByteArray &json, SampleInputs &in, QString &error)
 {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
+        bool sure = false;
+        const QString encoding = wideEncoding(json, sure);
+        if (!encoding.isEmpty()) {
+            error = (sure ? physicsText("not UTF-8 text (%1): save it as UTF-8")
+                          : physicsText("not UTF-8 text (%1?): save it as UTF-8"))
+                        .arg(encoding);
+            return false;
+        }
         error = physicsText("not a sample file: %1 at byte %2")
                     .arg(parseError.errorString())
                     .arg(parseError.offset);

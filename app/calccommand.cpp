@@ -11,6 +11,8 @@
 #include "refdata/savefile.h"
 #include "refdata/xraydatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,6 +25,10 @@
 #include <optional>
 #include <tuple>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -137,6 +143,53 @@ struct Result {
     QStringList conflicts; // options of which a later one undid an earlier one
     QByteArray standardOutput; // a file named "-"
 };
+
+// Where a file name leads, links followed: an existing file by its own
+// path, a new one by its folder's and its name.
+QString resolvedPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
+}
+
+// Whether two names are one file: also through a hard link or another mount.
+bool sameFile(const QString &a, const QString &b)
+{
+#ifdef Q_OS_UNIX
+    struct stat x {}, y {};
+    if (::stat(QFile::encodeName(a).constData(), &x) == 0 && ::stat(QFile::encodeName(b).constData(), &y) == 0)
+        return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+#endif
+    return resolvedPath(a) == resolvedPath(b);
+}
+
+// A file the run reads or writes, as the user named it.
+struct NamedFile {
+    QString role; // "the sample", "--scan"
+    QString path;
+};
+
+// Why a file the run writes would replace one it reads (a sample, a density
+// table, which a spectrum in its place would fill with nonsense records) or
+// another one it writes; empty when none would.
+QStringList overwrittenFiles(const std::vector<NamedFile> &read, const std::vector<NamedFile> &written)
+{
+    QStringList why;
+    for (auto out = written.begin(); out != written.end(); ++out) {
+        const auto clash = [&out](const NamedFile &f) { return sameFile(out->path, f.path); };
+        auto input = std::find_if(read.begin(), read.end(), clash);
+        auto output = std::find_if(written.begin(), out, clash);
+        if (input == read.end() && output == out)
+            continue;
+        const QString other = input != read.end() ? input->role + QLatin1Char(' ') + input->path
+                                                  : QStringLiteral("the %1 file %2").arg(output->role, output->path);
+        why << QStringLiteral("%1 %2 would overwrite %3: write it to another file").arg(out->role, out->path, other);
+    }
+    return why;
+}
 
 bool optionTakesValue(const QString &a)
 {
@@ -891,7 +944,9 @@ QString calcUsage()
                "                        thickness\n"
                "  --scan FILE           write the spectrum file as \"Save Spectrum\" does\n"
                "  --data FILE           write the CSV as \"Export Data (CSV)...\" does\n"
-               "FILE \"-\" writes that file to standard output instead of the results.\n"
+               "FILE \"-\" writes that file to standard output instead of the results. A FILE\n"
+               "that is a sample of the run, a density table (Dens.dat) or the other FILE is\n"
+               "refused: nothing the run reads is overwritten.\n"
                "\n"
                "Numbers:\n"
                "Numbers are read as the fields read them: a decimal comma (1,5) and the option's\n"
@@ -1082,6 +1137,18 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
         toStdout += (job.scanPath == QLatin1String("-")) + (job.dataPath == QLatin1String("-"));
     if (toStdout > 1)
         usage << QStringLiteral("only one file can go to standard output (\"-\")");
+    std::vector<NamedFile> read, written;
+    for (const Job &job : jobs) {
+        if (!job.file.isEmpty())
+            read.push_back({QStringLiteral("the sample"), job.file});
+        for (auto [path, option] : {std::make_pair(&job.scanPath, "--scan"), std::make_pair(&job.dataPath, "--data")})
+            if (!path->isEmpty() && *path != QLatin1String("-"))
+                written.push_back({QLatin1String(option), *path});
+    }
+    read.push_back({QStringLiteral("the density table"), QStringLiteral("Dens.dat")});
+    if (const QString perUser = DensTable::userTablePath(); !perUser.isEmpty())
+        read.push_back({QStringLiteral("the density table"), QDir::toNativeSeparators(perUser)});
+    usage << overwrittenFiles(read, written);
     if (!usage.isEmpty()) {
         for (const QString &u : usage)
             err << "norvex-calc: " << u << '\n';

@@ -27,6 +27,8 @@ FormBinding::FormBinding(Ui::MainWindow &form, SampleModel &m, FieldGuard &g, QS
       secondary(sec)
 {
     connect(&model, &SampleModel::changed, this, &FormBinding::showDocument);
+    densityRetry.setInterval(500);
+    connect(&densityRetry, &QTimer::timeout, this, &FormBinding::retryDensities);
     watchSampleFields();
     watchFluorescence();
 }
@@ -236,9 +238,32 @@ void FormBinding::typedDensity(bool target)
     showWeights(ui, model.document().calculator());
     const QString formula = (target ? ui.SetTgtCmp : ui.SetBndCmp)->text();
     const double v = target ? model.inputs().targetDensity : model.inputs().binderDensity;
-    if (guard.typed() && !densities.append(formula, QString::number(v, 'g', 10)))
+    if (!guard.typed() || densities.append(formula, QString::number(v, 'g', 10)))
+        return;
+    if (!densities.appendHeldBack()) {
         status->showMessage(
             uiText("Cannot add the density to %1: %2").arg(densities.appendFailedTable(), densities.appendFailure()));
+        return;
+    }
+    // Waiting here would freeze the window for as long as the other program
+    // holds the table.
+    heldBackMessage = uiText("%1 is in use by another program: the density is kept for this sample and added to "
+                             "the table once it is free")
+                          .arg(densities.appendFailedTable());
+    status->showMessage(heldBackMessage);
+    densityRetry.start();
+}
+
+void FormBinding::retryDensities()
+{
+    if (!densities.retryPending())
+        return; // still locked
+    densityRetry.stop();
+    if (!densities.appendFailure().isEmpty())
+        status->showMessage(
+            uiText("Cannot add the density to %1: %2").arg(densities.appendFailedTable(), densities.appendFailure()));
+    else if (status->currentMessage() == heldBackMessage)
+        status->clearMessage();
 }
 
 void FormBinding::typedEdge()

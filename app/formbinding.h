@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class DensTable;
 class DetectorPanel;
@@ -41,6 +42,7 @@ private:
     bool typedNumber(QLineEdit *field, const char *key);
     void typedFormula(bool target);
     void typedDensity(bool target);
+    void retryDensities();
     void typedEdge();
     void typedWanted(bool edgeStep);
     bool refused(const QString &why);
@@ -54,5 +56,8 @@ private:
     FxafsPanel *fxafs;
     QCheckBox *secondary;
     bool writing = false; // an opened sample is being shown
+    // Tries again to add densities to a table another program had locked.
+    QTimer densityRetry;
+    QString heldBackMessage; // shown while they wait
     QString shownCalcPointProblem;
 };

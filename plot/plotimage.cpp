@@ -76,7 +76,7 @@ bool savePlotImage(const QString &path, const QSize &size, const PlotPainter &pa
         drawn = drawOn(&pdf);
     }
     if (!drawn) {
-        error = file.error() != QFileDevice::NoError ? file.failure() : QStringLiteral("cannot draw the picture");
+        error = file.failed() ? file.failure() : QStringLiteral("cannot draw the picture");
         file.cancelWriting();
         return false;
     }

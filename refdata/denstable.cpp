@@ -12,7 +12,10 @@
 #include <QStandardPaths>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <sys/file.h>
@@ -142,8 +145,44 @@ void DensTable::read(const QString &path, QVector<QStringList> *listed, Records 
 }
 
 namespace {
-// Appends `text` and a line end to `path`; empty, or why it could not.
-QString appendLine(const QString &path, const QString &text)
+// How long a confirmation waits for another program to let go of a table
+// before its line is held back: long enough for any append, short enough
+// not to freeze the window.
+constexpr int kLockWaitMs = 1000;
+
+enum class Outcome { Written, HeldBack, Failed };
+
+qint64 steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+#ifdef Q_OS_UNIX
+// Locks `fd` without blocking: tries again in short steps until `deadline`.
+// True when locked, or when the file system has no locks (appended unlocked
+// then, as ever).
+bool lockBefore(int fd, qint64 deadline)
+{
+    qint64 step = 1;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK && errno != EAGAIN)
+            return true;
+        const qint64 left = deadline - steadyMs();
+        if (left <= 0)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(step, left)));
+        step = std::min<qint64>(step * 2, 50);
+    }
+}
+#endif
+
+// Appends each of `lines` and a line end to `path`, in order; why not in `why`.
+Outcome appendLines(const QString &path, const QStringList &lines, qint64 deadline, QString &why)
 {
     // Another running program may append to the same file. Each line goes out
     // in one write() on a file opened in append mode (O_APPEND), which puts it
@@ -154,75 +193,126 @@ QString appendLine(const QString &path, const QString &text)
     QFile file(path);
     if (info.exists() && !info.isFile()) {
         reportCannotOpen(path);
-        return QCoreApplication::translate("MainWindow", "not a regular file");
+        why = QCoreApplication::translate("MainWindow", "not a regular file");
+        return Outcome::Failed;
     }
     errno = 0;
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
-        const QString why = fileErrorText(errno, file.errorString());
+        why = fileErrorText(errno, file.errorString());
         reportCannotOpen(path);
-        return why;
+        return Outcome::Failed;
     }
 #ifdef Q_OS_WIN
     const QByteArray lineEnd("\r\n"); // what text mode wrote
 #else
     const QByteArray lineEnd("\n");
 #endif
-    QByteArray line = text.toUtf8() + lineEnd;
     // A write cut short (a full disk) leaves a line without its end: start a
     // new one, or this entry would be glued onto it and both be lost. Locked,
     // so that another writer's line still being copied in is not taken for
     // such a stump; the lock goes with the file's close.
 #ifdef Q_OS_UNIX
-    ::flock(file.handle(), LOCK_EX);
+    if (!lockBefore(file.handle(), deadline))
+        return Outcome::HeldBack;
+#else
+    Q_UNUSED(deadline);
 #endif
     char last = '\n';
     const qint64 size = file.size();
-    if (size > 0 && file.seek(size - 1) && file.getChar(&last) && last != '\n')
-        line.prepend(lineEnd);
+    bool stump = size > 0 && file.seek(size - 1) && file.getChar(&last) && last != '\n';
+    for (const QString &text : lines) {
+        QByteArray line = text.toUtf8() + lineEnd;
+        if (stump)
+            line.prepend(lineEnd);
+        stump = false;
 #ifdef Q_OS_UNIX
-    // write(2) itself: QFile loses errno after a short write, and with it
-    // the cause (a full disk) the user is told. The rest of a cut line is
-    // tried once more, which fails and says why.
-    for (qint64 done = 0; done < line.size();) {
-        const ssize_t n = ::write(file.handle(), line.constData() + done, size_t(line.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : EIO;
-            return fileErrorText(err, qt_error_string(err));
+        // write(2) itself: QFile loses errno after a short write, and with it
+        // the cause (a full disk) the user is told. The rest of a cut line is
+        // tried once more, which fails and says why.
+        for (qint64 done = 0; done < line.size();) {
+            const ssize_t n = ::write(file.handle(), line.constData() + done, size_t(line.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                const int err = n < 0 ? errno : EIO;
+                why = fileErrorText(err, qt_error_string(err));
+                return Outcome::Failed;
+            }
+            done += n;
         }
-        done += n;
-    }
 #else
-    if (file.write(line) != line.size())
-        return file.errorString();
+        if (file.write(line) != line.size()) {
+            why = file.errorString();
+            return Outcome::Failed;
+        }
 #endif
-    return QString();
+    }
+    return Outcome::Written;
 }
 } // namespace
+
+DensTable::~DensTable()
+{
+    if (appendPending())
+        retryPending(kLockWaitMs);
+}
+
+bool DensTable::appendTo(const QString &path, const QString &shownAs, const QString &line, qint64 deadline)
+{
+    const auto held = std::find_if(pending.begin(), pending.end(), [&path](const Pending &p) { return p.path == path; });
+    QStringList lines = held != pending.end() ? held->lines : QStringList();
+    if (!line.isEmpty())
+        lines << line;
+    if (lines.isEmpty())
+        return true;
+    QString why;
+    const Outcome outcome = appendLines(path, lines, deadline, why);
+    if (outcome == Outcome::HeldBack) {
+        why = QCoreApplication::translate("MainWindow", "in use by another program");
+        if (held != pending.end())
+            held->lines = lines;
+        else
+            pending.append({path, shownAs, lines});
+    } else if (held != pending.end()) {
+        pending.erase(held);
+    }
+    if (outcome != Outcome::Written && failure.isEmpty()) {
+        failure = why;
+        failedTable = shownAs;
+        heldBack = outcome == Outcome::HeldBack;
+    }
+    return outcome != Outcome::Failed;
+}
 
 bool DensTable::append(const QString &name, const QString &density)
 {
     const QString line = name + QLatin1Char('\t') + density + QLatin1Char('\t') + QLatin1String("g/cm-3");
     failure.clear();
     failedTable.clear();
-    const auto appendTo = [&](const QString &path, const QString &shownAs) {
-        const QString why = appendLine(path, line);
-        if (!why.isEmpty() && failure.isEmpty()) {
-            failure = why;
-            failedTable = shownAs;
-        }
-        return why.isEmpty();
-    };
-    bool recorded = appendTo(kWorkingTable, kWorkingTable);
+    heldBack = false;
+    // Both tables share one wait, so a confirmation never waits twice.
+    const qint64 deadline = steadyMs() + kLockWaitMs;
+    bool recorded = appendTo(kWorkingTable, kWorkingTable, line, deadline);
     if (!userTable.isEmpty() && !sameFile(userTable, kWorkingTable)) {
         QDir().mkpath(QFileInfo(userTable).absolutePath());
-        recorded = appendTo(userTable, QDir::toNativeSeparators(userTable)) || recorded;
+        recorded = appendTo(userTable, QDir::toNativeSeparators(userTable), line, deadline) || recorded;
     }
-    // Found again in this run when either table has it.
+    // Found again in this run when either table has it, or will.
     if (recorded)
         typed.append({name.trimmed(), density});
     return failure.isEmpty();
+}
+
+bool DensTable::retryPending(int waitMs)
+{
+    failure.clear();
+    failedTable.clear();
+    heldBack = false;
+    const qint64 deadline = steadyMs() + waitMs;
+    const QVector<Pending> held = pending;
+    for (const Pending &p : held)
+        appendTo(p.path, p.shownAs, QString(), deadline);
+    return pending.isEmpty();
 }
 
 bool DensTable::lookup(const QString &name, double &density, QString &source) const

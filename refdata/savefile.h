@@ -1,36 +1,69 @@
 #pragma once
 
+#include <QBuffer>
 #include <QSaveFile>
 #include <QTextStream>
 
-// A QSaveFile that remembers why writing failed: by the time commit()
-// reports a full disk, Qt's own text for it is gone ("Unknown error"). Every
-// file the program saves goes through one, so all say why the same way.
-class SaveFile : public QSaveFile {
+// A file written whole or not at all, that remembers why writing failed: by
+// the time a commit reports a full disk, Qt's own text for it is gone
+// ("Unknown error"). Every file the program saves goes through one, so all
+// say why the same way.
+//
+// The content goes to a new file that then takes the old one's place. A file
+// in a folder the user cannot write to, the file itself writable, is written
+// in place instead: the content waits in memory until commit(), which
+// overwrites the file only when the disk has room for it and puts the old
+// bytes back when the write fails all the same.
+class SaveFile : public QIODevice {
 public:
-    // A file in a folder the user cannot write to, the file itself writable,
-    // is written in place rather than not at all.
-    explicit SaveFile(const QString &name) : QSaveFile(name) { setDirectWriteFallback(true); }
+    explicit SaveFile(const QString &name);
+    ~SaveFile() override;
 
-    bool open(OpenMode mode) override;
-    // QSaveFile::commit(), keeping the cause of a failure.
-    bool commit();
+    QString fileName() const { return name; }
     // Refuses a target that exists and is not a regular file (or a link to
     // one): a pipe, a device or a folder is never replaced by a file.
+    bool open(OpenMode mode) override;
+    // The new content in place of the old one; false when it is not.
+    bool commit();
+    // Nothing written so far reaches the file.
+    void cancelWriting();
+    // A write or the commit failed.
+    bool failed() const { return writeFailed || cause != 0; }
     // Why opening, writing or committing failed, in the user's language.
     QString failure() const;
 
+    bool seek(qint64 pos) override;
+    qint64 size() const override;
+
+    // Tests: every existing file is written in place, as if its folder were
+    // read-only, which a test run as root cannot otherwise arrange.
+    static void writeInPlaceForTests(bool on);
+
 protected:
+    qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 len) override;
 
 private:
+    enum class Earlier { Untouched, Kept, Lost };
+    QIODevice &target() { return inPlace ? static_cast<QIODevice &>(memory) : atomic; }
+    bool openInPlace(OpenMode mode);
+    bool commitInPlace();
     void keepCause();
-    int cause = 0; // errno of the first failed call
+
+    QString name;
+    QSaveFile atomic;
+    QBuffer memory; // the new content of a file written in place
+    bool inPlace = false;
+    bool cancelled = false;
+    bool writeFailed = false;
     bool notRegular = false;
+    int cause = 0; // errno of the first failed call
+    Earlier earlier = Earlier::Untouched;
 };
 
-// The user's words for what errno `err` says of a file: the disk is full,
-// permission denied, a read-only file system, no such file or folder;
+// The user's words for what errno `err` says of a file: the disk or the
+// user's quota is full, permission denied, a read-only file system, no such
+// file or folder;
 // `other` for anything else.
 QString fileErrorText(int err, const QString &other);
 

@@ -296,6 +296,34 @@
         <translation>ディスクがいっぱいです</translation>
     </message>
     <message>
+        <source>your disk quota is used up</source>
+        <translation>ディスクの使用量が割り当ての上限に達しました</translation>
+    </message>
+    <message>
+        <source>%1; the earlier file was kept</source>
+        <translation>%1 (元のファイルはそのままです)</translation>
+    </message>
+    <message>
+        <source>%1; the earlier file could not be put back</source>
+        <translation>%1 (元のファイルを元に戻せませんでした)</translation>
+    </message>
+    <message>
+        <source>not UTF-8 text (%1): save it as UTF-8</source>
+        <translation>UTF-8 のテキストではありません (%1): UTF-8 で保存してください</translation>
+    </message>
+    <message>
+        <source>not UTF-8 text (%1?): save it as UTF-8</source>
+        <translation>UTF-8 のテキストではありません (%1?): UTF-8 で保存してください</translation>
+    </message>
+    <message>
+        <source>in use by another program</source>
+        <translation>他のプログラムが使用中です</translation>
+    </message>
+    <message>
+        <source>%1 is in use by another program: the density is kept for this sample and added to the table once it is free</source>
+        <translation>%1 は他のプログラムが使用中です: 密度はこの試料に使い、ファイルが空いたら表に追加します</translation>
+    </message>
+    <message>
         <source>permission denied</source>
         <translation>アクセス権がありません</translation>
     </message>

@@ -6,13 +6,18 @@
 #include "messagecapture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -65,6 +70,8 @@ private slots:
     void appendStartsOnANewLine_data();
     void appendStartsOnANewLine();
     void tornLineIsNotGluedOn();
+    void lockedTableTakesTheLineLater_data();
+    void lockedTableTakesTheLineLater();
     void oddUserTables_data();
     void oddUserTables();
     void appendedLinesReadBack_data();
@@ -245,6 +252,71 @@ void TestDensTable::tornLineIsNotGluedOn()
     QVERIFY(!table.lookup(QStringLiteral("CuO"), density, source)); // not recorded
     DensTable next;
     QCOMPARE(next.rows, kShipped + QVector<QStringList>({{"CuS", "8.96", "g/cm-3"}, {"NiO", "6.67", "g/cm-3"}}));
+#endif
+}
+
+void TestDensTable::lockedTableTakesTheLineLater_data()
+{
+    QTest::addColumn<bool>("byRetry"); // else by the next confirmation
+    QTest::newRow("retried") << true;
+    QTest::newRow("next confirmation") << false;
+}
+
+// Another program holding "Dens.dat" locked (flock -x Dens.dat sleep 15)
+// neither blocks a confirmation nor loses its line: it is written, once and
+// in order, when the lock is free.
+void TestDensTable::lockedTableTakesTheLineLater()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs flock");
+#else
+    QFETCH(bool, byRetry);
+    const QByteArray start("CuS\t8.96\tg/cm-3\n");
+    QVERIFY(writeUserTable(start));
+    DensTable table;
+    // A lock of its own open file, as another process's would be.
+    int holder = ::open("Dens.dat", O_RDONLY | O_CLOEXEC);
+    QVERIFY(holder >= 0);
+    QVERIFY(::flock(holder, LOCK_EX) == 0);
+    const auto release = qScopeGuard([&holder] {
+        if (holder >= 0)
+            ::close(holder);
+    });
+
+    QElapsedTimer waited;
+    waited.start();
+    QVERIFY(!table.append(QStringLiteral("CuO"), QStringLiteral("6.31")));
+    QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY(table.appendHeldBack());
+    QVERIFY(table.appendPending());
+    QCOMPARE(table.appendFailedTable(), QStringLiteral("Dens.dat"));
+    QCOMPARE(table.appendFailure(), QStringLiteral("in use by another program"));
+    QVERIFY(!table.append(QStringLiteral("ZnO"), QStringLiteral("5.61")));
+    QVERIFY(!table.retryPending());
+    QCOMPARE(userTableBytes(), start);
+    // The unlocked per-user table has them at once, and this run finds them.
+    const QByteArray both("CuO\t6.31\tg/cm-3\nZnO\t5.61\tg/cm-3\n");
+    QCOMPARE(perUserTableBytes(), both);
+    double density = 0;
+    QString source;
+    QVERIFY(table.lookup(QStringLiteral("ZnO"), density, source));
+    QCOMPARE(density, 5.61);
+
+    ::close(holder);
+    holder = -1;
+    if (byRetry) {
+        QVERIFY(table.retryPending());
+        QCOMPARE(userTableBytes(), start + both);
+    } else {
+        QVERIFY(table.append(QStringLiteral("NiO"), QStringLiteral("6.67")));
+        QCOMPARE(userTableBytes(), start + both + "NiO\t6.67\tg/cm-3\n");
+    }
+    QVERIFY(!table.appendPending());
+    QVERIFY(table.appendFailure().isEmpty());
+    const QByteArray written = userTableBytes();
+    QVERIFY(table.retryPending());
+    QCOMPARE(userTableBytes(), written);
+    QCOMPARE(perUserTableBytes(), byRetry ? both : both + "NiO\t6.67\tg/cm-3\n");
 #endif
 }
 

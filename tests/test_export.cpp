@@ -20,6 +20,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -27,6 +28,11 @@
 
 #include <cerrno>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 class TestExport : public QObject {
     Q_OBJECT
@@ -43,6 +49,9 @@ private slots:
     void unwritablePathSaysSo();
     void failedWriteKeepsEarlierFile_data();
     void failedWriteKeepsEarlierFile();
+    void inPlaceWriteReplacesAll_data();
+    void inPlaceWriteReplacesAll();
+    void readOnlyFolderWrittenInPlace();
     void causesNamed_data();
     void causesNamed();
     void fluorescenceColumnIsFresh();
@@ -89,6 +98,7 @@ void TestExport::init()
 
 void TestExport::cleanup()
 {
+    SaveFile::writeInPlaceForTests(false);
     stopWatchingDialogs();
     w.reset();
 }
@@ -236,10 +246,16 @@ void TestExport::unwritablePathSaysSo()
 void TestExport::failedWriteKeepsEarlierFile_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("Save Spectrum") << "spectrum.dat";
-    QTest::newRow("Save Sample") << "sample.norvex";
-    QTest::newRow("Export Data") << "data.csv";
-    QTest::newRow("Save Plot Image") << "plot.png";
+    // Written over where it is, as in a folder the user cannot write to.
+    QTest::addColumn<bool>("inPlace");
+    const std::pair<const char *, const char *> saves[] = {{"Save Spectrum", "spectrum.dat"},
+                                                           {"Save Sample", "sample.norvex"},
+                                                           {"Export Data", "data.csv"},
+                                                           {"Save Plot Image", "plot.png"}};
+    for (const auto &[action, name] : saves) {
+        QTest::newRow(action) << name << false;
+        QTest::addRow("%s in place", action) << name << true;
+    }
 }
 
 // Every save path: a write that fails midway, as on a full disk, keeps the
@@ -250,6 +266,8 @@ void TestExport::failedWriteKeepsEarlierFile()
     QSKIP("needs a file size limit");
 #else
     QFETCH(QString, name);
+    QFETCH(bool, inPlace);
+    SaveFile::writeInPlaceForTests(inPlace);
     const QString path = dir.filePath(name);
     {
         QFile f(path);
@@ -270,8 +288,88 @@ void TestExport::failedWriteKeepsEarlierFile()
                                       Q_ARG(QString, path));
     }
     QCOMPARE(lines(path), QList<QByteArray>{"earlier results"});
-    QCOMPARE(status(), QStringLiteral("Cannot write %1: %2").arg(path, qt_error_string(EFBIG)));
+    const QString why = qt_error_string(EFBIG);
+    QCOMPARE(status(), QStringLiteral("Cannot write %1: %2").arg(path, inPlace ? why + "; the earlier file was kept" : why));
     QCOMPARE(QDir(dir.path()).entryList({name + QStringLiteral("*")}, QDir::Files), QStringList{name});
+#endif
+}
+
+void TestExport::inPlaceWriteReplacesAll_data()
+{
+    QTest::addColumn<QByteArray>("earlier");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("shorter") << QByteArray(5000, 'x') << QByteArray("new\n");
+    QTest::newRow("longer") << QByteArray("old\n") << QByteArray(70000, 'y');
+    QTest::newRow("empty") << QByteArray("old\n") << QByteArray();
+}
+
+// Written over in place, the file holds the new content and nothing of the old.
+void TestExport::inPlaceWriteReplacesAll()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("written in place on Unix only");
+#else
+    QFETCH(QByteArray, earlier);
+    QFETCH(QByteArray, content);
+    const QString path = dir.filePath(QStringLiteral("in-place.dat"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(earlier);
+    }
+    const auto inode = [&path] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t before = inode();
+    SaveFile::writeInPlaceForTests(true);
+    QString error;
+    QVERIFY2(saveText(path, [&](QTextStream &out) { out << QString::fromLatin1(content); }, error), qPrintable(error));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), content);
+    QCOMPARE(inode(), before); // the same file, not a new one
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("in-place*")}, QDir::Files), QStringList{"in-place.dat"});
+#endif
+}
+
+// A writable file in a folder the user cannot write to is saved all the
+// same, and kept whole when the disk fills up under the write.
+void TestExport::readOnlyFolderWrittenInPlace()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("written in place on Unix only");
+#else
+    if (::geteuid() == 0)
+        QSKIP("root writes into any folder");
+    const QString folder = dir.filePath(QStringLiteral("read-only"));
+    const QString path = folder + QStringLiteral("/old.dat");
+    QVERIFY(QDir().mkpath(folder));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(20000, 'o'));
+    }
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const auto writable = qScopeGuard([&] {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    const auto content = [&](QTextStream &out) { out << QString(40000, QLatin1Char('n')); };
+    QString error;
+    {
+        FileSizeLimit full(32768);
+        QVERIFY(full.ok);
+        QVERIFY(!saveText(path, content, error));
+    }
+    QCOMPARE(error, qt_error_string(EFBIG) + QStringLiteral("; the earlier file was kept"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray(20000, 'o'));
+    f.close();
+    QVERIFY2(saveText(path, content, error), qPrintable(error));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray(40000, 'n'));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"old.dat"});
 #endif
 }
 
@@ -287,7 +385,8 @@ void TestExport::causesNamed_data()
     const QString deniedJa = QStringLiteral("アクセス権がありません");
     QTest::newRow("ENOSPC") << ENOSPC << full << fullJa;
 #ifdef EDQUOT
-    QTest::newRow("EDQUOT") << EDQUOT << full << fullJa;
+    QTest::newRow("EDQUOT") << EDQUOT << "your disk quota is used up"
+                            << QStringLiteral("ディスクの使用量が割り当ての上限に達しました");
 #endif
     QTest::newRow("EACCES") << EACCES << denied << deniedJa;
     QTest::newRow("EPERM") << EPERM << denied << deniedJa;

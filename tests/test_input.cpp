@@ -15,12 +15,19 @@
 #include <QAbstractButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 
 #include <cmath>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 namespace {
 bool sameState(const SampleState &a, const SampleState &b)
@@ -76,6 +83,7 @@ private slots:
     void densitySuggestion();
     void densityAppendedOnlyOnChange();
     void failedAppendIsReported();
+    void lockedTableLeavesTheWindowFree();
     void japaneseMessages();
 
 private:
@@ -727,6 +735,48 @@ void TestInput::failedAppendIsReported()
     // A file grown past the process's limit, as the system says it.
     QCOMPARE(status(), QStringLiteral("Cannot add the density to Dens.dat: ") + qt_error_string(EFBIG));
     QCOMPARE(w->sampleState().tgtDens, 5.24);
+#endif
+}
+
+// Another program holding "Dens.dat" locked: the confirmed density is used
+// at once, the window says the table is busy, and the line goes in, once,
+// when the lock is free.
+void TestInput::lockedTableLeavesTheWindowFree()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs flock");
+#else
+    enter("SetTgtCmp", "Fe2O3");
+    {
+        QFile table(QStringLiteral("Dens.dat"));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+    }
+    // Its own open file, so locked as by another process.
+    int holder = ::open("Dens.dat", O_RDONLY | O_CLOEXEC);
+    QVERIFY(holder >= 0);
+    QVERIFY(::flock(holder, LOCK_EX) == 0);
+    const auto release = qScopeGuard([&holder] {
+        if (holder >= 0)
+            ::close(holder);
+    });
+    type("SetTgtDens", "5.24");
+    const QString busy = QStringLiteral("Dens.dat is in use by another program: the density is kept for this "
+                                        "sample and added to the table once it is free");
+    QCOMPARE(status(), busy);
+    QCOMPARE(w->sampleState().tgtDens, 5.24);
+    QCOMPARE(QFileInfo(QStringLiteral("Dens.dat")).size(), qint64(0));
+
+    ::close(holder);
+    holder = -1;
+    const QByteArray line("Fe2O3\t5.24\tg/cm-3\n");
+    const auto tableBytes = [] {
+        QFile f(QStringLiteral("Dens.dat"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QTRY_COMPARE(tableBytes(), line);
+    // Cleared when the retries stop: nothing more is written after that.
+    QTRY_COMPARE(status(), QString());
+    QCOMPARE(tableBytes(), line);
 #endif
 }
 

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 #include <functional>
 #include <QAbstractButton>
@@ -32,6 +33,7 @@
 #include <QFileDialog>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QCheckBox>
 
 #include <cmath>
@@ -44,6 +46,9 @@ private slots:
     void cleanup() { stopWatchingDialogs(); }
     void parseErrors_data();
     void parseErrors();
+    void wideTextNamed_data();
+    void wideTextNamed();
+    void wideTextSaidByWindowAndCalc();
     void unknownAndMissingKeys();
     void impossibleValuesRefused_data();
     void impossibleValuesRefused();
@@ -58,6 +63,8 @@ private slots:
     void badInputExitStatus_data();
     void badInputExitStatus();
     void lostOutputIsAFailure();
+    void outputsReplaceNoInput_data();
+    void outputsReplaceNoInput();
     void pipesAreNeitherReadNorReplaced();
     void openReasonsInJapanese();
     void saveAsksAboutTheFullName();
@@ -168,6 +175,63 @@ void TestSampleFile::parseErrors()
     // All or nothing: the inputs are as they were.
     QCOMPARE(in.target, QStringLiteral("CuO"));
     QVERIFY(in.given.isEmpty());
+}
+
+// `text` (ASCII) in `width` bytes a character, most significant first when
+// `bigEndian`, after a byte order mark when `marked`.
+static QByteArray wideText(const QByteArray &text, int width, bool bigEndian, bool marked)
+{
+    QByteArray out;
+    const auto put = [&](uint c) {
+        for (int i = 0; i < width; ++i)
+            out.append(char((c >> (8 * (bigEndian ? width - 1 - i : i))) & 0xFF));
+    };
+    if (marked)
+        put(0xFEFF);
+    for (char c : text)
+        put(uchar(c));
+    return out;
+}
+
+void TestSampleFile::wideTextNamed_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const QByteArray json("{\"target\": \"Fe2O3\"}\n");
+    for (const int width : {2, 4})
+        for (const bool bigEndian : {false, true})
+            for (const bool marked : {true, false}) {
+                const QString encoding = QStringLiteral("UTF-%1").arg(8 * width);
+                QTest::addRow("%s %s%s", qPrintable(encoding), bigEndian ? "BE" : "LE", marked ? " BOM" : "")
+                    << wideText(json, width, bigEndian, marked)
+                    << QStringLiteral("not UTF-8 text (%1%2): save it as UTF-8").arg(encoding, marked ? "" : "?");
+            }
+}
+
+// A sample saved as UTF-16 or UTF-32 (Notepad's "Unicode") is named as
+// such, not as a JSON fault at its first byte.
+void TestSampleFile::wideTextNamed()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString path = write(QStringLiteral("wide.norvex"), bytes);
+    SampleInputs in;
+    QString error;
+    QVERIFY(!readSampleFile(path, in, error));
+    QCOMPARE(error, path + QStringLiteral(": ") + message);
+}
+
+void TestSampleFile::wideTextSaidByWindowAndCalc()
+{
+    const QString path = write(QStringLiteral("notepad.norvex"), wideText("{\"target\": \"CuO\"}", 2, false, true));
+    const QString message = QStringLiteral("not UTF-8 text (UTF-16): save it as UTF-8");
+    MainWindow w;
+    w.openSample(path);
+    QVERIFY2(w.statusBar()->currentMessage().endsWith(path + QStringLiteral(": ") + message),
+             qPrintable(w.statusBar()->currentMessage()));
+    const Run run = calc({path});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains((path + QStringLiteral(": ") + message).toUtf8()), run.err.constData());
 }
 
 // A file holds what the fields take: hand-edited impossible values and
@@ -476,6 +540,93 @@ void TestSampleFile::lostOutputIsAFailure()
     QCOMPARE(p.exitCode(), 2);
     const QString err = QString::fromUtf8(p.readAllStandardError());
     QVERIFY2(err.contains(QStringLiteral("cannot write standard output: ")), qPrintable(err));
+}
+
+void TestSampleFile::outputsReplaceNoInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+
+    const QString sample = write(QStringLiteral("own.norvex"), "{\"target\": \"Fe2O3\"}");
+    const QString later = write(QStringLiteral("later.norvex"), "{\"target\": \"CuO\"}");
+    const QString link = dir.filePath(QStringLiteral("own-link.dat"));
+    const QString hardLink = dir.filePath(QStringLiteral("own-hard.dat"));
+    QFile::remove(link);
+    QFile::remove(hardLink);
+    QVERIFY(QFile::link(sample, link));
+    QVERIFY(::link(QFile::encodeName(sample).constData(), QFile::encodeName(hardLink).constData()) == 0);
+    // A new file reached through a linked folder and directly.
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("real")));
+    QFile::remove(dir.filePath(QStringLiteral("linked")));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("real")), dir.filePath(QStringLiteral("linked"))));
+    const QString viaLink = dir.filePath(QStringLiteral("linked/out.dat"));
+    const QString direct = dir.filePath(QStringLiteral("real/../real/out.dat"));
+    const QString perUser = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Norvex/Norvex/Dens.dat");
+
+    QTest::newRow("spectrum onto the sample") << QStringList{sample, "--scan", sample}
+                                              << QStringLiteral("--scan %1 would overwrite the sample %1").arg(sample);
+    QTest::newRow("through a link") << QStringList{sample, "--data", link}
+                                    << QStringLiteral("--data %1 would overwrite the sample %2").arg(link, sample);
+    QTest::newRow("through a hard link") << QStringList{sample, "--scan", hardLink}
+                                         << QStringLiteral("--scan %1 would overwrite the sample %2").arg(hardLink, sample);
+    QTest::newRow("a later sample") << QStringList{sample, "--scan", later, later}
+                                    << QStringLiteral("--scan %1 would overwrite the sample %1").arg(later);
+    QTest::newRow("the density table") << QStringList{sample, "--scan", "Dens.dat"}
+                                       << "--scan Dens.dat would overwrite the density table Dens.dat";
+    QTest::newRow("the per-user density table")
+        << QStringList{sample, "--data", perUser}
+        << QStringLiteral("--data %1 would overwrite the density table %1").arg(perUser);
+    QTest::newRow("both files one") << QStringList{sample, "--scan", "x.dat", "--data", "x.dat"}
+                                    << "--data x.dat would overwrite the --scan file x.dat";
+    QTest::newRow("new files one through a linked folder")
+        << QStringList{"--target", "Fe2O3", "--scan", viaLink, "--data", direct}
+        << QStringLiteral("--data %1 would overwrite the --scan file %2").arg(direct, viaLink);
+}
+
+// What the run reads, and one file it writes, are never written over by
+// another of its files: refused before anything is computed or written.
+void TestSampleFile::outputsReplaceNoInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const QString perUser = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Norvex/Norvex/Dens.dat");
+    QVERIFY(QDir().mkpath(QFileInfo(perUser).absolutePath()));
+    const QByteArray records("PtO2\t11.8\tg/cm-3\n");
+    QVERIFY(!write(QStringLiteral("Dens.dat"), records).isEmpty());
+    {
+        QFile f(perUser);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(records);
+    }
+    const auto removeTables = qScopeGuard([&] {
+        QFile::remove(dir.filePath(QStringLiteral("Dens.dat")));
+        QFile::remove(perUser);
+    });
+    // Every file named, as it was.
+    QHash<QString, QByteArray> before;
+    for (const QString &a : args)
+        if (!a.startsWith(QLatin1String("--")) && QFileInfo(a).isFile()) {
+            QFile f(a);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            before.insert(a, f.readAll());
+        }
+
+    const Run run = calc(args);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(QString::fromUtf8(run.err).contains(message + QStringLiteral(": write it to another file")),
+             run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    for (const QString &a : args) {
+        if (a.startsWith(QLatin1String("--")) || a == QLatin1String("Fe2O3"))
+            continue;
+        QFile f(a);
+        if (before.contains(a)) {
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before.value(a));
+        } else {
+            QVERIFY2(!f.exists(), qPrintable(a));
+        }
+    }
 }
 
 // A named pipe in the user's folder: Open does not wait for a writer, Save
