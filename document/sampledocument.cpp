@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include "refdata/numbers.h"
+#include "refdata/physicstext.h"
 
 using norvex::kNaN;
 
@@ -204,6 +205,13 @@ void SampleDocument::load(const SampleInputs &inputs)
             applyKey(key);
     if (mixedFilm)
         applyKey(QStringLiteral("film_on_base"));
+    // No element named: the one the calculation point went to, the first
+    // with the edge in the data (O for H2O), as for a typed formula.
+    if (in.element.isEmpty() && calc.target.valid) {
+        const int term = calc.firstTermWithEdge(edgeIndex(in.edge));
+        if (term > 0)
+            in.element = calc.target.terms[size_t(term)].symbol;
+    }
     // A saved sample is consistent: what the steps recompute differs from the
     // saved numbers only by rounding. Keeping the saved ones makes a sample
     // that is saved again identical to its file.
@@ -294,10 +302,15 @@ QString SampleDocument::solveEdgeStep(double wanted)
         // No density, so no thickness: the edge step grows with the amount at
         // fixed ratio, and the weights carry it.
         fillUnknownWeights();
-        s.tgtWeight *= wanted / step;
-        if (!s.film) // a film's step is its own: the base stays
-            s.bndWeight *= wanted / step;
-        calc.recomputeFromWeights();
+        if (!(std::fabs(s.tgtWeight * (wanted / step) * 1000) <= kLargestNumber)) { // mg
+            why = physicsText("The wanted \u0394\u03bct %1 is too large: no amount of the sample gives it")
+                      .arg(formatResult(wanted));
+        } else {
+            s.tgtWeight *= wanted / step;
+            if (!s.film) // a film's step is its own: the base stays
+                s.bndWeight *= wanted / step;
+            calc.recomputeFromWeights();
+        }
     } else {
         why = calc.wantedEdgeStepProblem(wanted);
         if (why.isEmpty())

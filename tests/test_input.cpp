@@ -67,6 +67,7 @@ private slots:
     void invalidTargetClearsResults_data();
     void invalidTargetClearsResults();
     void resultsFollowWithEqualRangeEnds();
+    void sampleWithoutWeightsOrThicknessRecovers();
     void wantedValueMessages_data();
     void wantedValueMessages();
     void noZoomBeforeFirstPlot();
@@ -543,13 +544,42 @@ void TestInput::invalidTargetClearsResults()
 
 void TestInput::resultsFollowWithEqualRangeEnds()
 {
-    enter("SetTgtCmp", "Fe2O3");
-    enter("StartE0", "10");
-    enter("EndE0", "10");
+    // Typed, equal ends are refused; a file may still hold them.
+    QFile f(workDir.filePath(QStringLiteral("equal-ends.norvex")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{\"target\": \"Fe2O3\", \"start_kev\": 10, \"end_kev\": 10}");
+    f.close();
+    w->openSample(f.fileName());
+    QVERIFY(!w->runMuTScan());
     enter("SetTgtWeight", "20");
     plot()->grab();
     QCOMPARE(label("MuPt")->text(),
              QString::number(w->sampleMuT(w->calculationPoint() + 0.0001), 'g', 3));
+}
+
+// A formula without a density leaves a 1 mm tablet without weights; a
+// diameter typed then left it without a thickness too, and the weights'
+// 0/0 replaced the typed ratio: Wt % showed "nan", and neither a ratio nor
+// a thickness typed later ever gave a tablet again (a random session's end).
+void TestInput::sampleWithoutWeightsOrThicknessRecovers()
+{
+    enter("SetTgtCmp", "Fe2O3");
+    enter("SetTgtBndMolR", "50");
+    enter("SetTgtCmp", "Cs2ZrCl6"); // in no density table
+    QVERIFY(field("SetTgtWeight")->text().isEmpty());
+    enter("SetCylDiam", "10");
+    QVERIFY(field("SampleThickness")->text().isEmpty());
+    QCOMPARE(field("SetTgtBndMolR")->text(), QStringLiteral("50"));
+    enter("SetTgtCmp", "Fe2O3");
+    enter("SetTgtDens", "1");
+    enter("SetTgtBndMolR", "100");
+    QCOMPARE(field("SetTgtBndWtR")->text(), QStringLiteral("100.00"));
+    enter("SampleThickness", "1");
+    // 1 g/cm3 over 10 mm across and 1 mm thick, all target.
+    QCOMPARE(field("SetTgtWeight")->text(), QStringLiteral("78.5"));
+    QCOMPARE(field("SetBndWeight")->text(), QStringLiteral("0"));
+    for (const QString &t : allTexts())
+        QVERIFY2(!t.contains(QLatin1String("nan"), Qt::CaseInsensitive), qPrintable(t));
 }
 
 void TestInput::wantedValueMessages_data()

@@ -223,8 +223,19 @@ void TestPlot::whiteWithoutTargetOrRange()
     QFETCH(QString, start);
     QFETCH(QString, end);
     enter("SetTgtCmp", target);
-    enter("StartE0", start);
-    enter("EndE0", end);
+    if (start.toDouble() < end.toDouble()) {
+        enter("StartE0", start);
+        enter("EndE0", end);
+    } else {
+        // Typed, such a range is refused; a file may still hold one.
+        QFile f(workDir.filePath(QStringLiteral("range.norvex")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("{\"target\": \"%1\", \"start_kev\": %2, \"end_kev\": %3}")
+                    .arg(target, start, end)
+                    .toUtf8());
+        f.close();
+        w->openSample(f.fileName());
+    }
     const QImage img = paint();
     for (int y = 0; y < img.height(); y += 3)
         for (int x = 0; x < img.width(); x += 3)
