@@ -851,7 +851,7 @@ QString calcUsage()
                "  --detector-radius CM  the detector's radius\n"
                "  --air-mm MM           air between sample and detector\n"
                "  --filter1 FORMULA:MM:DENSITY\n"
-               "                        the first filter before the detector\n"
+               "                        the first filter before the detector (:0:0: none)\n"
                "  --filter2 FORMULA:MM:DENSITY\n"
                "                        the second filter\n"
                "  --i0 N                incident photons per second\n"
