@@ -52,6 +52,8 @@ private slots:
     void filterFormulasRefused_data();
     void filterFormulasRefused();
     void wishesTooLargeSaySo();
+    void unknownWeightsKeepTheRatio_data();
+    void unknownWeightsKeepTheRatio();
     void backwardsRangeIsAProblem();
     void chambersFromTheAmplifier();
     void fluorescenceTimeFollowsTheFlux();
@@ -821,6 +823,45 @@ void TestDocument::wishesTooLargeSaySo()
         QVERIFY2(step.startsWith(QStringLiteral("The wanted \u0394\u03bct 1e+308 is too large")), qPrintable(step));
         QCOMPARE(doc.results().sample.cylThick, before.cylThick);
     }
+}
+
+// A formula without a density leaves a tablet or film of known thickness
+// without weights; the ratio typed stays (it was 0/0 from them), so the
+// next formula with a density has its weights again.
+void TestDocument::unknownWeightsKeepTheRatio_data()
+{
+    QTest::addColumn<bool>("film");
+    QTest::newRow("tablet") << false;
+    QTest::newRow("film") << true;
+}
+
+void TestDocument::unknownWeightsKeepTheRatio()
+{
+    QFETCH(bool, film);
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", QStringLiteral("Fe2O3"));
+    set(doc, "film_on_base", film ? QStringLiteral("true") : QStringLiteral("false"));
+    set(doc, "mol_percent", QStringLiteral("50"));
+    const Results &r = doc.results();
+    const SampleState known = r.sample;
+    // A tablet's mol % is typed and stays (its wt % follows the formula); a
+    // film's is what its layers last weighed, and stays a number.
+    auto ratioKept = [&] {
+        return std::isfinite(r.sample.tgtBndMolR) && std::isfinite(r.sample.tgtBndWtR)
+            && (film || r.sample.tgtBndMolR == known.tgtBndMolR);
+    };
+    set(doc, "target", QStringLiteral("Cs2ZrCl6"));
+    QVERIFY(std::isnan(r.sample.tgtWeight));
+    QVERIFY(ratioKept());
+    set(doc, "diameter_mm", QStringLiteral("7"));
+    QVERIFY(ratioKept());
+    set(doc, "target", QStringLiteral("Fe2O3"));
+    QVERIFY(ratioKept());
+    set(doc, "thickness", QStringLiteral("1")); // as at first
+    QVERIFY(std::isfinite(r.sample.tgtWeight) && std::isfinite(r.sample.tgtBndWtR));
+    QVERIFY2(close(r.sample.tgtWeight, known.tgtWeight, 1e-9), qPrintable(QString::number(r.sample.tgtWeight)));
+    QVERIFY(close(r.sample.bndWeight, known.bndWeight, 1e-9));
 }
 
 // A range typed end by end may pass through a backwards one: a problem, and
