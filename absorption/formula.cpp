@@ -397,6 +397,16 @@ void applyWeights(std::vector<Token> &t)
     }
 }
 
+// Opening minus closing brackets, as the user would count them.
+QString unmatched(int open, const char *opening, const char *closing)
+{
+    if (open > 0)
+        return physicsText("Brackets do not match: %1 \"%2\" not closed").arg(open).arg(QLatin1String(opening));
+    return physicsText("Brackets do not match: %1 \"%2\" without \"%3\"")
+        .arg(-open)
+        .arg(QLatin1String(closing), QLatin1String(opening));
+}
+
 bool usableAmount(double v)
 {
     return v > 0 && std::isfinite(v);
@@ -418,11 +428,11 @@ ParsedFormula parseFormula(const QString &formula, const XrayDatabase &db)
     const HydrateParts parts = hydrateParts(text);
     const Scan s = scan(parts.text, db);
     if (s.parens != 0) {
-        r.display = QStringLiteral("Miss match brackets () : %1").arg(s.parens);
+        r.display = unmatched(s.parens, "(", ")");
         return r;
     }
     if (s.brackets != 0) {
-        r.display = QStringLiteral("Miss match brackets [] : %1").arg(s.brackets);
+        r.display = unmatched(s.brackets, "[", "]");
         return r;
     }
     r.display = letterError(text, s, db);

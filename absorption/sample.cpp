@@ -12,6 +12,11 @@ void amountsFromWeights(SampleState &s, double mt, double mb, bool binderValid, 
     const double mbMoles = binderValid ? wb / mb : 0.0;
     s.bndPerTgt = binderValid ? mt / mb * wb / wt : 0.0;
     s.tgtPerArea = mtMoles / area;
+    // Weights not known (a formula without a density left none at the
+    // thickness) say nothing of the ratio: the one typed stays, or a typed
+    // thickness or ratio could never make a whole sample again.
+    if (!(std::isfinite(wt) && std::isfinite(wb) && wt + wb > 0))
+        return;
     s.tgtBndMolR = mtMoles / (mbMoles + mtMoles) * 100;
     s.tgtBndWtR = wt / (wb + wt) * 100;
 }

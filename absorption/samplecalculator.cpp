@@ -2,6 +2,8 @@
 
 #include "absorption/scan.h"
 #include "absorption/numberformat.h"
+#include "absorption/samplefile.h"
+#include "refdata/crosssections.h"
 #include "refdata/xraydatabase.h"
 #include "refdata/physicstext.h"
 
@@ -69,15 +71,28 @@ bool SampleCalculator::recomputeBaseFromRatio()
     return true;
 }
 
-bool SampleCalculator::selectEdge(int term, int edge)
+bool SampleCalculator::usableEdge(int term, int edge) const
 {
     if (!target.valid || term < 0 || term >= int(target.terms.size()) || edge < 0
         || edge >= kPreciseEdgeCount)
         return false;
-    const double e = edgeEnergyAt(*target.terms[term].element, edge);
-    if (!(e > 0))
+    const double e = edgeEnergyAt(*target.terms[size_t(term)].element, edge);
+    return e >= kDataLowKeV && e <= kDataHighKeV;
+}
+
+int SampleCalculator::firstTermWithEdge(int edge) const
+{
+    for (int t = 0; t < int(target.terms.size()); ++t)
+        if (usableEdge(t, edge))
+            return t;
+    return -1;
+}
+
+bool SampleCalculator::selectEdge(int term, int edge)
+{
+    if (!usableEdge(term, edge))
         return false;
-    calcPointE = e;
+    calcPointE = edgeEnergyAt(*target.terms[size_t(term)].element, edge);
     return true;
 }
 
@@ -119,6 +134,19 @@ bool SampleCalculator::applyWantedMuT(double wanted)
     return true;
 }
 
+namespace {
+// An amount in the file's units (mm, mg) no field or file takes (kLargestNumber).
+bool holdable(double v)
+{
+    return std::isfinite(v) && std::fabs(v) <= kLargestNumber;
+}
+
+QString tooMuchMuT(double wanted)
+{
+    return physicsText("The wanted \u03bct %1 is too large: no amount of the sample gives it").arg(formatResult(wanted));
+}
+} // namespace
+
 QString SampleCalculator::wantedEdgeStepProblem(double wanted) const
 {
     if (!target.valid)
@@ -128,8 +156,10 @@ QString SampleCalculator::wantedEdgeStepProblem(double wanted) const
     const double step = edgeStep();
     if (!(step > 0) || !std::isfinite(step))
         return physicsText("No edge at the calculation point: choose an element and edge");
-    if (!(sample.cylThick > 0) || !std::isfinite(sample.cylThick * wanted / step))
+    if (!(sample.cylThick > 0) || !std::isfinite(sample.cylThick))
         return physicsText("The sample has no thickness to scale");
+    if (!holdable(sample.cylThick * wanted / step * 10)) // mm
+        return physicsText("The wanted \u0394\u03bct %1 is too large: no thickness gives it").arg(formatResult(wanted));
     return QString();
 }
 
@@ -141,9 +171,12 @@ QString SampleCalculator::wantedMuTProblem(double wanted) const
         if (!(wanted > 0))
             return physicsText("The wanted \u03bct must be above 0");
         const double own = muTAbove();
-        const double amount = std::isfinite(sample.cylThick) ? sample.cylThick : sample.tgtWeight;
-        if (!(own > 0) || !std::isfinite(own) || !(amount > 0) || !std::isfinite(amount * wanted / own))
+        const bool byThickness = std::isfinite(sample.cylThick);
+        const double amount = byThickness ? sample.cylThick : sample.tgtWeight;
+        if (!(own > 0) || !std::isfinite(own) || !(amount > 0) || !std::isfinite(amount))
             return physicsText("The sample has no thickness to scale");
+        if (!holdable(amount * wanted / own * (byThickness ? 10 : 1000))) // mm or mg
+            return tooMuchMuT(wanted);
         return QString();
     }
     const double e = calcPointE + kEdgeOffset;
@@ -151,8 +184,12 @@ QString SampleCalculator::wantedMuTProblem(double wanted) const
     if (wanted < own)
         return physicsText("The wanted \u03bct %1 is below the target's own %2").arg(formatResult(wanted), formatResult(own));
     const double r = binderForMuT(wanted, sample.tgtPerArea, target.absorption(e), binder.absorption(e));
-    if (!std::isfinite(r * binder.molarMass() / target.molarMass() * sample.tgtWeight))
+    if (!holdable(r * binder.molarMass() / target.molarMass() * sample.tgtWeight * 1000)) { // mg
+        // A binder that absorbs reaches any mu t, but not in a weight one can have.
+        if (binder.absorption(e) > 0 && sample.tgtPerArea > 0)
+            return tooMuchMuT(wanted);
         return physicsText("The binder does not absorb here: no binder weight gives this \u03bct");
+    }
     return QString();
 }
 

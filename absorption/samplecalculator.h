@@ -43,6 +43,14 @@ public:
     // Calculation point on edge `edge` (K, LI, ...) of target term `term`;
     // false when there is no such term or the element lacks the edge.
     bool selectEdge(int term, int edge);
+    // Whether term `term` has edge `edge` where the cross sections are known
+    // (kDataLowKeV to kDataHighKeV): below, they are extrapolated into
+    // nonsense (H K at 0.0136 keV steps down by 20 000). No other edge is
+    // ever selected.
+    bool usableEdge(int term, int edge) const;
+    // The first term with a usable edge `edge`, the default calculation
+    // point of a new target; -1 when none has it.
+    int firstTermWithEdge(int edge) const;
 
     // The thickness for a wanted edge step at the calculation point, at fixed
     // ratio; false when the sample has no edge step there.

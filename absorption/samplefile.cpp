@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -54,9 +55,9 @@ const std::array<KeyDef, 77> &keyDefs()
         text("binder", &SampleInputs::binder),
         text("target", &SampleInputs::target),
         flag("film_on_base", &SampleInputs::filmOnBase),
-        number("diameter_mm", &SampleInputs::diameterMm, ValueRange::AboveZero, &U::mm),
-        number("target_density", &SampleInputs::targetDensity, ValueRange::AboveZero, &U::density),
-        number("binder_density", &SampleInputs::binderDensity, ValueRange::AboveZero, &U::density),
+        number("diameter_mm", &SampleInputs::diameterMm, ValueRange::Length, &U::mm),
+        number("target_density", &SampleInputs::targetDensity, ValueRange::Density, &U::density),
+        number("binder_density", &SampleInputs::binderDensity, ValueRange::Density, &U::density),
         text("target_density_source", &SampleInputs::targetDensitySource, Kind::DensitySource),
         text("binder_density_source", &SampleInputs::binderDensitySource, Kind::DensitySource),
         text("thickness_unit", &SampleInputs::thicknessUnit, Kind::Unit),
@@ -71,12 +72,12 @@ const std::array<KeyDef, 77> &keyDefs()
         text("element", &SampleInputs::element),
         text("edge", &SampleInputs::edge, Kind::Edge),
         number("calc_point_kev", &SampleInputs::calcPointKeV, ValueRange::Any, &U::keV),
-        number("start_kev", &SampleInputs::startKeV, ValueRange::Any, &U::keV),
-        number("end_kev", &SampleInputs::endKeV, ValueRange::Any, &U::keV),
+        number("start_kev", &SampleInputs::startKeV, ValueRange::DataEnergy, &U::keV),
+        number("end_kev", &SampleInputs::endKeV, ValueRange::DataEnergy, &U::keV),
         number("wanted_edge_step", &SampleInputs::wantedEdgeStep),
         number("wanted_mu_t", &SampleInputs::wantedMuT),
-        number("incidence_deg", &SampleInputs::incidenceDeg),
-        number("exit_deg", &SampleInputs::exitDeg),
+        number("incidence_deg", &SampleInputs::incidenceDeg, ValueRange::Angle),
+        number("exit_deg", &SampleInputs::exitDeg, ValueRange::Angle),
         number("excitation_kev", &SampleInputs::excitationKeV, ValueRange::DataEnergy, &U::keV),
         number("distance_cm", &SampleInputs::distanceCm, ValueRange::AboveZero, &U::cm),
         number("detector_radius_cm", &SampleInputs::detectorRadiusCm, ValueRange::AboveZero, &U::cm),
@@ -116,8 +117,8 @@ const std::array<KeyDef, 77> &keyDefs()
         number("chamber_it_cm", &SampleInputs::chamberItCm, ValueRange::ZeroOrMore, &U::cm),
         text("chamber_iref_gases", &SampleInputs::chamberIrefGases),
         number("chamber_iref_cm", &SampleInputs::chamberIrefCm, ValueRange::ZeroOrMore, &U::cm),
-        number("chamber_pressure_atm", &SampleInputs::chamberPressureAtm, ValueRange::ZeroOrMore),
-        number("chamber_temperature_k", &SampleInputs::chamberTemperatureK, ValueRange::AboveZero),
+        number("chamber_pressure_atm", &SampleInputs::chamberPressureAtm, ValueRange::Pressure),
+        number("chamber_temperature_k", &SampleInputs::chamberTemperatureK, ValueRange::Temperature),
         flag("chamber_energy_at_excitation", &SampleInputs::chamberAtExcitation),
         number("chamber_energy_kev", &SampleInputs::chamberEnergyKeV, ValueRange::DataEnergy, &U::keV),
         flag("chamber_energy_auto", &SampleInputs::chamberEnergyAuto),
@@ -177,7 +178,13 @@ bool fileValueInRange(const KeyDef &d, double v, QString &error)
 {
     const QString key = QLatin1String(d.key);
     const bool density = key == QLatin1String("target_density") || key == QLatin1String("binder_density");
-    ValueRange range = density ? ValueRange::ZeroOrMore : d.range;
+    if (density && v == 0)
+        return true;
+    // The plot's zoom once reached 0 and 1000 keV: ranges saved so still open.
+    const bool plotted = key == QLatin1String("start_kev") || key == QLatin1String("end_kev");
+    if (plotted && v >= 0 && v <= 1000)
+        return true;
+    const ValueRange range = d.range;
     constexpr double kRoundingStep = 1 + 8 * std::numeric_limits<double>::epsilon();
     if (range == ValueRange::Percent && v > 100 && v <= 100 * kRoundingStep)
         return true;
@@ -244,6 +251,41 @@ bool setText(SampleInputs &in, const KeyDef &d, const QString &v, QString &error
     return true;
 }
 
+// The first key the top object gives twice, or empty: QJsonDocument keeps
+// the last silently, and which one the writer meant is not ours to guess.
+// `json` is known to be valid, its top an object.
+QString repeatedKey(const QByteArray &json)
+{
+    QSet<QString> seen;
+    int depth = 0;
+    bool keyNext = false;
+    for (int i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '"') {
+            const int start = i;
+            for (++i; i < json.size() && json[i] != '"'; ++i)
+                if (json[i] == '\\')
+                    ++i;
+            if (depth != 1 || !keyNext)
+                continue;
+            keyNext = false;
+            // Decoded as JSON decodes it, escapes and all.
+            const QByteArray quoted = '[' + json.mid(start, i - start + 1) + ']';
+            const QString key = QJsonDocument::fromJson(quoted).array().at(0).toString();
+            if (seen.contains(key))
+                return key;
+            seen.insert(key);
+        } else if (c == '{' || c == '[') {
+            keyNext = ++depth == 1 && c == '{';
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == ',' && depth == 1) {
+            keyNext = true;
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 ValueRange keyRange(const QString &key)
@@ -274,6 +316,16 @@ bool inRange(ValueRange range, double v)
         return v >= kDataLowKeV && v <= kDataHighKeV;
     case ValueRange::Contrast:
         return v >= 1 && v <= 6;
+    case ValueRange::Length:
+        return v >= kSmallestLengthMm;
+    case ValueRange::Density:
+        return v >= kSmallestDensity;
+    case ValueRange::Angle:
+        return v > 0 && v < 180;
+    case ValueRange::Temperature:
+        return v >= 1 && v <= 10000;
+    case ValueRange::Pressure:
+        return v >= 1e-6 && v <= 100;
     default:
         return true;
     }
@@ -294,6 +346,16 @@ const char *rangeRule(ValueRange range)
         return QT_TRANSLATE_NOOP("MainWindow", "Must be from 0.1 to 500 keV, where the cross sections are known: %1");
     case ValueRange::Contrast:
         return QT_TRANSLATE_NOOP("MainWindow", "Must be from 1 to 6: %1");
+    case ValueRange::Length: // kSmallestLengthMm
+        return QT_TRANSLATE_NOOP("MainWindow", "Must be at least 0.000001 mm: %1");
+    case ValueRange::Density: // kSmallestDensity
+        return QT_TRANSLATE_NOOP("MainWindow", "Must be at least 0.000001 g/cm3: %1");
+    case ValueRange::Angle:
+        return QT_TRANSLATE_NOOP("MainWindow", "Must be above 0 and below 180 degrees: %1");
+    case ValueRange::Temperature:
+        return QT_TRANSLATE_NOOP("MainWindow", "Must be from 1 to 10000 K: %1");
+    case ValueRange::Pressure:
+        return QT_TRANSLATE_NOOP("MainWindow", "Must be from 0.000001 to 100 atm: %1");
     case ValueRange::Any:
         break;
     }
@@ -415,6 +477,14 @@ bool setSampleValue(SampleInputs &in, const QString &key, const QString &value, 
         error = typedRangeProblem(key, v);
         if (!error.isEmpty())
             return false;
+        // The thickness's floor is a length whatever unit it is typed in.
+        if (key == QLatin1String("thickness") && v * thicknessUnitMm(in.thicknessUnit) < kSmallestLengthMm) {
+            QString rule = physicsText(rangeRule(ValueRange::Length))
+                               .arg(QStringLiteral("%1 %2").arg(QString::number(v, 'g', 10), in.thicknessUnit));
+            rule[0] = rule[0].toLower();
+            error = QStringLiteral("%1: %2").arg(key, rule);
+            return false;
+        }
         in.*d->number = v;
         in.given.insert(key);
         if (autoKey) {
@@ -480,6 +550,11 @@ bool parseSample(const QByteArray &json, SampleInputs &in, QString &error)
     }
     if (!doc.isObject()) {
         error = physicsText("not a sample file: no object at the top");
+        return false;
+    }
+    const QString twice = repeatedKey(json);
+    if (!twice.isEmpty()) {
+        error = physicsText("%1: given twice").arg(twice);
         return false;
     }
     const QJsonObject o = doc.object();

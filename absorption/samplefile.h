@@ -164,7 +164,16 @@ const QStringList &edgeNameList();
 // An excitation energy must lie where the cross sections are known
 // (kDataLowKeV to kDataHighKeV): they are never stretched beyond for it.
 // A filter's attenuation contrast is 1 to 6 (Contrast).
-enum class ValueRange { Any, AboveZero, ZeroOrMore, Percent, Fraction, DataEnergy, Contrast };
+// Below a physical floor a size or density is a slip that leaves weights and
+// mu t at 0 (Length: mm, Density: g/cm3); angles to the surface are in
+// (0, 180) (Angle); the chambers' gas holds a temperature of 1 to 10 000 K
+// and a pressure of 1e-6 to 100 atm.
+enum class ValueRange {
+    Any, AboveZero, ZeroOrMore, Percent, Fraction, DataEnergy, Contrast,
+    Length, Density, Angle, Temperature, Pressure
+};
+constexpr double kSmallestLengthMm = 1e-6;
+constexpr double kSmallestDensity = 1e-6; // g/cm3
 // The range of a key's number: the window's field and norvex-calc both hold
 // typed numbers to it. Any for a key without one.
 ValueRange keyRange(const QString &key);

@@ -8,6 +8,7 @@
 #include "document/sampledocument.h"
 #include "fluorescence/dataexport.h"
 #include "refdata/denstable.h"
+#include "refdata/physicstext.h"
 #include "refdata/savefile.h"
 #include "refdata/xraydatabase.h"
 
@@ -265,6 +266,11 @@ bool typedFromOption(const QString &option, const QString &value, std::vector<Ty
             error = QStringLiteral("%1: FORMULA:MM:DENSITY, not \"%2\"").arg(option, value);
             return false;
         }
+        // No formula is no filter, which has no thickness (":0:0" removes one).
+        if (parts[0].trimmed().isEmpty() && parseNumber(parts[1], keyUnits(f + QStringLiteral("_mm"))).value_or(1) != 0) {
+            error = QStringLiteral("%1: FORMULA:MM:DENSITY needs a formula, not \"%2\"").arg(option, value);
+            return false;
+        }
         add(f, parts[0]);
         add(f + QStringLiteral("_mm"), parts[1]);
         add(f + QStringLiteral("_density"), parts[2]);
@@ -303,6 +309,15 @@ std::optional<double> wantedValue(const Typed &t, QString *why = nullptr)
     if (!v && why) {
         const QString ambiguous = ambiguousNumber(t.value);
         *why = named(t, ambiguous.isEmpty() ? QStringLiteral("not a number: \"%1\"").arg(t.value) : ambiguous);
+    }
+    // What the window's wanted fields refuse ("Too large: 1e308").
+    if (const char *rule = v ? typedNumberRule(ValueRange::Any, *v) : nullptr) {
+        if (why) {
+            QString text = physicsText(rule).arg(t.value);
+            text[0] = text[0].toLower();
+            *why = named(t, text);
+        }
+        return std::nullopt;
     }
     return v;
 }
@@ -445,6 +460,14 @@ Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument 
         if (!readSampleFile(job.file, in, error)) {
             r.in = in;
             r.errors << error;
+            bad = true;
+            return r;
+        }
+        // What the window refuses to open is not computed either.
+        error = doc.openProblem(in);
+        if (!error.isEmpty()) {
+            r.in = in;
+            r.errors << job.file + QStringLiteral(": ") + error;
             bad = true;
             return r;
         }
@@ -885,7 +908,7 @@ QString calcUsage()
                "  --detector-radius CM  the detector's radius\n"
                "  --air-mm MM           air between sample and detector\n"
                "  --filter1 FORMULA:MM:DENSITY\n"
-               "                        the first filter before the detector\n"
+               "                        the first filter before the detector (:0:0: none)\n"
                "  --filter2 FORMULA:MM:DENSITY\n"
                "                        the second filter\n"
                "  --i0 N                incident photons per second\n"
@@ -1094,6 +1117,9 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
             QString error;
             if (!typedFromOption(a, value, typed, error))
                 usage << error;
+        } else if (a.isEmpty()) {
+            // An unset variable in a script, most likely: no sample to guess.
+            usage << QStringLiteral("a sample file name is empty");
         } else {
             jobs.push_back({a, {}, {}, {}}); // `typed` is no longer the group's
             scratch = SampleInputs();

@@ -251,6 +251,7 @@ void CountRatePanel::useFilter()
         return;
     const double mm = roundedMm(s.thicknessUm);
     filter1.composition->setText(s.element);
+    numberinput::accepted(filter1.composition);
     if (filter1.thickness)
         numberinput::show(filter1.thickness, mm, formatTyped(mm));
     if (filter1.density)

@@ -19,7 +19,10 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 FormBinding::FormBinding(Ui::MainWindow &form, SampleModel &m, FieldGuard &g, QStatusBar *s, DensTable &d,
                          DetectorPanel *det, FxafsPanel *f, QCheckBox *sec, QObject *parent)
@@ -92,11 +95,30 @@ void FormBinding::watchFluorescence()
     for (const auto &[field, key] : fluorescenceFieldKeys(ui))
         guard.watch(field, [this, field = field, key = key] {
             numberinput::takeInto(field, status, [this, key = key](double v, QString *error) {
-                return model.setNumber(QLatin1String(key), v, error);
+                // A range that does not increase is refused before it replaces the plotted one.
+                const QLatin1String k(key);
+                if (k == QLatin1String("start_kev") || k == QLatin1String("end_kev")) {
+                    const SampleInputs &in = model.inputs();
+                    *error = energyRangeProblem(k == QLatin1String("start_kev") ? v : in.startKeV,
+                                                k == QLatin1String("end_kev") ? v : in.endKeV);
+                    if (!error->isEmpty())
+                        return false;
+                }
+                return model.setNumber(k, v, error);
             });
         });
-    guard.watch(ui.Filter1Composition, [this] { model.set(QStringLiteral("filter1"), ui.Filter1Composition->text()); });
-    guard.watch(ui.Filter2Composition, [this] { model.set(QStringLiteral("filter2"), ui.Filter2Composition->text()); });
+    // A filter formula that is none is refused, never taken for no filter.
+    for (auto [field, key] : {std::pair{ui.Filter1Composition, "filter1"}, {ui.Filter2Composition, "filter2"}})
+        guard.watch(field, [this, field = field, key = key] {
+            QString error;
+            if (model.set(QLatin1String(key), field->text(), &error)) {
+                numberinput::accepted(field);
+                status->clearMessage();
+            } else {
+                numberinput::markRefused(field);
+                status->showMessage(error);
+            }
+        });
     // Switches set their key; while an opened sample is being written into
     // the form they only show it.
     const auto flag = [this](const char *key) {
@@ -130,8 +152,14 @@ void FormBinding::watchFluorescence()
             if (writing)
                 return;
             const FxafsGeometry g = fxafs->geometry();
-            model.setNumber(QStringLiteral("incidence_deg"), g.incidenceDeg);
-            model.setNumber(QStringLiteral("exit_deg"), g.exitDeg);
+            for (auto [key, v, field] : {std::tuple{"incidence_deg", g.incidenceDeg, fxafs->angleField(true)},
+                                         {"exit_deg", g.exitDeg, fxafs->angleField(false)}}) {
+                QString error;
+                const bool taken = model.setNumber(QLatin1String(key), v, &error);
+                markError(field, !taken);
+                if (!taken)
+                    status->showMessage(error);
+            }
         });
 }
 
@@ -175,6 +203,16 @@ void FormBinding::start()
     showDocument(~0u);
 }
 
+QString FormBinding::formulaProblem(bool target) const
+{
+    // The document's own words, as norvex-calc gives them.
+    const QString prefix = target ? QStringLiteral("target: ") : QStringLiteral("binder: ");
+    for (const QString &p : model.results().problems)
+        if (p.startsWith(prefix))
+            return p;
+    return QString();
+}
+
 void FormBinding::resetFieldStyles()
 {
     for (QLineEdit *f : {ui.SetTgtCmp, ui.SetBndCmp, ui.SetTgtWeight, ui.SetBndWeight, ui.SetCylDiam,
@@ -183,6 +221,10 @@ void FormBinding::resetFieldStyles()
         // A refused text stays marked until it is corrected or escaped.
         if (!numberinput::isRefused(f))
             f->setStyleSheet(densityFieldStyle(f));
+    // A formula that is none stays marked while the sample holds it.
+    for (bool target : {true, false})
+        if (!formulaProblem(target).isEmpty())
+            (target ? ui.SetTgtCmp : ui.SetBndCmp)->setStyleSheet(errorStyle);
     for (QLabel *l : {ui.dMut, ui.MuPt, ui.TransM, ui.CylVol, ui.CylWeight})
         l->setStyleSheet(resultStyle);
 }
@@ -210,6 +252,12 @@ void FormBinding::typedFormula(bool target)
     const SampleCalculator &calc = model.document().calculator();
     const QString before = target ? calc.targetDisplay : calc.binderDisplay;
     model.set(target ? QStringLiteral("target") : QStringLiteral("binder"), field->text());
+    // Marked and said as norvex-calc says it; the sample shows no results.
+    const QString problem = formulaProblem(target);
+    if (!problem.isEmpty()) {
+        field->setStyleSheet(errorStyle);
+        status->showMessage(problem);
+    }
     if (target && calc.targetDisplay == before)
         return; // the formula in place
     showFormula(target ? ui.ExtendedTgtMolecularForm : ui.ExtendedBndMolecularForm,
@@ -220,7 +268,10 @@ void FormBinding::typedFormula(bool target)
         ui.SelectTE->clear();
         for (const CompositionTerm &t : calc.target.terms)
             ui.SelectTE->addItem(t.symbol);
-        ui.SelectTE->setCurrentIndex(calc.target.terms.empty() ? -1 : 0);
+        // The element the document chose: the first whose edge is in the data.
+        ui.SelectTE->setCurrentIndex(calc.target.terms.empty() ? -1
+                                                               : std::max(ui.SelectTE->findText(model.inputs().element), 0));
+        offerUsableEdges(ui, calc);
         numberinput::show(ui.SetCalcPointE, calc.calcPointE, formatEnergy(calc.calcPointE));
     }
     showRatiosAndWeights(ui, calc);
@@ -275,6 +326,7 @@ void FormBinding::typedEdge()
     const double before = calc.calcPointE;
     model.set(QStringLiteral("element"), ui.SelectTE->currentText());
     model.set(QStringLiteral("edge"), edgeNameList().value(ui.SelectAE->currentIndex()));
+    offerUsableEdges(ui, calc);
     if (calc.calcPointE != before)
         numberinput::show(ui.SetCalcPointE, calc.calcPointE, formatEnergy(calc.calcPointE));
 }

@@ -36,6 +36,8 @@ private:
     void watchSampleFields();
     void watchFluorescence();
     void resetFieldStyles();
+    // Why the target's (or binder's) formula is none, as the document says; empty when it is one.
+    QString formulaProblem(bool target) const;
     void showDocument(unsigned changes);
     void showDensity(bool target);
     // A number field's value for `key`; false (field marked, said) when refused.

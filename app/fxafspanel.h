@@ -19,6 +19,7 @@ public:
 
     // The angles as typed; text that is not a number reads as 0.
     FxafsGeometry geometry() const;
+    QLineEdit *angleField(bool incidence) const { return incidence ? incidenceAngle : exitAngle; }
     void setGeometry(const FxafsGeometry &g);
     // Runs at every paint: an unchanged check touches no widget.
     void show(const FxafsCheck &c);

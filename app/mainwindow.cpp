@@ -220,6 +220,12 @@ void MainWindow::openSample(const QString &path)
         statusBar()->showMessage(tr("Cannot open the sample: %1").arg(error));
         return;
     }
+    // Refused as norvex-calc refuses it (a filter that is no formula).
+    error = model->document().openProblem(in);
+    if (!error.isEmpty()) {
+        statusBar()->showMessage(tr("Cannot open the sample: %1").arg(path + QStringLiteral(": ") + error));
+        return;
+    }
     model->load(in);
     form->writeAll();
     sampleMenu->remember(path);

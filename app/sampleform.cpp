@@ -7,12 +7,14 @@
 #include "absorption/scanfile.h"
 #include "app/numberinput.h"
 #include "fluorescence/fluocalculator.h"
+#include "refdata/crosssections.h"
 #include "refdata/numbers.h"
 #include "ui_mainwindow.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 
 #include <cmath>
 #include <iterator>
@@ -82,6 +84,7 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleDocument &doc)
         const int element = ui.SelectTE->findText(in.element);
         ui.SelectTE->setCurrentIndex(element >= 0 ? element : (ui.SelectTE->count() > 0 ? 0 : -1));
     }
+    offerUsableEdges(ui, calc);
     (in.filmOnBase ? ui.FilmOnBase : ui.TabletMode)->setChecked(true);
     setNumber(ui.StartE0, in.startKeV);
     setNumber(ui.EndE0, in.endKeV);
@@ -92,9 +95,11 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleDocument &doc)
     setNumber(ui.DetRadius, in.detectorRadiusCm);
     setNumber(ui.AirThickness, in.airMm);
     ui.Filter1Composition->setText(in.filter1);
+    numberinput::accepted(ui.Filter1Composition);
     setNumber(ui.Filter1Thickness, in.filter1Mm);
     setNumber(ui.Filter1Density, in.filter1Density);
     ui.Filter2Composition->setText(in.filter2);
+    numberinput::accepted(ui.Filter2Composition);
     setNumber(ui.Filter2Thickness, in.filter2Mm);
     setNumber(ui.Filter2Density, in.filter2Density);
     setNumber(ui.I0Flux, in.i0);
@@ -110,6 +115,25 @@ void writeSampleForm(Ui::MainWindow &ui, const SampleDocument &doc)
         box->setChecked(in.intensityLog);
     if (DetectorPanel *d = detectorPanel(ui.formPanel))
         d->write(in);
+}
+
+void offerUsableEdges(Ui::MainWindow &ui, const SampleCalculator &calc)
+{
+    auto offer = [](QComboBox *box, int i, bool on) {
+        if (auto *items = qobject_cast<QStandardItemModel *>(box->model()))
+            if (QStandardItem *item = items->item(i))
+                item->setEnabled(on);
+    };
+    for (int t = 0; t < ui.SelectTE->count(); ++t) {
+        bool any = false;
+        for (int k = 0; k < kPreciseEdgeCount && !any; ++k)
+            any = calc.usableEdge(t, k);
+        offer(ui.SelectTE, t, any);
+    }
+    // Without a target every edge stays: the next formula takes it.
+    const int term = ui.SelectTE->currentIndex();
+    for (int k = 0; k < ui.SelectAE->count(); ++k)
+        offer(ui.SelectAE, k, term < 0 || !calc.target.valid || calc.usableEdge(term, k));
 }
 
 void showSampleMode(Ui::MainWindow &ui, bool film)

@@ -19,6 +19,11 @@ class MainWindow;
 // selectors are set without running their slots.
 void writeSampleForm(Ui::MainWindow &ui, const SampleDocument &doc);
 
+// Elements and edges the selectors offer: only edges where the cross
+// sections are known (SampleCalculator::usableEdge), for the element shown;
+// an element without one is greyed. Others cannot be chosen with the mouse.
+void offerUsableEdges(Ui::MainWindow &ui, const SampleCalculator &calc);
+
 // The plain number fields of the plotted range and the fluorescence
 // conditions, each with the sample key it sets: the one list the binding,
 // the ranges and the start-up read.

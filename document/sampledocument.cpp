@@ -13,9 +13,11 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include "refdata/numbers.h"
+#include "refdata/physicstext.h"
 
 using norvex::kNaN;
 
@@ -46,19 +48,36 @@ bool onChosenEdge(const SampleCalculator &calc, const SampleInputs &in)
     return false;
 }
 
+// "target: invalid formula "Fe(" (why)", the same for every formula input.
+QString invalidFormula(const QString &key, const QString &text, const QString &why)
+{
+    return QStringLiteral("%1: invalid formula \"%2\"%3")
+        .arg(key, text, why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why.trimmed()));
+}
+
+// Why a filter's formula makes no filter; a blank one is no filter. A formula
+// that does not parse is refused as a target's is, never taken for none.
+QString filterProblem(const QString &key, const QString &text, const XrayDatabase &db)
+{
+    if ((key != QLatin1String("filter1") && key != QLatin1String("filter2")) || text.trimmed().isEmpty())
+        return QString();
+    const ParsedFormula f = parseFormula(text, db);
+    return f.terms.empty() ? invalidFormula(key, text, f.display) : QString();
+}
+
 QStringList sampleProblems(const SampleCalculator &calc, const SampleInputs &in)
 {
     QStringList problems;
     if (!calc.target.valid && !in.target.isEmpty())
-        problems << QStringLiteral("target: invalid formula \"%1\"%2")
-                        .arg(in.target, calc.targetDisplay.isEmpty()
-                                            ? QString()
-                                            : QStringLiteral(" (%1)").arg(calc.targetDisplay.trimmed()));
+        problems << invalidFormula(QStringLiteral("target"), in.target, calc.targetDisplay);
     if (!calc.binder.valid && !in.binder.isEmpty())
-        problems << QStringLiteral("binder: invalid formula \"%1\"%2")
-                        .arg(in.binder, calc.binderDisplay.isEmpty()
-                                            ? QString()
-                                            : QStringLiteral(" (%1)").arg(calc.binderDisplay.trimmed()));
+        problems << invalidFormula(QStringLiteral("binder"), in.binder, calc.binderDisplay);
+    for (const QString &key : {QStringLiteral("filter1"), QStringLiteral("filter2")}) {
+        const QString why = filterProblem(key, key == QLatin1String("filter1") ? in.filter1 : in.filter2,
+                                          calc.database());
+        if (!why.isEmpty())
+            problems << why;
+    }
     if (calc.target.valid && !in.element.isEmpty() && termIndex(calc.target, in.element) < 0)
         problems << QStringLiteral("element: %1 is not in the target").arg(in.element);
     return problems;
@@ -102,6 +121,14 @@ QString chamberTextProblem(const QString &key, const QString &text)
     return QString();
 }
 } // namespace
+
+QString energyRangeProblem(double start, double end)
+{
+    if (start < end)
+        return QString();
+    return QCoreApplication::translate("MainWindow", "The energy range must increase: %1 to %2 keV")
+        .arg(formatTyped(start), formatTyped(end));
+}
 
 QString densitySourceName(DensitySource s)
 {
@@ -178,6 +205,13 @@ void SampleDocument::load(const SampleInputs &inputs)
             applyKey(key);
     if (mixedFilm)
         applyKey(QStringLiteral("film_on_base"));
+    // No element named: the one the calculation point went to, the first
+    // with the edge in the data (O for H2O), as for a typed formula.
+    if (in.element.isEmpty() && calc.target.valid) {
+        const int term = calc.firstTermWithEdge(edgeIndex(in.edge));
+        if (term > 0)
+            in.element = calc.target.terms[size_t(term)].symbol;
+    }
     // A saved sample is consistent: what the steps recompute differs from the
     // saved numbers only by rounding. Keeping the saved ones makes a sample
     // that is saved again identical to its file.
@@ -197,6 +231,8 @@ bool SampleDocument::set(const QString &key, const QString &text, QString *error
 {
     SampleInputs next = in;
     QString why = chamberTextProblem(key, text);
+    if (why.isEmpty())
+        why = filterProblem(key, text, *db);
     if (!why.isEmpty() || !setSampleValue(next, key, text, why)) {
         if (error)
             *error = why;
@@ -211,9 +247,12 @@ bool SampleDocument::set(const QString &key, const QString &text, QString *error
     }
     const QString shownTarget = calc.targetDisplay;
     applyKey(key);
-    // A new target formula puts the calculation point on its first element.
-    if (key == QLatin1String("target") && calc.targetDisplay != shownTarget)
-        in.element = calc.target.terms.empty() ? QString() : calc.target.terms.front().symbol;
+    // A new target formula puts the calculation point on its first element
+    // with the edge where the data are (O K for H2O, not H K).
+    if (key == QLatin1String("target") && calc.targetDisplay != shownTarget) {
+        const int term = std::max(calc.firstTermWithEdge(edgeIndex(in.edge)), 0);
+        in.element = calc.target.terms.empty() ? QString() : calc.target.terms[size_t(term)].symbol;
+    }
     syncInputs();
     compute();
     return true;
@@ -263,10 +302,15 @@ QString SampleDocument::solveEdgeStep(double wanted)
         // No density, so no thickness: the edge step grows with the amount at
         // fixed ratio, and the weights carry it.
         fillUnknownWeights();
-        s.tgtWeight *= wanted / step;
-        if (!s.film) // a film's step is its own: the base stays
-            s.bndWeight *= wanted / step;
-        calc.recomputeFromWeights();
+        if (!(std::fabs(s.tgtWeight * (wanted / step) * 1000) <= kLargestNumber)) { // mg
+            why = physicsText("The wanted \u0394\u03bct %1 is too large: no amount of the sample gives it")
+                      .arg(formatResult(wanted));
+        } else {
+            s.tgtWeight *= wanted / step;
+            if (!s.film) // a film's step is its own: the base stays
+                s.bndWeight *= wanted / step;
+            calc.recomputeFromWeights();
+        }
     } else {
         why = calc.wantedEdgeStepProblem(wanted);
         if (why.isEmpty())
@@ -370,7 +414,7 @@ void SampleDocument::applyFormula(bool target)
         if (!calc.setTargetFormula(in.target, s.tgtBndMolR))
             return; // the formula in place: nothing changes
         applyDensity(true);
-        calc.selectEdge(0, edgeIndex(in.edge));
+        calc.selectEdge(std::max(calc.firstTermWithEdge(edgeIndex(in.edge)), 0), edgeIndex(in.edge));
     } else {
         calc.setBinderFormula(in.binder, s.tgtBndMolR);
         applyDensity(false);
@@ -556,11 +600,29 @@ void SampleDocument::computeNow()
     r.muT = valid ? calc.muTAbove() : kNaN;
     r.edgeStep = valid ? calc.edgeStep() : kNaN;
     r.calcPointProblem.clear();
-    if (valid && !calc.target.terms.empty() && !onChosenEdge(calc, in)) {
+    const int chosen = std::max(termIndex(calc.target, in.element), 0);
+    const double point = calc.calcPointE;
+    if (valid && !(point >= kDataLowKeV && point <= kDataHighKeV)) {
+        // Extrapolated cross sections: a step of -20 000, a mu t of 1e5.
+        r.edgeStep = r.muT = kNaN;
+        r.calcPointProblem = QCoreApplication::translate(
+                                 "MainWindow", "Calc. point %1 keV is outside 0.1 to 500 keV, where the cross sections are known")
+                                 .arg(formatEnergy(point));
+    } else if (valid && !calc.target.terms.empty() && !onChosenEdge(calc, in)) {
         r.edgeStep = kNaN;
-        const int chosen = termIndex(calc.target, in.element);
-        r.calcPointProblem = QCoreApplication::translate("MainWindow", "Calc. point is not on an edge of %1")
-                                 .arg(calc.target.terms[chosen < 0 ? 0 : chosen].symbol);
+        const int edge = edgeIndex(in.edge);
+        const ElementRecord &el = *calc.target.terms[size_t(chosen)].element;
+        const double e = edge >= 0 ? edgeEnergyAt(el, edge) : -1;
+        // The edge chosen exists, but below or above the data: never selected.
+        r.calcPointProblem = e > 0 && !calc.usableEdge(chosen, edge)
+            ? QCoreApplication::translate("MainWindow",
+                                          "%1 %2 at %3 keV is outside 0.1 to 500 keV, where the cross sections are known")
+                  .arg(calc.target.terms[size_t(chosen)].symbol, edgeNameList().value(edge), formatEnergy(e))
+            : QCoreApplication::translate("MainWindow", "Calc. point is not on an edge of %1")
+                  .arg(calc.target.terms[size_t(chosen)].symbol);
+    } else if (valid && r.edgeStep < 0) {
+        r.edgeStep = kNaN;
+        r.calcPointProblem = QCoreApplication::translate("MainWindow", "No edge step at the calculation point: the absorption falls across it");
     }
     r.transmission = valid ? std::exp(-r.muT) : kNaN;
     // The element and edge whose edge is the calculation point, if any.
@@ -592,11 +654,24 @@ void SampleDocument::computeNow()
     computeChambers();
 }
 
+QString SampleDocument::openProblem(const SampleInputs &inputs) const
+{
+    for (const QString &key : {QStringLiteral("filter1"), QStringLiteral("filter2")}) {
+        const QString why = filterProblem(key, key == QLatin1String("filter1") ? inputs.filter1 : inputs.filter2, *db);
+        if (!why.isEmpty())
+            return why;
+    }
+    return QString();
+}
+
 void SampleDocument::computeScan()
 {
     Results &r = *res;
     const ScanRange range = scanRange(in.startKeV, in.endKeV);
-    r.scanUsable = range.usable;
+    const QString backwards = energyRangeProblem(in.startKeV, in.endKeV);
+    if (!backwards.isEmpty())
+        r.problems << backwards;
+    r.scanUsable = range.usable && backwards.isEmpty();
     // An unusable range keeps the last scan.
     if (!range.usable)
         return;

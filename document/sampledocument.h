@@ -13,6 +13,10 @@ class DensTable;
 class XrayDatabase;
 struct SampleTexts;
 
+// Why a plotted range from `start` to `end` keV is none: it must increase
+// (each end is held to the data's span by its key); empty when it is one.
+QString energyRangeProblem(double start, double end);
+
 // One sample: every input, and the results they give. Each change is applied
 // as the user types it (a weight sets the tablet and the thickness follows, a
 // thickness sets it and the weights follow) and then everything is computed
@@ -76,6 +80,10 @@ public:
     void suggestChamberGases();
     // Both line tables whatever the inputs show (norvex-calc lists both).
     void setBothTables(bool on);
+
+    // Why inputs read from a file cannot be opened although each key took
+    // its value: a filter whose formula is none. Empty when they can.
+    QString openProblem(const SampleInputs &inputs) const;
 
     // The field texts a saved spectrum's header records, for a sample
     // without a window.

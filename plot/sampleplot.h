@@ -67,10 +67,10 @@ struct EnergyRange {
     double start = 0;
     double end = 0;
 };
-// Zoom and pan stay inside what the data describes, and never narrower
-// than 1 eV (keV).
-constexpr double kPlotLowestKeV = 0;
-constexpr double kPlotHighestKeV = 1000;
+// Zoom and pan stay inside what the data describes (kDataLowKeV to
+// kDataHighKeV, as a typed range), and never narrower than 1 eV (keV).
+constexpr double kPlotLowestKeV = 0.1;
+constexpr double kPlotHighestKeV = 500;
 constexpr double kPlotNarrowestKeV = 0.001;
 EnergyRange pannedRange(const ChCoord &map, double start, double end, int pressX, int moveX);
 // The range after `steps` wheel notches at pixel x: in by 0.9 a notch,

@@ -476,6 +476,66 @@
         <translation>断面積データのある 0.1 から 500 keV の間にしてください: %1</translation>
     </message>
     <message>
+        <source>Must be at least 0.000001 mm: %1</source>
+        <translation>0.000001 mm 以上にしてください: %1</translation>
+    </message>
+    <message>
+        <source>Must be at least 0.000001 g/cm3: %1</source>
+        <translation>0.000001 g/cm3 以上にしてください: %1</translation>
+    </message>
+    <message>
+        <source>Must be above 0 and below 180 degrees: %1</source>
+        <translation>0 度より大きく 180 度より小さくしてください: %1</translation>
+    </message>
+    <message>
+        <source>Must be from 1 to 10000 K: %1</source>
+        <translation>1 から 10000 K の間にしてください: %1</translation>
+    </message>
+    <message>
+        <source>Must be from 0.000001 to 100 atm: %1</source>
+        <translation>0.000001 から 100 atm の間にしてください: %1</translation>
+    </message>
+    <message>
+        <source>The energy range must increase: %1 to %2 keV</source>
+        <translation>エネルギー範囲は小さい方から大きい方へ指定してください: %1 から %2 keV</translation>
+    </message>
+    <message>
+        <source>Calc. point %1 keV is outside 0.1 to 500 keV, where the cross sections are known</source>
+        <translation>計算点 %1 keV は断面積データのある 0.1 から 500 keV の外です</translation>
+    </message>
+    <message>
+        <source>%1 %2 at %3 keV is outside 0.1 to 500 keV, where the cross sections are known</source>
+        <translation>%1 %2 (%3 keV) は断面積データのある 0.1 から 500 keV の外です</translation>
+    </message>
+    <message>
+        <source>Brackets do not match: %1 &quot;%2&quot; not closed</source>
+        <translation>括弧が対応していません: 閉じていない &quot;%2&quot; が %1 個あります</translation>
+    </message>
+    <message>
+        <source>Brackets do not match: %1 &quot;%2&quot; without &quot;%3&quot;</source>
+        <translation>括弧が対応していません: &quot;%3&quot; のない &quot;%2&quot; が %1 個あります</translation>
+    </message>
+    <message>
+        <source>The wanted μt %1 is too large: no amount of the sample gives it</source>
+        <translation>目標の μt %1 は大きすぎます: これを与える試料の量はありません</translation>
+    </message>
+    <message>
+        <source>The wanted Δμt %1 is too large: no thickness gives it</source>
+        <translation>目標の Δμt %1 は大きすぎます: これを与える厚さはありません</translation>
+    </message>
+    <message>
+        <source>The wanted Δμt %1 is too large: no amount of the sample gives it</source>
+        <translation>目標の Δμt %1 は大きすぎます: これを与える試料の量はありません</translation>
+    </message>
+    <message>
+        <source>No edge step at the calculation point: the absorption falls across it</source>
+        <translation>計算点に吸収端の段差がありません: そこで吸収が減っています</translation>
+    </message>
+    <message>
+        <source>%1: given twice</source>
+        <translation>%1: 2 回指定されています</translation>
+    </message>
+    <message>
         <source>Must be above 0 and at most 100: %1</source>
         <translation>0 より大きく 100 以下にしてください: %1</translation>
     </message>

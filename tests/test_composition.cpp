@@ -199,7 +199,7 @@ void TestComposition::buildAndAddTerm()
     QCOMPARE(c.terms[0].element, &db.elementsBySymbol.at(QStringLiteral("Fe")));
 
     // An error empties the composition; the message is what the parser said.
-    QCOMPARE(c.buildFromFormula(QStringLiteral("Fe(O"), db), QStringLiteral("Miss match brackets () : 1"));
+    QCOMPARE(c.buildFromFormula(QStringLiteral("Fe(O"), db), QStringLiteral("Brackets do not match: 1 \"(\" not closed"));
     QVERIFY(!c.valid);
     QVERIFY(c.terms.empty());
     QCOMPARE(c.buildFromFormula(QStringLiteral("Fe0"), db), QStringLiteral("No amount above 0"));

@@ -11,6 +11,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 class TestDocument : public QObject {
@@ -46,6 +47,14 @@ private slots:
     void chamberEnergy();
     void chamberInputsRefused_data();
     void chamberInputsRefused();
+    void edgesOutsideTheDataNeverChosen_data();
+    void edgesOutsideTheDataNeverChosen();
+    void filterFormulasRefused_data();
+    void filterFormulasRefused();
+    void wishesTooLargeSaySo();
+    void unknownWeightsKeepTheRatio_data();
+    void unknownWeightsKeepTheRatio();
+    void backwardsRangeIsAProblem();
     void chambersFromTheAmplifier();
     void fluorescenceTimeFollowsTheFlux();
     void suggestedGasesAsTyped();
@@ -284,7 +293,7 @@ void TestDocument::numbersAsTheFieldsTakeThem_data()
     QTest::newRow("thousands or decimals") << "target_mg" << "1,500" << qQNaN() << "target_mg: 1,500: write 1500 or 1.5";
     QTest::newRow("another field's unit") << "diameter_mm" << "13 cm" << qQNaN() << "diameter_mm: not a number: \"13 cm\"";
     QTest::newRow("thickness in another unit") << "thickness" << "5 um" << qQNaN() << "thickness: not a number";
-    QTest::newRow("out of range with a unit") << "diameter_mm" << "0 mm" << qQNaN() << "diameter_mm: must be above 0: 0";
+    QTest::newRow("out of range with a unit") << "diameter_mm" << "0 mm" << qQNaN() << "diameter_mm: must be at least 0.000001 mm: 0";
     // An excitation energy stays where the cross sections are known.
     QTest::newRow("excitation at the data's ends") << "excitation_kev" << "0.1" << 0.1 << "";
     QTest::newRow("excitation at 500 keV") << "excitation_kev" << "500 keV" << 500.0 << "";
@@ -294,6 +303,37 @@ void TestDocument::numbersAsTheFieldsTakeThem_data()
     QTest::newRow("excitation above the data")
         << "excitation_kev" << "600" << qQNaN()
         << "excitation_kev: must be from 0.1 to 500 keV, where the cross sections are known: 600";
+    // The plotted range too: below the data it was a scan of zeros.
+    QTest::newRow("start below the data") << "start_kev" << "-3" << qQNaN()
+                                          << "start_kev: must be from 0.1 to 500 keV, where the cross sections are known: -3";
+    QTest::newRow("end beyond the data") << "end_kev" << "501 keV" << qQNaN()
+                                         << "end_kev: must be from 0.1 to 500 keV, where the cross sections are known: 501";
+    QTest::newRow("end at the data's end") << "end_kev" << "500" << 500.0 << "";
+    // Angles to the surface: the paths are 1 / sin of them.
+    QTest::newRow("incidence below 0") << "incidence_deg" << "-1" << qQNaN()
+                                       << "incidence_deg: must be above 0 and below 180 degrees: -1";
+    QTest::newRow("exit flat") << "exit_deg" << "0" << qQNaN() << "exit_deg: must be above 0 and below 180 degrees: 0";
+    QTest::newRow("exit at 180") << "exit_deg" << "180" << qQNaN() << "exit_deg: must be above 0 and below 180";
+    QTest::newRow("upright") << "incidence_deg" << "90" << 90.0 << "";
+    // Below a physical floor a tablet weighs nothing and absorbs nothing.
+    QTest::newRow("diameter below the floor") << "diameter_mm" << "1e-320" << qQNaN()
+                                              << "diameter_mm: must be at least 0.000001 mm";
+    QTest::newRow("diameter at the floor") << "diameter_mm" << "0.000001" << 1e-6 << "";
+    QTest::newRow("binder density below the floor") << "binder_density" << "1e-320" << qQNaN()
+                                                    << "binder_density: must be at least 0.000001 g/cm3";
+    QTest::newRow("thickness below the floor") << "thickness" << "1e-7" << qQNaN()
+                                               << "thickness: must be at least 0.000001 mm: 1e-07 mm";
+    // The chambers' gas: near 0 K every chamber absorbed all, reported as none.
+    QTest::newRow("gas near 0 K") << "chamber_temperature_k" << "1e-290" << qQNaN()
+                                  << "chamber_temperature_k: must be from 1 to 10000 K";
+    QTest::newRow("gas too hot") << "chamber_temperature_k" << "20000" << qQNaN()
+                                 << "chamber_temperature_k: must be from 1 to 10000 K";
+    QTest::newRow("gas at 1 K") << "chamber_temperature_k" << "1" << 1.0 << "";
+    QTest::newRow("no gas") << "chamber_pressure_atm" << "0" << qQNaN()
+                            << "chamber_pressure_atm: must be from 0.000001 to 100 atm: 0";
+    QTest::newRow("gas at 1000 atm") << "chamber_pressure_atm" << "1000" << qQNaN()
+                                     << "chamber_pressure_atm: must be from 0.000001 to 100 atm: 1000";
+    QTest::newRow("gas at 1e-6 atm") << "chamber_pressure_atm" << "1e-6" << 1e-6 << "";
 }
 
 void TestDocument::numbersAsTheFieldsTakeThem()
@@ -646,7 +686,7 @@ void TestDocument::chamberInputsRefused_data()
     QTest::newRow("fractions") << "chamber_i0_gases" << "N2:0.5,He:0.4" << "chamber_i0_gases: the gas fractions add up to 0.9";
     QTest::newRow("unknown gas") << "chamber_iref_gases" << "CO2" << "chamber_iref_gases: unknown gas \"CO2\"";
     QTest::newRow("gain unit") << "amplifier_gain_unit" << "V/A" << "amplifier_gain_unit: unknown unit \"V/A\"";
-    QTest::newRow("no temperature") << "chamber_temperature_k" << "0" << "chamber_temperature_k: must be above 0";
+    QTest::newRow("no temperature") << "chamber_temperature_k" << "0" << "chamber_temperature_k: must be from 1 to 10000 K";
     QTest::newRow("absorption above 1") << "wanted_it_absorbed" << "1.2" << "wanted_it_absorbed: must be from 0 to 1";
     QTest::newRow("energy outside the data") << "chamber_energy_kev" << "800" << "chamber_energy_kev: must be from 0.1";
 }
@@ -663,6 +703,183 @@ void TestDocument::chamberInputsRefused()
     QVERIFY(!doc.set(key, value, &error));
     QVERIFY2(error.startsWith(why), qPrintable(error));
     QCOMPARE(sampleToJson(doc.inputs()), before);
+}
+
+// Below 0.1 keV the cross sections are extrapolated into nonsense (H K:
+// a step of -22 876): a new target's calculation point goes to the first
+// element with the edge in the data, and an edge outside them is never
+// chosen, nor is an edge step reported there.
+void TestDocument::edgesOutsideTheDataNeverChosen_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("element"); // chosen for K; empty: none has it in the data
+    QTest::newRow("water") << "H2O" << "O";
+    QTest::newRow("lithium fluoride") << "LiF" << "F";
+    QTest::newRow("heavy first") << "Fe2O3" << "Fe";
+    QTest::newRow("no K edge in the data") << "LiH" << "";
+}
+
+void TestDocument::edgesOutsideTheDataNeverChosen()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, element);
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", formula);
+    set(doc, "mol_percent", QStringLiteral("5"));
+    set(doc, "thickness", QStringLiteral("1"));
+    const Results &r = doc.results();
+    if (element.isEmpty()) {
+        QVERIFY(std::isnan(r.edgeStep) && std::isnan(r.muT) && std::isnan(r.transmission));
+        QVERIFY2(r.calcPointProblem.contains(QLatin1String("outside 0.1 to 500 keV")), qPrintable(r.calcPointProblem));
+        QVERIFY(r.problems.contains(r.calcPointProblem));
+        return;
+    }
+    QCOMPARE(doc.inputs().element, element);
+    QCOMPARE(r.calcPointKeV, edgeEnergyAt(db.elementsBySymbol.at(element), 0));
+    QVERIFY2(r.edgeStep > 0, qPrintable(QString::number(r.edgeStep)));
+    QVERIFY2(r.problems.isEmpty(), qPrintable(r.problems.join(QLatin1String("; "))));
+
+    // The first element's K edge, chosen on purpose, leaves the point where
+    // it was when it lies outside the data, and says so.
+    const QString first = doc.calculator().target.terms.front().symbol;
+    const double point = r.calcPointKeV;
+    set(doc, "element", first);
+    QCOMPARE(r.calcPointKeV, point);
+    if (doc.calculator().usableEdge(0, 0)) {
+        QVERIFY(r.calcPointProblem.isEmpty());
+        return;
+    }
+    QVERIFY(std::isnan(r.edgeStep));
+    QVERIFY2(r.calcPointProblem.startsWith(first + QStringLiteral(" K at ")), qPrintable(r.calcPointProblem));
+    QVERIFY(r.calcPointProblem.endsWith(QLatin1String("is outside 0.1 to 500 keV, where the cross sections are known")));
+    // A point typed below the data has no mu t and no step either.
+    set(doc, "element", element);
+    set(doc, "calc_point_kev", QStringLiteral("0.05"));
+    QVERIFY(std::isnan(r.edgeStep) && std::isnan(r.muT));
+    QCOMPARE(r.calcPointProblem,
+             QStringLiteral("Calc. point 0.0500 keV is outside 0.1 to 500 keV, where the cross sections are known"));
+}
+
+// A filter whose formula is none was taken for no filter: refused as a
+// target formula is, typed or opened.
+void TestDocument::filterFormulasRefused_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("why"); // empty: taken
+    QTest::newRow("unknown element") << "filter1" << "Xx" << "filter1: invalid formula \"Xx\" (Unknown element: Xx)";
+    QTest::newRow("case slip") << "filter2" << "fe" << "filter2: invalid formula \"fe\" (fe: did you mean Fe?)";
+    QTest::newRow("brackets") << "filter1" << "Al)" << "filter1: invalid formula \"Al)\" (Brackets do not match";
+    QTest::newRow("a word") << "filter1" << "thin" << "filter1: invalid formula \"thin\"";
+    QTest::newRow("none") << "filter1" << "" << "";
+    QTest::newRow("blanks for none") << "filter2" << "  " << "";
+    QTest::newRow("compound") << "filter2" << "Al2O3" << "";
+}
+
+void TestDocument::filterFormulasRefused()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, formula);
+    QFETCH(QString, why);
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", QStringLiteral("Fe2O3"));
+    set(doc, "filter1_mm", QStringLiteral("0.1"));
+    const double rate = doc.results().counts.inputRate;
+    const QByteArray before = sampleToJson(doc.inputs());
+    QString error;
+    QCOMPARE(doc.set(key, formula, &error), why.isEmpty());
+    SampleInputs opened;
+    (key == QLatin1String("filter1") ? opened.filter1 : opened.filter2) = formula;
+    if (why.isEmpty()) {
+        QVERIFY(doc.openProblem(opened).isEmpty());
+        return;
+    }
+    QVERIFY2(error.startsWith(why), qPrintable(error));
+    QCOMPARE(sampleToJson(doc.inputs()), before);
+    QCOMPARE(doc.results().counts.inputRate, rate);
+    // A file with it is not opened, naming the key; loaded regardless, it is a problem.
+    QVERIFY2(doc.openProblem(opened).startsWith(why), qPrintable(doc.openProblem(opened)));
+    doc.load(opened);
+    QVERIFY(std::any_of(doc.results().problems.begin(), doc.results().problems.end(),
+                        [&why](const QString &p) { return p.startsWith(why); }));
+}
+
+// A wish too large for any amount says so, not that the binder does not absorb.
+void TestDocument::wishesTooLargeSaySo()
+{
+    const DensTable table;
+    for (const QString &binder : {QStringLiteral("BN"), QString()}) {
+        SampleDocument doc(db, &table);
+        set(doc, "binder", binder);
+        set(doc, "target", QStringLiteral("Fe2O3"));
+        const SampleState before = doc.results().sample;
+        const QString why = doc.solveMuT(1e308);
+        QVERIFY2(why.startsWith(QStringLiteral("The wanted \u03bct 1e+308 is too large")), qPrintable(why));
+        QCOMPARE(doc.results().sample.tgtWeight, before.tgtWeight);
+        QCOMPARE(doc.results().sample.bndWeight, before.bndWeight);
+        const QString step = doc.solveEdgeStep(1e308);
+        QVERIFY2(step.startsWith(QStringLiteral("The wanted \u0394\u03bct 1e+308 is too large")), qPrintable(step));
+        QCOMPARE(doc.results().sample.cylThick, before.cylThick);
+    }
+}
+
+// A formula without a density leaves a tablet or film of known thickness
+// without weights; the ratio typed stays (it was 0/0 from them), so the
+// next formula with a density has its weights again.
+void TestDocument::unknownWeightsKeepTheRatio_data()
+{
+    QTest::addColumn<bool>("film");
+    QTest::newRow("tablet") << false;
+    QTest::newRow("film") << true;
+}
+
+void TestDocument::unknownWeightsKeepTheRatio()
+{
+    QFETCH(bool, film);
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", QStringLiteral("Fe2O3"));
+    set(doc, "film_on_base", film ? QStringLiteral("true") : QStringLiteral("false"));
+    set(doc, "mol_percent", QStringLiteral("50"));
+    const Results &r = doc.results();
+    const SampleState known = r.sample;
+    // A tablet's mol % is typed and stays (its wt % follows the formula); a
+    // film's is what its layers last weighed, and stays a number.
+    auto ratioKept = [&] {
+        return std::isfinite(r.sample.tgtBndMolR) && std::isfinite(r.sample.tgtBndWtR)
+            && (film || r.sample.tgtBndMolR == known.tgtBndMolR);
+    };
+    set(doc, "target", QStringLiteral("Cs2ZrCl6"));
+    QVERIFY(std::isnan(r.sample.tgtWeight));
+    QVERIFY(ratioKept());
+    set(doc, "diameter_mm", QStringLiteral("7"));
+    QVERIFY(ratioKept());
+    set(doc, "target", QStringLiteral("Fe2O3"));
+    QVERIFY(ratioKept());
+    set(doc, "thickness", QStringLiteral("1")); // as at first
+    QVERIFY(std::isfinite(r.sample.tgtWeight) && std::isfinite(r.sample.tgtBndWtR));
+    QVERIFY2(close(r.sample.tgtWeight, known.tgtWeight, 1e-9), qPrintable(QString::number(r.sample.tgtWeight)));
+    QVERIFY(close(r.sample.bndWeight, known.bndWeight, 1e-9));
+}
+
+// A range typed end by end may pass through a backwards one: a problem, and
+// no scan of it, until it increases again.
+void TestDocument::backwardsRangeIsAProblem()
+{
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", QStringLiteral("Fe2O3"));
+    const Results &r = doc.results();
+    QVERIFY(r.scanUsable);
+    set(doc, "start_kev", QStringLiteral("30"));
+    QVERIFY(!r.scanUsable);
+    QVERIFY(r.problems.contains(QStringLiteral("The energy range must increase: 30 to 20 keV")));
+    set(doc, "end_kev", QStringLiteral("40"));
+    QVERIFY(r.scanUsable);
+    QVERIFY(r.problems.isEmpty());
+    QCOMPARE(r.energies.front(), 30.0);
 }
 
 // The amplifier of I0 gives the flux; It sees what I0 and the sample pass,

@@ -226,9 +226,14 @@ void TestExport::unusableRangeKeepsEarlierFile()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("earlier results\n");
     }
-    enter("SetTgtCmp", QStringLiteral("Fe2O3"));
-    enter("StartE0", QStringLiteral("7"));
-    enter("EndE0", QStringLiteral("7"));
+    // Typed, an empty range is refused; a file may still hold one.
+    const QString sample = dir.filePath(QStringLiteral("empty-range.norvex"));
+    {
+        QFile f(sample);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"target\": \"Fe2O3\", \"start_kev\": 7, \"end_kev\": 7}");
+    }
+    w->openSample(sample);
     save(path);
     QCOMPARE(lines(path), QList<QByteArray>{"earlier results"});
     QCOMPARE(status(), QStringLiteral("Nothing saved: the energy range is empty"));

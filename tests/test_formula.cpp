@@ -54,11 +54,11 @@ void TestFormula::parse_data()
     row("unmatched ) multiplies to the start", "Fe)2(O", "Fe 2 O 1", "Fe2 O1 ");
     row("weight groups", "[Fe2O3]30[SiO2]70", "Fe 0.37572280 O 2.89364379 Si 1.16502980",
         "Fe0.375723 O2.89364 Si1.16503 ");
-    row("open paren left", "Fe(OH", "", "Miss match brackets () : 1");
-    row("close paren left", "Fe)", "", "Miss match brackets () : -1");
-    row("parens checked before brackets", "[Fe(", "", "Miss match brackets () : 1");
-    row("open bracket left", "[Fe", "", "Miss match brackets [] : 1");
-    row("close bracket left", "Fe]]", "", "Miss match brackets [] : -2");
+    row("open paren left", "Fe(OH", "", "Brackets do not match: 1 \"(\" not closed");
+    row("close paren left", "Fe)", "", "Brackets do not match: 1 \")\" without \"(\"");
+    row("parens checked before brackets", "[Fe(", "", "Brackets do not match: 1 \"(\" not closed");
+    row("open bracket left", "[Fe", "", "Brackets do not match: 1 \"[\" not closed");
+    row("close bracket left", "Fe]]", "", "Brackets do not match: 2 \"]\" without \"[\"");
     row("empty", "", "", "No elements");
     row("only blanks", " \t ", "", "No elements");
     row("lowercase word", "xyz", "", "No elements");

@@ -7,12 +7,14 @@
 #include "absorption/samplefile.h"
 #include "absorption/scanfile.h"
 #include "app/mainwindow.h"
+#include "app/styles.h"
 #include "refdata/resources.h"
 #include "fluorescence/fxafscheck.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QRegularExpression>
@@ -510,15 +512,22 @@ void TestFxafs::emptyFieldsInTheWindow()
     w.grab();
     QVERIFY(!empty());
     const QString x = text(w, "label_15");
-    // Angles the geometry cannot have, a thickness of 0, a target that is gone.
+    // Angles the geometry cannot have are refused at the field, marked and
+    // said, so the sample and its check stay; so is a thickness of 0; a
+    // target that is gone leaves no check.
+    auto *exitField = w.findChild<QLineEdit *>("SetExitAngle");
     for (const char *angle : {"0", "abc", "-10", "180"}) {
         enter(w, "SetExitAngle", QString::fromLatin1(angle));
         w.grab();
-        QVERIFY2(empty(), angle);
+        QCOMPARE(text(w, "label_15"), x);
+        QVERIFY2(exitField->styleSheet() == errorStyle, angle);
+        QVERIFY2(w.statusBar()->currentMessage().startsWith(QLatin1String("exit_deg: must be above 0 and below 180")),
+                 qPrintable(w.statusBar()->currentMessage()));
     }
     enter(w, "SetExitAngle", QStringLiteral("45"));
     w.grab();
     QCOMPARE(text(w, "label_15"), x);
+    QVERIFY(exitField->styleSheet() != errorStyle);
     // A thickness of 0 is refused at the field, so the sample and its check stay.
     enter(w, "SampleThickness", QStringLiteral("0"));
     w.grab();

@@ -74,6 +74,7 @@ private slots:
     void invalidTargetClearsResults_data();
     void invalidTargetClearsResults();
     void resultsFollowWithEqualRangeEnds();
+    void sampleWithoutWeightsOrThicknessRecovers();
     void wantedValueMessages_data();
     void wantedValueMessages();
     void noZoomBeforeFirstPlot();
@@ -164,6 +165,9 @@ void TestInput::refusedFieldStaysMarked_data()
     QTest::newRow("typed-over weight") << "SetTgtWeight" << "15 kg" << "15 mg";
     QTest::newRow("negative distance") << "Distance" << "-1" << "20";
     QTest::newRow("ambiguous flux") << "I0Flux" << "1,500" << "1e10";
+    // A filter that is no formula was once no filter, unmarked.
+    QTest::newRow("filter not a formula") << "Filter1Composition" << "Xx" << "Al";
+    QTest::newRow("filter in lower case") << "Filter1Composition" << "fe" << "Al";
 }
 
 void TestInput::refusedFieldStaysMarked()
@@ -272,8 +276,8 @@ void TestInput::numberFields_data()
     QTest::newRow("empty density") << "SetBndDens" << "" << false << 0.0 << "Not a number: ";
     QTest::newRow("overflow in the calculation point") << "SetCalcPointE" << "1e999" << false << 0.0 << "Not a number: 1e999";
     QTest::newRow("nan as wanted step") << "SetDMuT" << "nan" << false << 0.0 << "Not a number: nan";
-    QTest::newRow("no diameter") << "SetCylDiam" << "0" << false << 0.0 << "Must be above 0: 0";
-    QTest::newRow("negative density") << "SetBndDens" << "-2" << false << 0.0 << "Must be above 0: -2";
+    QTest::newRow("no diameter") << "SetCylDiam" << "0" << false << 0.0 << "Must be at least 0.000001 mm: 0";
+    QTest::newRow("negative density") << "SetBndDens" << "-2" << false << 0.0 << "Must be at least 0.000001 g/cm3: -2";
     QTest::newRow("no target weight") << "SetTgtWeight" << "0 mg" << false << 0.0 << "Must be above 0: 0 mg";
     QTest::newRow("negative binder weight") << "SetBndWeight" << "-1" << false << 0.0 << "Must be 0 or more: -1";
     QTest::newRow("no binder weight") << "SetBndWeight" << "0" << true << 0.0 << "";
@@ -286,6 +290,18 @@ void TestInput::numberFields_data()
     QTest::newRow("negative filter") << "Filter1Thickness" << "-1" << false << 0.0 << "Must be 0 or more: -1";
     QTest::newRow("negative channel") << "MCAResolution" << "-0.01" << false << 0.0 << "Must be above 0: -0.01";
     QTest::newRow("no detector radius") << "DetRadius" << "0" << false << 0.0 << "Must be above 0: 0";
+    // Below a physical floor a tablet weighs nothing and absorbs nothing.
+    QTest::newRow("diameter below the floor") << "SetCylDiam" << "1e-320" << false << 0.0
+                                              << "Must be at least 0.000001 mm: 1e-320";
+    QTest::newRow("density below the floor") << "SetTgtDens" << "1e-320" << false << 0.0
+                                             << "Must be at least 0.000001 g/cm3: 1e-320";
+    // The plotted range lies where the cross sections are known, and increases.
+    QTest::newRow("start below the data") << "StartE0" << "-3" << false << 0.0
+                                          << "Must be from 0.1 to 500 keV, where the cross sections are known: -3";
+    QTest::newRow("end beyond the data") << "EndE0" << "800 keV" << false << 0.0
+                                         << "Must be from 0.1 to 500 keV, where the cross sections are known: 800 keV";
+    QTest::newRow("start above the end") << "StartE0" << "30" << false << 0.0
+                                         << "The energy range must increase: 30 to 20 keV";
     // What a sample file could not hold is refused where it is typed.
     QTest::newRow("huge flux") << "I0Flux" << "2e15" << false << 0.0 << "Too large: 2e15";
     QTest::newRow("huge end energy") << "EndE0" << "2e15" << false << 0.0 << "Too large: 2e15";
@@ -505,7 +521,8 @@ void TestInput::invalidTargetClearsResults_data()
     QTest::newRow("capitals") << "FE2O3" << "FE2O3: did you mean Fe2O3?";
     QTest::newRow("lowercase") << "fe2o3" << "fe2o3: did you mean Fe2O3?";
     QTest::newRow("square group without weight") << "[Fe2O3]" << "Square groups go as [Fe2O3]30[SiO2]70";
-    QTest::newRow("brackets") << "Fe(OH" << "Miss match brackets () : 1";
+    QTest::newRow("brackets") << "Fe(OH" << "Brackets do not match: 1 \"(\" not closed";
+    QTest::newRow("closing bracket first") << "]71OC" << "Brackets do not match: 1 \"]\" without \"[\"";
 }
 
 void TestInput::invalidTargetClearsResults()
@@ -522,19 +539,55 @@ void TestInput::invalidTargetClearsResults()
     for (const char *name : {"dMut", "MuPt", "TransM"})
         QVERIFY2(label(name)->text().isEmpty(), name);
     QCOMPARE(w->calculationPoint() > 0.7, true); // not moved to a stray light element
+    // The field is marked and the reason said in norvex-calc's words, and
+    // stays marked while other fields are used.
+    QCOMPARE(field("SetTgtCmp")->styleSheet(), errorStyle);
+    QCOMPARE(status(), QStringLiteral("target: invalid formula \"%1\" (%2)").arg(formula, message));
+    enter("SetCylDiam", "10");
+    QCOMPARE(field("SetTgtCmp")->styleSheet(), errorStyle);
     enter("SetTgtCmp", "Fe2O3");
     QVERIFY(label("ExtendedTgtMolecularForm")->styleSheet() != errorStyle);
+    QVERIFY(field("SetTgtCmp")->styleSheet() != errorStyle);
 }
 
 void TestInput::resultsFollowWithEqualRangeEnds()
 {
-    enter("SetTgtCmp", "Fe2O3");
-    enter("StartE0", "10");
-    enter("EndE0", "10");
+    // Typed, equal ends are refused; a file may still hold them.
+    QFile f(workDir.filePath(QStringLiteral("equal-ends.norvex")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{\"target\": \"Fe2O3\", \"start_kev\": 10, \"end_kev\": 10}");
+    f.close();
+    w->openSample(f.fileName());
+    QVERIFY(!w->runMuTScan());
     enter("SetTgtWeight", "20");
     plot()->grab();
     QCOMPARE(label("MuPt")->text(),
              QString::number(w->sampleMuT(w->calculationPoint() + 0.0001), 'g', 3));
+}
+
+// A formula without a density leaves a 1 mm tablet without weights; a
+// diameter typed then left it without a thickness too, and the weights'
+// 0/0 replaced the typed ratio: Wt % showed "nan", and neither a ratio nor
+// a thickness typed later ever gave a tablet again (a random session's end).
+void TestInput::sampleWithoutWeightsOrThicknessRecovers()
+{
+    enter("SetTgtCmp", "Fe2O3");
+    enter("SetTgtBndMolR", "50");
+    enter("SetTgtCmp", "Cs2ZrCl6"); // in no density table
+    QVERIFY(field("SetTgtWeight")->text().isEmpty());
+    enter("SetCylDiam", "10");
+    QVERIFY(field("SampleThickness")->text().isEmpty());
+    QCOMPARE(field("SetTgtBndMolR")->text(), QStringLiteral("50"));
+    enter("SetTgtCmp", "Fe2O3");
+    enter("SetTgtDens", "1");
+    enter("SetTgtBndMolR", "100");
+    QCOMPARE(field("SetTgtBndWtR")->text(), QStringLiteral("100.00"));
+    enter("SampleThickness", "1");
+    // 1 g/cm3 over 10 mm across and 1 mm thick, all target.
+    QCOMPARE(field("SetTgtWeight")->text(), QStringLiteral("78.5"));
+    QCOMPARE(field("SetBndWeight")->text(), QStringLiteral("0"));
+    for (const QString &t : allTexts())
+        QVERIFY2(!t.contains(QLatin1String("nan"), Qt::CaseInsensitive), qPrintable(t));
 }
 
 void TestInput::wantedValueMessages_data()

@@ -838,7 +838,7 @@ void TestMainWindow::invalidBinder()
     enter("SetTgtCmp", QStringLiteral("Fe2O3"));
     enter("SetTgtDens", QStringLiteral("1"));
     enter("SetBndCmp", QStringLiteral("B(N"));
-    QCOMPARE(text("ExtendedBndMolecularForm"), QStringLiteral("Miss match brackets () : 1"));
+    QCOMPARE(text("ExtendedBndMolecularForm"), QStringLiteral("Brackets do not match: 1 \"(\" not closed"));
     enter("SetTgtBndMolR", QStringLiteral("50")); // needs both: nothing happens
     QCOMPARE(text("SetTgtBndWtR"), QStringLiteral("100.00"));
     enter("SetCylDiam", QStringLiteral("7")); // weights in: binder counts as 0

@@ -93,7 +93,12 @@ void TestMonkey::randomSession()
             boxes << g;
     QAbstractButton *popDoc = w.findChild<QAbstractButton *>("PopDocB");
 
-    QRandomGenerator rng(20261215);
+    // Another session: NORVEX_MONKEY_SEED=N and NORVEX_MONKEY_ACTIONS=N; the
+    // seed is printed so that a failing session can be run again.
+    bool seeded = false;
+    const quint32 seed = qEnvironmentVariable("NORVEX_MONKEY_SEED").toUInt(&seeded);
+    QRandomGenerator rng(seeded ? seed : 20261215u);
+    qInfo("seed %u", seeded ? seed : 20261215u);
     QImage canvas(900, 600, QImage::Format_ARGB32_Premultiplied);
     qint64 slowest = 0;
     const int actions = qEnvironmentVariableIntValue("NORVEX_MONKEY_ACTIONS") > 0

@@ -3,6 +3,7 @@
 #include "absorption/scan.h"
 #include "app/mainwindow.h"
 #include "app/plotcontroller.h"
+#include "app/styles.h"
 #include "document/samplemodel.h"
 #include "refdata/resources.h"
 #include "plotmouse.h"
@@ -126,11 +127,16 @@ void TestPlot::scanGrid_data()
     QTest::addColumn<double>("end");
     QTest::addColumn<double>("lo");
     QTest::addColumn<double>("hi");
-    QTest::newRow("defaults") << 5.0 << 20.0 << 5.0 << 20.0;
-    QTest::newRow("backwards") << 20.0 << 5.0 << 5.0 << 20.0;
-    QTest::newRow("negative start") << -3.0 << 10.0 << 0.0 << 10.0;
-    QTest::newRow("negative end, backwards") << 10.0 << -3.0 << 0.0 << 10.0;
-    QTest::newRow("both negative") << -3.0 << -5.0 << 0.0 << -3.0;
+    // The window refuses an end outside the data or one that would not
+    // increase the range: what it plots then, from 5 to 20 keV at first.
+    QTest::addColumn<double>("plottedLo");
+    QTest::addColumn<double>("plottedHi");
+    QTest::newRow("defaults") << 5.0 << 20.0 << 5.0 << 20.0 << 5.0 << 20.0;
+    QTest::newRow("narrow") << 7.0 << 7.5 << 7.0 << 7.5 << 7.0 << 7.5;
+    QTest::newRow("backwards") << 20.0 << 5.0 << 5.0 << 20.0 << 5.0 << 20.0;
+    QTest::newRow("negative start") << -3.0 << 10.0 << 0.0 << 10.0 << 5.0 << 10.0;
+    QTest::newRow("negative end, backwards") << 10.0 << -3.0 << 0.0 << 10.0 << 10.0 << 20.0;
+    QTest::newRow("both negative") << -3.0 << -5.0 << 0.0 << -3.0 << 5.0 << 20.0;
 }
 
 void TestPlot::scanGrid()
@@ -139,6 +145,8 @@ void TestPlot::scanGrid()
     QFETCH(double, end);
     QFETCH(double, lo);
     QFETCH(double, hi);
+    QFETCH(double, plottedLo);
+    QFETCH(double, plottedHi);
     const ScanRange r = scanRange(start, end);
     QVERIFY(r.usable);
     QCOMPARE(r.lo, lo);
@@ -147,6 +155,8 @@ void TestPlot::scanGrid()
     enter("SetTgtCmp", QStringLiteral("Fe2O3"));
     setRange(QByteArray::number(start).constData(), QByteArray::number(end).constData());
     QVERIFY(w->runMuTScan());
+    lo = plottedLo;
+    hi = plottedHi;
     const auto &e = w->scanEnergies();
     QCOMPARE(e.front(), lo);
     QCOMPARE(e.back(), hi);
@@ -161,11 +171,13 @@ void TestPlot::unusableRangeChangesNothing()
     QVERIFY(w->runMuTScan());
     const QString step = w->findChild<QLabel *>("dMut")->text();
     // Each end acts when entered: the scan before the second is the one kept.
+    // An empty or backwards range is refused where typed: the plot stays.
     for (auto r : {std::pair<const char *, const char *>{"7", "7"}, {"0", "0"}, {"", ""}, {"x", "-1"}}) {
         enter("StartE0", QString::fromLatin1(r.first));
         const auto before = w->scanValues();
         enter("EndE0", QString::fromLatin1(r.second));
-        QVERIFY(!w->runMuTScan());
+        QCOMPARE(field("EndE0")->styleSheet(), errorStyle);
+        QVERIFY(w->runMuTScan());
         QVERIFY(w->scanValues() == before);
     }
     QCOMPARE(w->findChild<QLabel *>("dMut")->text(), step);
@@ -211,8 +223,19 @@ void TestPlot::whiteWithoutTargetOrRange()
     QFETCH(QString, start);
     QFETCH(QString, end);
     enter("SetTgtCmp", target);
-    enter("StartE0", start);
-    enter("EndE0", end);
+    if (start.toDouble() < end.toDouble()) {
+        enter("StartE0", start);
+        enter("EndE0", end);
+    } else {
+        // Typed, such a range is refused; a file may still hold one.
+        QFile f(workDir.filePath(QStringLiteral("range.norvex")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("{\"target\": \"%1\", \"start_kev\": %2, \"end_kev\": %3}")
+                    .arg(target, start, end)
+                    .toUtf8());
+        f.close();
+        w->openSample(f.fileName());
+    }
     const QImage img = paint();
     for (int y = 0; y < img.height(); y += 3)
         for (int x = 0; x < img.width(); x += 3)
@@ -284,14 +307,16 @@ void TestPlot::redCurve()
 void TestPlot::nonFiniteSampleDrawsFrameOnly()
 {
     enter("SetTgtCmp", QStringLiteral("Fe2O3"));
-    // A face whose area underflows to 0 (0 itself is refused): infinite moles per cm2.
+    // A face whose area would underflow to 0 (infinite moles per cm2) is
+    // refused now: the smallest face and the largest weight typed instead
+    // give a mu t of 1e30, still drawn without a point off the numbers.
     enter("SetCylDiam", QStringLiteral("1e-300"));
+    QCOMPARE(field("SetCylDiam")->styleSheet(), errorStyle);
+    enter("SetCylDiam", QStringLiteral("0.000001"));
+    enter("SetTgtWeight", QStringLiteral("1e15"));
     PaintRecorder rec(800, 500);
     plot()->render(&rec);
     QCOMPARE(rec.nonFinite, 0);
-    for (const PaintRecorder::Line &l : rec.lines)
-        QCOMPARE(l.pen.color(), QColor(0, 0, 0)); // the frame and nothing else
-    QCOMPARE(rec.lines.size(), 4);
 }
 
 void TestPlot::drag()

@@ -6,6 +6,7 @@
 #include "absorption/samplefile.h"
 #include "absorption/scanfile.h"
 #include "app/mainwindow.h"
+#include "app/styles.h"
 #include "refdata/resources.h"
 #include "fluorescence/fxafscheck.h"
 
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -60,6 +62,9 @@ private slots:
     void scanMatchesSaveSpectrum_data();
     void scanMatchesSaveSpectrum();
     void badFileLeavesForm();
+    void formulasOnOpeningAsInCalc();
+    void edgeInTheDataChosen_data();
+    void edgeInTheDataChosen();
     void badInputExitStatus_data();
     void badInputExitStatus();
     void lostOutputIsAFailure();
@@ -240,9 +245,9 @@ void TestSampleFile::impossibleValuesRefused_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("error"); // empty: read
-    QTest::newRow("negative density") << QByteArray("{\"target_density\": -1}") << "target_density: must be 0 or more";
+    QTest::newRow("negative density") << QByteArray("{\"target_density\": -1}") << "target_density: must be at least 0.000001 g/cm3";
     QTest::newRow("negative thickness") << QByteArray("{\"thickness\": -1}") << "thickness: must be above 0";
-    QTest::newRow("no diameter") << QByteArray("{\"diameter_mm\": 0}") << "diameter_mm: must be above 0";
+    QTest::newRow("no diameter") << QByteArray("{\"diameter_mm\": 0}") << "diameter_mm: must be at least 0.000001 mm";
     QTest::newRow("500 mol %") << QByteArray("{\"mol_percent\": 500}") << "mol_percent: must be above 0 and at most 100";
     QTest::newRow("negative filter") << QByteArray("{\"filter1_mm\": -1}") << "filter1_mm: must be 0 or more";
     QTest::newRow("negative I0") << QByteArray("{\"i0\": -1}") << "i0: must be 0 or more";
@@ -252,6 +257,28 @@ void TestSampleFile::impossibleValuesRefused_data()
     QTest::newRow("share a rounding step past 100") << QByteArray("{\"wt_percent\": 100.00000000000001}") << "";
     QTest::newRow("density none") << QByteArray("{\"target_density\": 0, \"target_density_source\": \"none\"}")
                                   << "";
+    // A key given twice: JSON readers keep the last, silently.
+    QTest::newRow("key given twice") << QByteArray("{\"target\": \"Fe2O3\", \"target_mg\": 5, \"target\": \"CuO\"}")
+                                     << "target: given twice";
+    QTest::newRow("key given twice, once escaped")
+        << QByteArray("{\"i0\": 1, \"\\u0069\\u0030\": 2}") << "i0: given twice";
+    QTest::newRow("unknown key given twice") << QByteArray("{\"colour\": 1, \"colour\": 2}") << "colour: given twice";
+    QTest::newRow("twice inside an unknown key") << QByteArray("{\"future\": {\"a\": 1, \"a\": [{\"a\": 2}]}}") << "";
+    QTest::newRow("a key's name as a value") << QByteArray("{\"target\": \"binder\", \"binder\": \"BN\"}") << "";
+    // Ranges where the physics needs them, as the fields and options hold them.
+    QTest::newRow("start below the data") << QByteArray("{\"start_kev\": -3}")
+                                          << "start_kev: must be from 0.1 to 500 keV";
+    QTest::newRow("the plot's old zoom ends") << QByteArray("{\"start_kev\": 0, \"end_kev\": 1000}") << "";
+    QTest::newRow("flat incidence") << QByteArray("{\"incidence_deg\": 0}")
+                                    << "incidence_deg: must be above 0 and below 180 degrees";
+    QTest::newRow("diameter below the floor") << QByteArray("{\"diameter_mm\": 1e-320}")
+                                              << "diameter_mm: must be at least 0.000001 mm";
+    QTest::newRow("density below the floor") << QByteArray("{\"binder_density\": 1e-300}")
+                                             << "binder_density: must be at least 0.000001 g/cm3";
+    QTest::newRow("gas near 0 K") << QByteArray("{\"chamber_temperature_k\": 1e-290}")
+                                  << "chamber_temperature_k: must be from 1 to 10000 K";
+    QTest::newRow("no gas") << QByteArray("{\"chamber_pressure_atm\": 0}")
+                            << "chamber_pressure_atm: must be from 0.000001 to 100 atm";
 }
 
 void TestSampleFile::impossibleValuesRefused()
@@ -472,6 +499,76 @@ void TestSampleFile::badFileLeavesForm()
     QVERIFY(w.statusBar()->currentMessage().contains(QLatin1String("binder_mg")));
 }
 
+// A target that is no formula opens marked, as norvex-calc reports it; a
+// filter that is none is not opened at all, as norvex-calc refuses it.
+void TestSampleFile::formulasOnOpeningAsInCalc()
+{
+    MainWindow w;
+    QLineEdit *target = w.findChild<QLineEdit *>("SetTgtCmp");
+    const QString bracket = write(QStringLiteral("bracket.norvex"), "{\"target\": \"]71OC\"}");
+    w.openSample(bracket);
+    QCOMPARE(target->text(), QStringLiteral("]71OC"));
+    QCOMPARE(target->styleSheet(), errorStyle);
+    const QString why = QStringLiteral("Brackets do not match: 1 \"]\" without \"[\"");
+    QCOMPARE(text(w, "ExtendedTgtMolecularForm"), why);
+    const Run run = calc({bracket});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(why.toUtf8()), run.err.constData());
+
+    const QString filter = write(QStringLiteral("xxfilter.norvex"), "{\"target\": \"CuO\", \"filter1\": \"Xx\"}");
+    w.openSample(filter);
+    QCOMPARE(target->text(), QStringLiteral("]71OC"));
+    QCOMPARE(w.findChild<QLineEdit *>("Filter1Composition")->text(), QStringLiteral("Al"));
+    const QString message = w.statusBar()->currentMessage();
+    QVERIFY2(message.contains(filter + QStringLiteral(": filter1: invalid formula \"Xx\" (Unknown element: Xx)")),
+             qPrintable(message));
+}
+
+// The brief's water and lithium fluoride: H K (0.0136 keV) and Li K lie
+// below the data, so O K and F K are the calculation points, each with a
+// real edge step, as the window chooses them.
+void TestSampleFile::edgeInTheDataChosen_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("element");
+    QTest::newRow("water") << "H2O" << "O";
+    QTest::newRow("lithium fluoride") << "LiF" << "F";
+}
+
+void TestSampleFile::edgeInTheDataChosen()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, element);
+    const Run run = calc({"--json", "--target", formula, "--target-density", "1", "--binder", "BN", "--mol-percent",
+                          "5", "--thickness", "1"});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    const QJsonObject o = QJsonDocument::fromJson(run.out).array()[0].toObject();
+    QCOMPARE(o.value("element").toString(), element);
+    QCOMPARE(o.value("edge").toString(), QStringLiteral("K"));
+    QVERIFY2(o.value("edge_step").toDouble() > 0, qPrintable(QString::number(o.value("edge_step").toDouble())));
+
+    MainWindow w;
+    QLineEdit *target = w.findChild<QLineEdit *>("SetTgtCmp");
+    target->setText(formula);
+    QTest::keyClick(target, Qt::Key_Return);
+    auto *elements = w.findChild<QComboBox *>("SelectTE");
+    QCOMPARE(elements->currentText(), element);
+    QCOMPARE(text(w, "SetCalcPointE"), QString::number(o.value("calc_point_kev").toDouble(), 'f', 4));
+    // The light element is greyed: no edge of it lies in the data.
+    auto *items = qobject_cast<QStandardItemModel *>(elements->model());
+    QVERIFY(items && !items->item(0)->isEnabled());
+    QVERIFY(items->item(elements->currentIndex())->isEnabled());
+    // Chosen anyway, it moves nothing and says why.
+    elements->setCurrentIndex(0);
+    QCOMPARE(text(w, "SetCalcPointE"), QString::number(o.value("calc_point_kev").toDouble(), 'f', 4));
+    QVERIFY2(w.statusBar()->currentMessage().endsWith(QLatin1String("is outside 0.1 to 500 keV, where the cross sections are known")),
+             qPrintable(w.statusBar()->currentMessage()));
+    QVERIFY(text(w, "dMut").isEmpty());
+    auto *edges = qobject_cast<QStandardItemModel *>(w.findChild<QComboBox *>("SelectAE")->model());
+    QVERIFY(!edges->item(0)->isEnabled());
+}
+
 // A fault of the command line stops the run before any result; a sample
 // that cannot be read or computed is reported among the others.
 void TestSampleFile::badInputExitStatus_data()
@@ -519,12 +616,47 @@ void TestSampleFile::badInputExitStatus_data()
     QTest::newRow("chamber gas") << QStringList{good, "--chamber", "Iref=CO2:1@30"} << "--chamber: unknown gas \"CO2\"" << false;
     QTest::newRow("chamber length") << QStringList{good, "--chamber", "I0=N2@long"} << "--chamber: not a number: \"long\"" << false;
     QTest::newRow("chamber temperature") << QStringList{good, "--chamber-temperature", "0"}
-                                         << "--chamber-temperature: must be above 0: 0" << false;
+                                         << "--chamber-temperature: must be from 1 to 10000 K: 0" << false;
     QTest::newRow("two fluxes") << QStringList{good, "--flux", "1e10", "--amplifier-volts", "1"}
                                 << "--flux and --amplifier-volts both give the flux into I0" << false;
     QTest::newRow("negative flux") << QStringList{good, "--flux", "-1"} << "--flux: must be 0 or more: -1" << false;
     QTest::newRow("energy outside the data") << QStringList{good, "--energy", "0.01"} << "--energy: must be from 0.1" << false;
     QTest::newRow("wanted value not met") << QStringList{good, "--solve-mu-t", "0.001"} << "--solve-mu-t: The wanted" << true;
+    QTest::newRow("wanted value too large") << QStringList{good, "--solve-mu-t", "1e308"}
+                                            << "--solve-mu-t: too large: 1e308" << false;
+    // A script's unset variable names no file: no default sample instead.
+    QTest::newRow("empty file name") << QStringList{""} << "a sample file name is empty" << false;
+    QTest::newRow("empty file name among options") << QStringList{"--target", "Fe2O3", ""}
+                                                   << "a sample file name is empty" << false;
+    // A filter that is no formula is refused, as a target formula is.
+    QTest::newRow("filter of no element") << QStringList{good, "--filter1", "Xx:1:2.7"}
+                                          << "--filter1: invalid formula \"Xx\" (Unknown element: Xx)" << true;
+    QTest::newRow("filter in lower case") << QStringList{good, "--filter2", "fe:1:7.8"}
+                                          << "--filter2: invalid formula \"fe\" (fe: did you mean Fe?)" << true;
+    QTest::newRow("filter without a formula") << QStringList{good, "--filter1", ":1:2.7"}
+                                              << "--filter1: FORMULA:MM:DENSITY needs a formula" << false;
+    QTest::newRow("filter file") << QStringList{write("filter.norvex", "{\"target\": \"Fe2O3\", \"filter1\": \"Xx\"}")}
+                                 << "filter.norvex: filter1: invalid formula \"Xx\"" << true;
+    QTest::newRow("key given twice") << QStringList{write("twice.norvex", "{\"target\": \"Fe2O3\", \"target\": \"CuO\"}")}
+                                     << "twice.norvex: target: given twice" << true;
+    // Values that gave rows of zeros, null thicknesses or inverted chambers.
+    QTest::newRow("range below the data") << QStringList{good, "--start", "-3", "--end", "-5"}
+                                          << "--start: must be from 0.1 to 500 keV" << false;
+    QTest::newRow("backwards range") << QStringList{good, "--start", "20", "--end", "5"}
+                                     << "The energy range must increase: 20 to 5 keV" << true;
+    QTest::newRow("diameter below the floor") << QStringList{good, "--diameter", "1e-320"}
+                                              << "--diameter: must be at least 0.000001 mm" << false;
+    QTest::newRow("binder density below the floor") << QStringList{good, "--binder-density", "1e-320"}
+                                                    << "--binder-density: must be at least 0.000001 g/cm3" << false;
+    QTest::newRow("incidence below 0") << QStringList{good, "--incidence", "-1"}
+                                       << "--incidence: must be above 0 and below 180 degrees: -1" << false;
+    QTest::newRow("gas near 0 K") << QStringList{good, "--chamber-temperature", "1e-290"}
+                                  << "--chamber-temperature: must be from 1 to 10000 K" << false;
+    QTest::newRow("gas at 1000 atm") << QStringList{good, "--chamber-pressure", "1000"}
+                                     << "--chamber-pressure: must be from 0.000001 to 100 atm: 1000" << false;
+    // An edge outside the data is never chosen, so none is reported there.
+    QTest::newRow("edge below the data") << QStringList{"--target", "H2O", "--target-density", "1", "--edge", "H:K"}
+                                         << "H K at 0.0136 keV is outside 0.1 to 500 keV" << true;
 }
 
 // Output that cannot be written (a full disk, a closed pipe) is a failure
@@ -641,7 +773,7 @@ void TestSampleFile::unreadableValuesNotWritten_data()
     QTest::newRow("huge flux") << "i0" << 2e15 << "i0: number out of range";
     QTest::newRow("far energy") << "start_kev" << -4.5e77 << "start_kev: number out of range";
     QTest::newRow("share above 100") << "wt_percent" << 500.0 << "wt_percent: must be above 0 and at most 100: 500";
-    QTest::newRow("no diameter") << "diameter_mm" << 0.0 << "diameter_mm: must be above 0: 0";
+    QTest::newRow("no diameter") << "diameter_mm" << 0.0 << "diameter_mm: must be at least 0.000001 mm: 0";
 }
 
 void TestSampleFile::unreadableValuesNotWritten()

@@ -21,7 +21,7 @@ const XrayDatabase &shippedDatabase()
 
 void check(const ParsedFormula &r, const XrayDatabase &db)
 {
-    if (r.display.startsWith(QLatin1String("Miss match brackets"))
+    if (r.display.startsWith(QLatin1String("Brackets do not match"))
         || r.display == QLatin1String("No elements"))
         FUZZ_CHECK(r.terms.empty());
     if (r.terms.empty()) {
