@@ -111,7 +111,8 @@ void draw(const Scene &s, TableResults &r, QPainter &p)
                         (s.grid.back() - s.grid.front()) / (s.layout.right - s.layout.left), 800};
     const QPen table1Pen(QColor(0, 0, 250), 2);
     const Table2Pens pens{QPen(QColor(0, 190, 250), 1), QPen(QColor(0, 190, 250), 2), QPen(QColor(190, 250, 0), 2),
-                          QPen(Qt::gray, 1), QPen(QColor(190, 250, 0), 1, Qt::DashLine)};
+                          QPen(Qt::gray, 1), QPen(QColor(190, 250, 0), 1, Qt::DashLine),
+                          QPen(Qt::magenta, 1, Qt::DashDotLine)};
     const std::vector<bool> shown(r.t2.elementZ.size(), true);
     drawTable1(&p, map, view, table1Pen, r.t1, r.spectrum1, s.grid);
     drawTable2(&p, map, view, pens, r.t2, r.spectrum2, s.grid, Table2Shown{&shown});
