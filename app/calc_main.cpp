@@ -1,5 +1,6 @@
 #include "app/calccommand.h"
 #include "refdata/resources.h"
+#include "refdata/savefile.h"
 #include "refdata/xraydatabase.h"
 
 #include <QCoreApplication>
@@ -10,29 +11,6 @@
 #include <cstring>
 
 #include <unistd.h>
-
-namespace {
-// The whole of `data` to a descriptor; false with errno set when a write
-// fails or the output is closed (a full disk, /dev/full, a closed pipe).
-bool writeAll(int fd, const QByteArray &data)
-{
-    const char *p = data.constData();
-    qint64 left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-} // namespace
 
 // No display is needed: only the core application object is made.
 int main(int argc, char *argv[])

@@ -37,15 +37,11 @@ QString fileErrorText(int err, const QString &other)
     return text ? QCoreApplication::translate("MainWindow", text) : other;
 }
 
-namespace {
-bool inPlaceForTests = false;
-
 #ifdef Q_OS_UNIX
-// pwrite(2) from the file's start until all is out; errno says why not.
-bool writeAllAt(int fd, const QByteArray &bytes)
+bool writeAll(int fd, const QByteArray &bytes)
 {
     for (qint64 done = 0; done < bytes.size();) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -56,6 +52,17 @@ bool writeAllAt(int fd, const QByteArray &bytes)
         done += n;
     }
     return true;
+}
+#endif
+
+namespace {
+bool inPlaceForTests = false;
+
+#ifdef Q_OS_UNIX
+// From the file's start until all is out; errno says why not.
+bool writeAllAt(int fd, const QByteArray &bytes)
+{
+    return ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, bytes);
 }
 
 // The whole file, as it is now.

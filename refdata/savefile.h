@@ -67,6 +67,13 @@ private:
 // `other` for anything else.
 QString fileErrorText(int err, const QString &other);
 
+#ifdef Q_OS_UNIX
+// The whole of `bytes` to a descriptor from where it stands; false with errno
+// set when a write fails or the output is closed (a full disk, /dev/full, a
+// closed pipe).
+bool writeAll(int fd, const QByteArray &bytes);
+#endif
+
 // Writes what `fill(QTextStream &)` puts into a UTF-8 text stream to `path`:
 // all of it, or nothing and the reason in `error`.
 template <typename Fill>

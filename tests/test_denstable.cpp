@@ -1,5 +1,6 @@
 #include "refdata/resources.h"
 #include "refdata/denstable.h"
+#include "heldlock.h"
 
 #include "denstables.h"
 #include "filesizelimit.h"
@@ -274,14 +275,9 @@ void TestDensTable::lockedTableTakesTheLineLater()
     const QByteArray start("CuS\t8.96\tg/cm-3\n");
     QVERIFY(writeUserTable(start));
     DensTable table;
-    // A lock of its own open file, as another process's would be.
-    int holder = ::open("Dens.dat", O_RDONLY | O_CLOEXEC);
-    QVERIFY(holder >= 0);
-    QVERIFY(::flock(holder, LOCK_EX) == 0);
-    const auto release = qScopeGuard([&holder] {
-        if (holder >= 0)
-            ::close(holder);
-    });
+    // Its own open file, so locked as by another process.
+    HeldLock holder("Dens.dat");
+    QVERIFY(holder.held());
 
     QElapsedTimer waited;
     waited.start();
@@ -302,8 +298,7 @@ void TestDensTable::lockedTableTakesTheLineLater()
     QVERIFY(table.lookup(QStringLiteral("ZnO"), density, source));
     QCOMPARE(density, 5.61);
 
-    ::close(holder);
-    holder = -1;
+    holder.release();
     if (byRetry) {
         QVERIFY(table.retryPending());
         QCOMPARE(userTableBytes(), start + both);

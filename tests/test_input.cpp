@@ -8,6 +8,7 @@
 #include "denstables.h"
 #include "filesizelimit.h"
 #include "plotmouse.h"
+#include "heldlock.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -805,13 +806,8 @@ void TestInput::lockedTableLeavesTheWindowFree()
         QVERIFY(table.open(QIODevice::WriteOnly));
     }
     // Its own open file, so locked as by another process.
-    int holder = ::open("Dens.dat", O_RDONLY | O_CLOEXEC);
-    QVERIFY(holder >= 0);
-    QVERIFY(::flock(holder, LOCK_EX) == 0);
-    const auto release = qScopeGuard([&holder] {
-        if (holder >= 0)
-            ::close(holder);
-    });
+    HeldLock holder("Dens.dat");
+    QVERIFY(holder.held());
     type("SetTgtDens", "5.24");
     const QString busy = QStringLiteral("Dens.dat is in use by another program: the density is kept for this "
                                         "sample and added to the table once it is free");
@@ -819,8 +815,7 @@ void TestInput::lockedTableLeavesTheWindowFree()
     QCOMPARE(w->sampleState().tgtDens, 5.24);
     QCOMPARE(QFileInfo(QStringLiteral("Dens.dat")).size(), qint64(0));
 
-    ::close(holder);
-    holder = -1;
+    holder.release();
     const QByteArray line("Fe2O3\t5.24\tg/cm-3\n");
     const auto tableBytes = [] {
         QFile f(QStringLiteral("Dens.dat"));
