@@ -33,7 +33,7 @@ stage() {
 }
 
 stage "normal build and tests"
-# Line tables only (as the package is stripped anyway): a fifth less to
+# Line tables only (as the package is stripped anyway): less to
 # compile than full debug information, stacks still named to the line.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build build -j2
