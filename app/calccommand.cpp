@@ -457,17 +457,10 @@ Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument 
     SampleInputs in;
     if (!job.file.isEmpty()) {
         QString error;
-        if (!readSampleFile(job.file, in, error)) {
+        // What the window refuses to open is not computed either.
+        if (!doc.readSample(job.file, in, error)) {
             r.in = in;
             r.errors << error;
-            bad = true;
-            return r;
-        }
-        // What the window refuses to open is not computed either.
-        error = doc.openProblem(in);
-        if (!error.isEmpty()) {
-            r.in = in;
-            r.errors << job.file + QStringLiteral(": ") + error;
             bad = true;
             return r;
         }

@@ -216,14 +216,8 @@ void MainWindow::openSample(const QString &path)
     // Read completely before anything changes: a bad file leaves the form.
     SampleInputs in;
     QString error;
-    if (!readSampleFile(path, in, error)) {
+    if (!model->document().readSample(path, in, error)) {
         statusBar()->showMessage(tr("Cannot open the sample: %1").arg(error));
-        return;
-    }
-    // Refused as norvex-calc refuses it (a filter that is no formula).
-    error = model->document().openProblem(in);
-    if (!error.isEmpty()) {
-        statusBar()->showMessage(tr("Cannot open the sample: %1").arg(path + QStringLiteral(": ") + error));
         return;
     }
     model->load(in);

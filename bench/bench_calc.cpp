@@ -40,13 +40,15 @@ QStringList writeRecipes(const QTemporaryDir &dir)
     return paths;
 }
 
-void BM_CalcBatch1000InProcess(benchmark::State &state)
+// norvex-calc --json --solve-edge-step 1 on the 1000 recipes, with `more`
+// options after them, inside the process.
+void runBatchInProcess(benchmark::State &state, const QStringList &more)
 {
     XrayDatabase db;
     db.load();
     QTemporaryDir dir;
     QStringList args = writeRecipes(dir);
-    args << QStringLiteral("--json") << QStringLiteral("--solve-edge-step") << QStringLiteral("1");
+    args << QStringLiteral("--json") << QStringLiteral("--solve-edge-step") << QStringLiteral("1") << more;
     {
         QString out, err;
         QTextStream o(&out), e(&err);
@@ -62,35 +64,21 @@ void BM_CalcBatch1000InProcess(benchmark::State &state)
         benchmark::DoNotOptimize(runCalcCommand(args, db, o, e));
     }
 }
+
+void BM_CalcBatch1000InProcess(benchmark::State &state)
+{
+    runBatchInProcess(state, {});
+}
 BENCHMARK(BM_CalcBatch1000InProcess)->Unit(benchmark::kMillisecond);
 
 // The same batch with five options that set the detection: typed options
 // compute with the file, once a recipe, not once an option.
 void BM_CalcBatch1000WithOptions(benchmark::State &state)
 {
-    XrayDatabase db;
-    db.load();
-    QTemporaryDir dir;
-    QStringList args = writeRecipes(dir);
-    args << QStringLiteral("--json") << QStringLiteral("--solve-edge-step") << QStringLiteral("1")
-         << QStringLiteral("--excitation") << QStringLiteral("12") << QStringLiteral("--distance")
-         << QStringLiteral("10") << QStringLiteral("--air-mm") << QStringLiteral("100")
-         << QStringLiteral("--detector-radius") << QStringLiteral("0.4") << QStringLiteral("--i0")
-         << QStringLiteral("2e10");
-    {
-        QString out, err;
-        QTextStream o(&out), e(&err);
-        const int status = runCalcCommand(args, db, o, e);
-        o.flush();
-        if (!exercises(state, status == 0 && out.count(QStringLiteral("\"edge_step\"")) == 1000,
-                       "1000 recipes solved with the options"))
-            return;
-    }
-    for (auto _ : state) {
-        QString out, err;
-        QTextStream o(&out), e(&err);
-        benchmark::DoNotOptimize(runCalcCommand(args, db, o, e));
-    }
+    runBatchInProcess(state, {QStringLiteral("--excitation"), QStringLiteral("12"), QStringLiteral("--distance"),
+                              QStringLiteral("10"), QStringLiteral("--air-mm"), QStringLiteral("100"),
+                              QStringLiteral("--detector-radius"), QStringLiteral("0.4"), QStringLiteral("--i0"),
+                              QStringLiteral("2e10")});
 }
 BENCHMARK(BM_CalcBatch1000WithOptions)->Unit(benchmark::kMillisecond);
 

@@ -664,6 +664,17 @@ QString SampleDocument::openProblem(const SampleInputs &inputs) const
     return QString();
 }
 
+bool SampleDocument::readSample(const QString &path, SampleInputs &inputs, QString &error) const
+{
+    if (!readSampleFile(path, inputs, error))
+        return false;
+    error = openProblem(inputs);
+    if (error.isEmpty())
+        return true;
+    error = path + QStringLiteral(": ") + error;
+    return false;
+}
+
 void SampleDocument::computeScan()
 {
     Results &r = *res;

@@ -84,6 +84,10 @@ public:
     // Why inputs read from a file cannot be opened although each key took
     // its value: a filter whose formula is none. Empty when they can.
     QString openProblem(const SampleInputs &inputs) const;
+    // A sample file read whole and checked as above, for the window and
+    // norvex-calc alike: false, with why ("path: reason"), when it cannot be
+    // opened; `inputs` then holds what was read.
+    bool readSample(const QString &path, SampleInputs &inputs, QString &error) const;
 
     // The field texts a saved spectrum's header records, for a sample
     // without a window.
