@@ -20,7 +20,9 @@ trap cleanup EXIT
 
 # Xvfb picks a free display and writes its number once it accepts clients,
 # so a busy machine or a display left over by another run cannot race us.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+# -noreset: by default Xvfb resets when its last client leaves, and a client
+# connecting during the reset is refused (the probe below is such a client).
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" > "$work/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "e2e: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
@@ -39,15 +41,24 @@ done
 [ -n "$connected" ] || { echo "e2e: no client could connect to Xvfb on $display"; cat "$work/xvfb.log"; exit 1; }
 
 cd "$work"
-"$build/norvex" -e > "$work/norvex.log" 2>&1 &
-app=$!
+# A start refused by the X server (it can still be settling) is tried again;
+# a program that fails three times fails the run with both logs.
 win=""
-for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --name "X-ray absorption / Fluorescence simulation" 2>/dev/null | head -1 || true)
+for attempt in 1 2 3; do
+    "$build/norvex" -e > "$work/norvex.log" 2>&1 &
+    app=$!
+    for _ in $(seq 300); do
+        win=$(xdotool search --onlyvisible --name "X-ray absorption / Fluorescence simulation" 2>/dev/null | head -1 || true)
+        [ -n "$win" ] && break
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.1
+    done
     [ -n "$win" ] && break
-    sleep 0.1
+    grep -q "could not connect to display" "$work/norvex.log" || break
+    echo "e2e: start $attempt could not connect to $display; trying again"
+    sleep 1
 done
-[ -n "$win" ] || { echo "e2e: the main window did not appear"; cat "$work/norvex.log"; exit 1; }
+[ -n "$win" ] || { echo "e2e: the main window did not appear"; cat "$work/norvex.log" "$work/xvfb.log"; exit 1; }
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
 sleep 0.5
 
