@@ -1,5 +1,7 @@
 #include "absorption/numbertext.h"
 
+#include "refdata/physicstext.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 
@@ -79,7 +81,7 @@ QString ambiguousNumber(const QString &text, const QStringList &units)
     const double thousands = QString(digits).remove(QLatin1Char(',')).toDouble();
     const double decimal = digits.replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
     auto shortest = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
-    return QCoreApplication::translate("MainWindow", "%1: write %2 or %3")
+    return physicsText("%1: write %2 or %3")
         .arg(grouped->toString(), shortest(thousands), shortest(decimal));
 }
 

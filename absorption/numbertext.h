@@ -11,8 +11,11 @@
 // and so is "1,500": a thousands separator to some, 1.5 to others.
 std::optional<double> parseNumber(const QString &text, const QStringList &units = {});
 
+// Larger magnitudes are typing slips: no field, option or file takes them.
+constexpr double kLargestNumber = 1e15;
+
 // Why parseNumber refuses `text` when the reason is not plain: for "1,500"
-// "1,500: write 1500 or 1.5" (translated, context "MainWindow"); otherwise
+// "1,500: write 1500 or 1.5" (translated, context "Physics"); otherwise
 // empty.
 QString ambiguousNumber(const QString &text, const QStringList &units = {});
 

@@ -2,7 +2,7 @@
 
 #include "absorption/scan.h"
 #include "absorption/numberformat.h"
-#include "absorption/samplefile.h"
+#include "absorption/numbertext.h"
 #include "refdata/crosssections.h"
 #include "refdata/xraydatabase.h"
 #include "refdata/physicstext.h"

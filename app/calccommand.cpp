@@ -1,7 +1,8 @@
 #include "app/calccommand.h"
 
+#include "document/inputfields.h"
 #include "absorption/numbertext.h"
-#include "absorption/samplefile.h"
+#include "document/samplefile.h"
 #include "absorption/scanfile.h"
 #include "app/programinfo.h"
 #include "chambers/gasmixture.h"

@@ -1,7 +1,8 @@
 #include "app/countratepanel.h"
 
+#include "document/inputfields.h"
 #include "absorption/numberformat.h"
-#include "absorption/samplefile.h"
+#include "document/samplefile.h"
 #include "app/detectorpanel.h"
 #include "app/fieldguard.h"
 #include "app/numberinput.h"

@@ -1,6 +1,6 @@
 #include "app/detectorpanel.h"
 
-#include "absorption/samplefile.h"
+#include "document/samplefile.h"
 #include "app/columnflow.h"
 #include "app/fieldguard.h"
 #include "absorption/numberformat.h"

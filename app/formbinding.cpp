@@ -1,5 +1,6 @@
 #include "app/formbinding.h"
 
+#include "document/inputfields.h"
 #include "absorption/numberformat.h"
 #include "app/densitysuggest.h"
 #include "app/detectorpanel.h"

@@ -1,6 +1,6 @@
 #include "app/fxafspanel.h"
 
-#include "absorption/samplefile.h"
+#include "document/samplefile.h"
 #include "absorption/scanfile.h"
 #include "app/styles.h"
 #include "refdata/numbers.h"

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
-#include "absorption/samplefile.h"
+#include "document/inputfields.h"
+#include "document/samplefile.h"
 #include "app/countratepanel.h"
 #include "app/detectorpanel.h"
 #include "app/formbinding.h"

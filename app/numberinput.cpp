@@ -1,6 +1,7 @@
 #include "app/numberinput.h"
 
 #include "absorption/numbertext.h"
+#include "refdata/physicstext.h"
 #include "plot/uitext.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,7 @@ const char *kRange = "norvexRange";
 QString outOfRange(numberinput::Range range, double v)
 {
     const char *why = typedNumberRule(range, v);
-    return why ? uiText(why) : QString();
+    return why ? physicsText(why) : QString();
 }
 const char *kShownText = "norvexShownText";
 const char *kShownValue = "norvexShownValue";

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "absorption/numbertext.h"
-#include "absorption/samplefile.h"
+#include "document/samplefile.h"
 #include "app/styles.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "absorption/samplefile.h"
+#include "document/samplefile.h"
 #include "absorption/scanfile.h"
 #include "fluorescence/detectionpath.h"
 

@@ -1,6 +1,6 @@
 #include "app/sampletitle.h"
 
-#include "absorption/samplefile.h"
+#include "document/samplefile.h"
 #include "app/samplefilemenu.h"
 #include "document/samplemodel.h"
 

@@ -1,5 +1,6 @@
 #include "document/sampledocument.h"
 
+#include "document/inputfields.h"
 #include "absorption/formula.h"
 #include "absorption/numberformat.h"
 #include "absorption/scan.h"
@@ -116,7 +117,7 @@ QString chamberTextProblem(const QString &key, const QString &text)
             return key + QStringLiteral(": ") + why;
     }
     if (key == QLatin1String("amplifier_gain_unit") && gainUnitAPerV(text) == 0)
-        return QCoreApplication::translate("MainWindow", "%1: unknown unit \"%2\" (fA/V, pA/V, nA/V, uA/V, mA/V or A/V)")
+        return physicsText("%1: unknown unit \"%2\" (fA/V, pA/V, nA/V, uA/V, mA/V or A/V)")
             .arg(key, text);
     return QString();
 }
@@ -126,7 +127,7 @@ QString energyRangeProblem(double start, double end)
 {
     if (start < end)
         return QString();
-    return QCoreApplication::translate("MainWindow", "The energy range must increase: %1 to %2 keV")
+    return physicsText("The energy range must increase: %1 to %2 keV")
         .arg(formatTyped(start), formatTyped(end));
 }
 
@@ -605,8 +606,7 @@ void SampleDocument::computeNow()
     if (valid && !(point >= kDataLowKeV && point <= kDataHighKeV)) {
         // Extrapolated cross sections: a step of -20 000, a mu t of 1e5.
         r.edgeStep = r.muT = kNaN;
-        r.calcPointProblem = QCoreApplication::translate(
-                                 "MainWindow", "Calc. point %1 keV is outside 0.1 to 500 keV, where the cross sections are known")
+        r.calcPointProblem = physicsText("Calc. point %1 keV is outside 0.1 to 500 keV, where the cross sections are known")
                                  .arg(formatEnergy(point));
     } else if (valid && !calc.target.terms.empty() && !onChosenEdge(calc, in)) {
         r.edgeStep = kNaN;
@@ -615,14 +615,13 @@ void SampleDocument::computeNow()
         const double e = edge >= 0 ? edgeEnergyAt(el, edge) : -1;
         // The edge chosen exists, but below or above the data: never selected.
         r.calcPointProblem = e > 0 && !calc.usableEdge(chosen, edge)
-            ? QCoreApplication::translate("MainWindow",
-                                          "%1 %2 at %3 keV is outside 0.1 to 500 keV, where the cross sections are known")
+            ? physicsText("%1 %2 at %3 keV is outside 0.1 to 500 keV, where the cross sections are known")
                   .arg(calc.target.terms[size_t(chosen)].symbol, edgeNameList().value(edge), formatEnergy(e))
-            : QCoreApplication::translate("MainWindow", "Calc. point is not on an edge of %1")
+            : physicsText("Calc. point is not on an edge of %1")
                   .arg(calc.target.terms[size_t(chosen)].symbol);
     } else if (valid && r.edgeStep < 0) {
         r.edgeStep = kNaN;
-        r.calcPointProblem = QCoreApplication::translate("MainWindow", "No edge step at the calculation point: the absorption falls across it");
+        r.calcPointProblem = physicsText("No edge step at the calculation point: the absorption falls across it");
     }
     r.transmission = valid ? std::exp(-r.muT) : kNaN;
     // The element and edge whose edge is the calculation point, if any.

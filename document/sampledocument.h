@@ -1,7 +1,7 @@
 #pragma once
 
 #include "absorption/samplecalculator.h"
-#include "absorption/samplefile.h"
+#include "document/samplefile.h"
 #include "document/results.h"
 #include "fluorescence/fluocalculator.h"
 

@@ -1,6 +1,5 @@
 #include "fluorescence/dataexport.h"
 
-#include "absorption/samplefile.h"
 #include "absorption/scanfile.h"
 #include "fluorescence/fluocalculator.h"
 #include "refdata/savefile.h"
@@ -63,11 +62,6 @@ QStringList dataExportHeader(const SampleTexts &sample, const DataExportSettings
           << QStringLiteral("# Intensity Scale      : %1")
                  .arg(s.intensityLog ? QStringLiteral("logarithmic") : QStringLiteral("linear"));
     return lines;
-}
-
-DataExportSettings dataExportSettings(const SampleInputs &in)
-{
-    return {fluoFields(in), in.filter1, in.filter2, in.intensityLog};
 }
 
 QStringList dataExportColumns(const Table2Lines &t2, bool integrated)

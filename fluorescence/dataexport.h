@@ -8,7 +8,6 @@
 
 class FluoCalculator;
 class QTextStream;
-struct SampleInputs;
 struct SampleTexts;
 
 // What "Export Data (CSV)..." writes besides the numbers.
@@ -18,9 +17,6 @@ struct DataExportSettings {
     QString filter2;
     bool intensityLog = false; // the plot's intensity axis, stated in the header
 };
-
-// The settings of a sample's inputs, as the window and norvex-calc export them.
-DataExportSettings dataExportSettings(const SampleInputs &in);
 
 // The settings as "#" lines: the sample as a saved spectrum's header
 // records it, then the fluorescence conditions.

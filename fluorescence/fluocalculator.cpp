@@ -1,7 +1,6 @@
 #include "fluorescence/fluocalculator.h"
 
 #include "absorption/samplecalculator.h"
-#include "absorption/samplefile.h"
 #include "fluorescence/scatter.h"
 #include "refdata/scattering.h"
 #include "refdata/xraydatabase.h"
@@ -119,75 +118,4 @@ void FluoCalculator::countRates(const FluoSetup &setup, const CountRateFields &c
             icrAbove = totalRate(cache.lines());
     }
     applyEdgeJump(out, counting, roi[0], roi[1], icrAbove);
-}
-
-FluoFields fluoFields(const SampleInputs &in)
-{
-    FluoFields f;
-    f.excitationEnergy = in.excitationKeV;
-    f.i0Flux = in.i0;
-    f.distance = in.distanceCm;
-    f.detRadius = in.detectorRadiusCm;
-    f.airThicknessMm = in.airMm;
-    f.filter1ThicknessMm = in.filter1Mm;
-    f.filter1Density = in.filter1Density;
-    f.filter2ThicknessMm = in.filter2Mm;
-    f.filter2Density = in.filter2Density;
-    f.detResolution = in.fwhmKeV;
-    f.mcaResolution = in.mcaKeV;
-    f.integrated = in.integrated;
-    f.secondary = in.secondary;
-    f.filmOnBase = in.filmOnBase;
-    f.incidenceDeg = in.incidenceDeg;
-    f.exitDeg = in.exitDeg;
-    f.scatterAngleDeg = in.scatterAngleDeg;
-    f.scatterAngleAuto = in.scatterAngleAuto;
-    f.polarisation = in.polarisation;
-    f.detector.material = in.detector == QLatin1String("Ge") ? DetectorMaterial::Ge : DetectorMaterial::Si;
-    f.detector.crystalMm = in.crystalMm;
-    f.detector.windowUm = in.windowUm;
-    f.detector.fwhmAuto = in.fwhmAuto;
-    f.detector.noiseFwhmKeV = in.noiseFwhmKeV;
-    return f;
-}
-
-CountRateFields countRateFields(const SampleInputs &in)
-{
-    CountRateFields f;
-    f.deadTimeUs = in.deadTimeUs;
-    deadTimeModelFromName(in.deadTimeModel, f.model);
-    f.deadTimeLimitPercent = in.deadTimeLimitPercent;
-    f.pileup = in.pileup;
-    f.pileupTimeUs = in.pileupTimeAuto ? in.deadTimeUs : in.pileupTimeUs;
-    f.relativeNoise = in.wantedNoise;
-    f.filterContrast = in.filterContrast;
-    return f;
-}
-
-void setFluoFields(SampleInputs &in, const FluoFields &f)
-{
-    in.excitationKeV = f.excitationEnergy;
-    in.i0 = f.i0Flux;
-    in.distanceCm = f.distance;
-    in.detectorRadiusCm = f.detRadius;
-    in.airMm = f.airThicknessMm;
-    in.filter1Mm = f.filter1ThicknessMm;
-    in.filter1Density = f.filter1Density;
-    in.filter2Mm = f.filter2ThicknessMm;
-    in.filter2Density = f.filter2Density;
-    in.fwhmKeV = f.detResolution;
-    in.mcaKeV = f.mcaResolution;
-    in.integrated = f.integrated;
-    in.secondary = f.secondary;
-    in.filmOnBase = f.filmOnBase;
-    in.incidenceDeg = f.incidenceDeg;
-    in.exitDeg = f.exitDeg;
-    in.scatterAngleDeg = f.scatterAngleDeg;
-    in.scatterAngleAuto = f.scatterAngleAuto;
-    in.polarisation = f.polarisation;
-    in.detector = f.detector.material == DetectorMaterial::Ge ? QStringLiteral("Ge") : QStringLiteral("Si");
-    in.crystalMm = f.detector.crystalMm;
-    in.windowUm = f.detector.windowUm;
-    in.fwhmAuto = f.detector.fwhmAuto;
-    in.noiseFwhmKeV = f.detector.noiseFwhmKeV;
 }

@@ -8,7 +8,6 @@
 #include <QStringList>
 
 class SampleCalculator;
-struct SampleInputs;
 class XrayDatabase;
 
 // What the fluorescence simulation needs besides the sample: air, the two
@@ -49,9 +48,3 @@ public:
 private:
     const XrayDatabase *db;
 };
-
-// The fluorescence fields of a sample file, and the reverse.
-FluoFields fluoFields(const SampleInputs &in);
-void setFluoFields(SampleInputs &in, const FluoFields &f);
-// The count-rate fields of a sample file.
-CountRateFields countRateFields(const SampleInputs &in);

@@ -3,7 +3,6 @@
 #include "absorption/composition.h"
 #include "absorption/sample.h"
 #include "absorption/samplecalculator.h"
-#include "absorption/samplefile.h"
 #include "refdata/xraydatabase.h"
 
 #include <QtMath>
@@ -232,15 +231,4 @@ FxafsCheck checkFxafs(const SampleCalculator &calc, int chosenTerm, const FxafsG
         c.kind = f.x < 1 ? FxafsCase::Thin : FxafsCase::ThickDilute;
     advise(calc, ev, c);
     return c;
-}
-
-FxafsGeometry fxafsGeometry(const SampleInputs &in)
-{
-    return {in.incidenceDeg, in.exitDeg};
-}
-
-void setFxafsGeometry(SampleInputs &in, const FxafsGeometry &g)
-{
-    in.incidenceDeg = g.incidenceDeg;
-    in.exitDeg = g.exitDeg;
 }

@@ -9,7 +9,6 @@
 class Composition;
 struct ElementRecord;
 class SampleCalculator;
-struct SampleInputs;
 
 // Angles of the incident beam (phi) and of the detected fluorescence (theta)
 // against the sample surface, in degrees.
@@ -72,7 +71,3 @@ FxafsCheck checkFxafs(const SampleCalculator &calc, int chosenTerm, const FxafsG
 // mu_a t / (mu t(E) + g mu t(E_f)) [1 - exp(-x)], g = sin phi / sin theta,
 // x = mu t(E) / sin phi + mu t(E_f) / sin theta; mu t(E) contains mu_a t.
 double fxafsAmplitude(double edgeMuT, double muT, double muTFluo, double sinIn, double sinOut);
-
-// The angles of a sample file, and the reverse.
-FxafsGeometry fxafsGeometry(const SampleInputs &in);
-void setFxafsGeometry(SampleInputs &in, const FxafsGeometry &g);

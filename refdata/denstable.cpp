@@ -1,6 +1,7 @@
 #include "refdata/denstable.h"
 
 #include "refdata/numbers.h"
+#include "refdata/physicstext.h"
 #include "refdata/savefile.h"
 
 #include <QCoreApplication>
@@ -193,7 +194,7 @@ Outcome appendLines(const QString &path, const QStringList &lines, qint64 deadli
     QFile file(path);
     if (info.exists() && !info.isFile()) {
         reportCannotOpen(path);
-        why = QCoreApplication::translate("MainWindow", "not a regular file");
+        why = physicsText("not a regular file");
         return Outcome::Failed;
     }
     errno = 0;
@@ -268,7 +269,7 @@ bool DensTable::appendTo(const QString &path, const QString &shownAs, const QStr
     QString why;
     const Outcome outcome = appendLines(path, lines, deadline, why);
     if (outcome == Outcome::HeldBack) {
-        why = QCoreApplication::translate("MainWindow", "in use by another program");
+        why = physicsText("in use by another program");
         if (held != pending.end())
             held->lines = lines;
         else

@@ -1,5 +1,7 @@
 #include "refdata/savefile.h"
 
+#include "refdata/physicstext.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -25,16 +27,16 @@ QString fileErrorText(int err, const QString &other)
 #endif
     const char *text = nullptr;
     if (quotaFull)
-        text = QT_TRANSLATE_NOOP("MainWindow", "your disk quota is used up");
+        text = QT_TRANSLATE_NOOP("Physics", "your disk quota is used up");
     else if (e == std::errc::no_space_on_device)
-        text = QT_TRANSLATE_NOOP("MainWindow", "the disk is full");
+        text = QT_TRANSLATE_NOOP("Physics", "the disk is full");
     else if (e == std::errc::permission_denied || e == std::errc::operation_not_permitted)
-        text = QT_TRANSLATE_NOOP("MainWindow", "permission denied");
+        text = QT_TRANSLATE_NOOP("Physics", "permission denied");
     else if (e == std::errc::read_only_file_system)
-        text = QT_TRANSLATE_NOOP("MainWindow", "the file system is read-only");
+        text = QT_TRANSLATE_NOOP("Physics", "the file system is read-only");
     else if (e == std::errc::no_such_file_or_directory)
-        text = QT_TRANSLATE_NOOP("MainWindow", "no such file or folder");
-    return text ? QCoreApplication::translate("MainWindow", text) : other;
+        text = QT_TRANSLATE_NOOP("Physics", "no such file or folder");
+    return text ? physicsText(text) : other;
 }
 
 #ifdef Q_OS_UNIX
@@ -291,13 +293,13 @@ void SaveFile::keepCause()
 QString SaveFile::failure() const
 {
     if (notRegular)
-        return QCoreApplication::translate("MainWindow", "not a regular file");
+        return physicsText("not a regular file");
     const QString why = fileErrorText(cause, cause != 0 ? qt_error_string(cause) : atomic.errorString());
     switch (earlier) {
     case Earlier::Kept:
-        return QCoreApplication::translate("MainWindow", "%1; the earlier file was kept").arg(why);
+        return physicsText("%1; the earlier file was kept").arg(why);
     case Earlier::Lost:
-        return QCoreApplication::translate("MainWindow", "%1; the earlier file could not be put back").arg(why);
+        return physicsText("%1; the earlier file could not be put back").arg(why);
     case Earlier::Untouched:
         break;
     }

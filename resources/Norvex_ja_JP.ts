@@ -292,44 +292,8 @@
         <translation>%1 に書き込めません: %2</translation>
     </message>
     <message>
-        <source>the disk is full</source>
-        <translation>ディスクがいっぱいです</translation>
-    </message>
-    <message>
-        <source>your disk quota is used up</source>
-        <translation>ディスクの使用量が割り当ての上限に達しました</translation>
-    </message>
-    <message>
-        <source>%1; the earlier file was kept</source>
-        <translation>%1 (元のファイルはそのままです)</translation>
-    </message>
-    <message>
-        <source>%1; the earlier file could not be put back</source>
-        <translation>%1 (元のファイルを元に戻せませんでした)</translation>
-    </message>
-    <message>
-        <source>not UTF-8 text (%1): save it as UTF-8</source>
-        <translation>UTF-8 のテキストではありません (%1): UTF-8 で保存してください</translation>
-    </message>
-    <message>
-        <source>not UTF-8 text (%1?): save it as UTF-8</source>
-        <translation>UTF-8 のテキストではありません (%1?): UTF-8 で保存してください</translation>
-    </message>
-    <message>
-        <source>in use by another program</source>
-        <translation>他のプログラムが使用中です</translation>
-    </message>
-    <message>
         <source>%1 is in use by another program: the density is kept for this sample and added to the table once it is free</source>
         <translation>%1 は他のプログラムが使用中です: 密度はこの試料に使い、ファイルが空いたら表に追加します</translation>
-    </message>
-    <message>
-        <source>permission denied</source>
-        <translation>アクセス権がありません</translation>
-    </message>
-    <message>
-        <source>the file system is read-only</source>
-        <translation>ファイルシステムが読み取り専用です</translation>
     </message>
     <message>
         <source>Nothing saved: the energy range is empty</source>
@@ -392,60 +356,12 @@
         <translation>数値ではありません: %1</translation>
     </message>
     <message>
-        <source>Unknown element: %1</source>
-        <translation>未知の元素: %1</translation>
-    </message>
-    <message>
-        <source>%1: did you mean %2?</source>
-        <translation>%1: %2 のことですか?</translation>
-    </message>
-    <message>
-        <source>Square groups go as [Fe2O3]30[SiO2]70</source>
-        <translation>角括弧は [Fe2O3]30[SiO2]70 のように書きます</translation>
-    </message>
-    <message>
-        <source>No amount above 0</source>
-        <translation>0 より大きい量がありません</translation>
-    </message>
-    <message>
-        <source>Enter a target formula first</source>
-        <translation>先に対象物質の組成を入力してください</translation>
-    </message>
-    <message>
         <source>Enter a binder formula first</source>
         <translation>先に希釈物質の組成を入力してください</translation>
     </message>
     <message>
-        <source>The wanted Δμt must be above 0</source>
-        <translation>目標 Δμt は 0 より大きくしてください</translation>
-    </message>
-    <message>
-        <source>The wanted μt must be above 0</source>
-        <translation>目標 μt は 0 より大きくしてください</translation>
-    </message>
-    <message>
-        <source>No edge at the calculation point: choose an element and edge</source>
-        <translation>計算点に吸収端がありません: 元素と吸収端を選んでください</translation>
-    </message>
-    <message>
-        <source>The sample has no thickness to scale</source>
-        <translation>試料に厚さがないため調整できません</translation>
-    </message>
-    <message>
-        <source>The wanted μt %1 is below the target&apos;s own %2</source>
-        <translation>目標 μt %1 は対象物質だけの値 %2 より小さいです</translation>
-    </message>
-    <message>
-        <source>The binder does not absorb here: no binder weight gives this μt</source>
-        <translation>希釈物質はここで吸収しません: この μt になる希釈物質重量はありません</translation>
-    </message>
-    <message>
         <source>Cannot add the density to %1: %2</source>
         <translation>%1 に密度を追加できません: %2</translation>
-    </message>
-    <message>
-        <source>not a regular file</source>
-        <translation>通常のファイルではありません</translation>
     </message>
     <message>
         <source>No density known for %1: type one</source>
@@ -458,86 +374,6 @@
     <message>
         <source>Density last recorded for %1 in %2</source>
         <translation>%2 に最後に記録された %1 の密度</translation>
-    </message>
-    <message>
-        <source>Must be above 0: %1</source>
-        <translation>0 より大きくしてください: %1</translation>
-    </message>
-    <message>
-        <source>Must be 0 or more: %1</source>
-        <translation>0 以上にしてください: %1</translation>
-    </message>
-    <message>
-        <source>Must be from 0 to 1: %1</source>
-        <translation>0 から 1 の間にしてください: %1</translation>
-    </message>
-    <message>
-        <source>Must be from 0.1 to 500 keV, where the cross sections are known: %1</source>
-        <translation>断面積データのある 0.1 から 500 keV の間にしてください: %1</translation>
-    </message>
-    <message>
-        <source>Must be at least 0.000001 mm: %1</source>
-        <translation>0.000001 mm 以上にしてください: %1</translation>
-    </message>
-    <message>
-        <source>Must be at least 0.000001 g/cm3: %1</source>
-        <translation>0.000001 g/cm3 以上にしてください: %1</translation>
-    </message>
-    <message>
-        <source>Must be above 0 and below 180 degrees: %1</source>
-        <translation>0 度より大きく 180 度より小さくしてください: %1</translation>
-    </message>
-    <message>
-        <source>Must be from 1 to 10000 K: %1</source>
-        <translation>1 から 10000 K の間にしてください: %1</translation>
-    </message>
-    <message>
-        <source>Must be from 0.000001 to 100 atm: %1</source>
-        <translation>0.000001 から 100 atm の間にしてください: %1</translation>
-    </message>
-    <message>
-        <source>The energy range must increase: %1 to %2 keV</source>
-        <translation>エネルギー範囲は小さい方から大きい方へ指定してください: %1 から %2 keV</translation>
-    </message>
-    <message>
-        <source>Calc. point %1 keV is outside 0.1 to 500 keV, where the cross sections are known</source>
-        <translation>計算点 %1 keV は断面積データのある 0.1 から 500 keV の外です</translation>
-    </message>
-    <message>
-        <source>%1 %2 at %3 keV is outside 0.1 to 500 keV, where the cross sections are known</source>
-        <translation>%1 %2 (%3 keV) は断面積データのある 0.1 から 500 keV の外です</translation>
-    </message>
-    <message>
-        <source>Brackets do not match: %1 &quot;%2&quot; not closed</source>
-        <translation>括弧が対応していません: 閉じていない &quot;%2&quot; が %1 個あります</translation>
-    </message>
-    <message>
-        <source>Brackets do not match: %1 &quot;%2&quot; without &quot;%3&quot;</source>
-        <translation>括弧が対応していません: &quot;%3&quot; のない &quot;%2&quot; が %1 個あります</translation>
-    </message>
-    <message>
-        <source>The wanted μt %1 is too large: no amount of the sample gives it</source>
-        <translation>目標の μt %1 は大きすぎます: これを与える試料の量はありません</translation>
-    </message>
-    <message>
-        <source>The wanted Δμt %1 is too large: no thickness gives it</source>
-        <translation>目標の Δμt %1 は大きすぎます: これを与える厚さはありません</translation>
-    </message>
-    <message>
-        <source>The wanted Δμt %1 is too large: no amount of the sample gives it</source>
-        <translation>目標の Δμt %1 は大きすぎます: これを与える試料の量はありません</translation>
-    </message>
-    <message>
-        <source>No edge step at the calculation point: the absorption falls across it</source>
-        <translation>計算点に吸収端の段差がありません: そこで吸収が減っています</translation>
-    </message>
-    <message>
-        <source>%1: given twice</source>
-        <translation>%1: 2 回指定されています</translation>
-    </message>
-    <message>
-        <source>Must be above 0 and at most 100: %1</source>
-        <translation>0 より大きく 100 以下にしてください: %1</translation>
     </message>
     <message>
         <source>Sample thickness</source>
@@ -708,94 +544,10 @@
         <translation>エスケープ</translation>
     </message>
     <message>
-        <source>%1: number out of range</source>
-        <translation>%1: 数値が範囲外です</translation>
-    </message>
-    <message>
-        <source>%1: unknown unit &quot;%2&quot; (cm, mm, um or nm)</source>
-        <translation>%1: 不明な単位 &quot;%2&quot; (cm, mm, um, nm のいずれか)</translation>
-    </message>
-    <message>
-        <source>%1: unknown edge &quot;%2&quot;</source>
-        <translation>%1: 不明な吸収端 &quot;%2&quot;</translation>
-    </message>
-    <message>
-        <source>%1: one of %2, not &quot;%3&quot;</source>
-        <translation>%1: &quot;%3&quot; ではなく %2 のいずれかにしてください</translation>
-    </message>
-    <message>
-        <source>%1: &quot;Si&quot; or &quot;Ge&quot;, not &quot;%2&quot;</source>
-        <translation>%1: &quot;%2&quot; ではなく &quot;Si&quot; か &quot;Ge&quot; にしてください</translation>
-    </message>
-    <message>
-        <source>%1: &quot;peak&quot; or &quot;integrated&quot;, not &quot;%2&quot;</source>
-        <translation>%1: &quot;%2&quot; ではなく &quot;peak&quot; か &quot;integrated&quot; にしてください</translation>
-    </message>
-    <message>
-        <source>unknown input &quot;%1&quot;</source>
-        <translation>不明な入力 &quot;%1&quot;</translation>
-    </message>
-    <message>
-        <source>%1: not a number: &quot;%2&quot;</source>
-        <translation>%1: 数値ではありません: &quot;%2&quot;</translation>
-    </message>
-    <message>
-        <source>%1: true or false, not &quot;%2&quot;</source>
-        <translation>%1: &quot;%2&quot; ではなく true か false にしてください</translation>
-    </message>
-    <message>
-        <source>not a sample file: %1 at byte %2</source>
-        <translation>試料ファイルではありません: %2 バイト目で %1</translation>
-    </message>
-    <message>
-        <source>not a sample file: no object at the top</source>
-        <translation>試料ファイルではありません: 最上位がオブジェクトではありません</translation>
-    </message>
-    <message>
-        <source>format: expected a number</source>
-        <translation>format: 数値が必要です</translation>
-    </message>
-    <message>
-        <source>format: version %1 is not one this program reads (%2)</source>
-        <translation>format: バージョン %1 は読めません (読めるのは %2)</translation>
-    </message>
-    <message>
-        <source>%1: expected a number</source>
-        <translation>%1: 数値が必要です</translation>
-    </message>
-    <message>
-        <source>%1: expected true or false</source>
-        <translation>%1: true か false が必要です</translation>
-    </message>
-    <message>
-        <source>%1: expected a text</source>
-        <translation>%1: 文字列が必要です</translation>
-    </message>
-    <message>
-        <source>cannot read %1: %2</source>
-        <translation>%1 を読めません: %2</translation>
-    </message>
-    <message>
-        <source>%1: not a sample file (too large)</source>
-        <translation>%1: 試料ファイルではありません (大きすぎます)</translation>
-    </message>
-    <message>
-        <source>no such file or folder</source>
-        <translation>ファイルまたはフォルダがありません</translation>
-    </message>
-    <message>
-        <source>%1: write %2 or %3</source>
-        <translation>%1: %2 または %3 と入力してください</translation>
-    </message>
-    <message>
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation>%1 は既に存在します。
 置き換えますか?</translation>
-    </message>
-    <message>
-        <source>Too large: %1</source>
-        <translation>大きすぎます: %1</translation>
     </message>
     <message>
         <source>Tablet</source>
@@ -808,10 +560,6 @@ Do you want to replace it?</source>
     <message>
         <source>Not the sample's value: press Enter to apply it</source>
         <translation>試料の値ではありません: Enter で適用します</translation>
-    </message>
-    <message>
-        <source>Calc. point is not on an edge of %1</source>
-        <translation>計算点は %1 の吸収端ではありません</translation>
     </message>
     <message>
         <source>Spectra (*.txt)</source>
@@ -964,14 +712,6 @@ Do you want to save them?</source>
         <translation>フィルター 1: %1, %2 mm</translation>
     </message>
     <message>
-        <source>Must be from 1 to 6: %1</source>
-        <translation>1 から 6 の間にしてください: %1</translation>
-    </message>
-    <message>
-        <source>%1: &quot;paralysable&quot; or &quot;non-paralysable&quot;, not &quot;%2&quot;</source>
-        <translation>%1: &quot;paralysable&quot; または &quot;non-paralysable&quot; です（&quot;%2&quot; ではありません）</translation>
-    </message>
-    <message>
         <source>On the plot:</source>
         <translation>プロット上で:</translation>
     </message>
@@ -1122,62 +862,6 @@ Do you want to save them?</source>
     <message>
         <source>How to: fluorescence plan</source>
         <translation>使い方: 蛍光測定の計画</translation>
-    </message>
-    <message>
-        <source>unknown gas &quot;%1&quot; (He, N2, Ne, Ar, Kr, Xe or air)</source>
-        <translation>不明なガス &quot;%1&quot; (He, N2, Ne, Ar, Kr, Xe, air のいずれか)</translation>
-    </message>
-    <message>
-        <source>each gas as GAS:FRACTION, as N2:0.5,He:0.5, not &quot;%1&quot;</source>
-        <translation>各ガスは ガス:割合 で (例 N2:0.5,He:0.5)、&quot;%1&quot; は不可</translation>
-    </message>
-    <message>
-        <source>the fraction of %1 must be above 0 and at most 1, not &quot;%2&quot;</source>
-        <translation>%1 の割合は 0 より大きく 1 以下: &quot;%2&quot; は不可</translation>
-    </message>
-    <message>
-        <source>%1 is named twice</source>
-        <translation>%1 が二度指定されています</translation>
-    </message>
-    <message>
-        <source>the gas fractions add up to %1, not 1</source>
-        <translation>ガスの割合の合計が 1 でなく %1 です</translation>
-    </message>
-    <message>
-        <source>%1 s</source>
-        <translation>%1 秒</translation>
-    </message>
-    <message>
-        <source>Transmission: %1 per point (fluorescence not estimated)</source>
-        <translation>透過法: 1 点あたり %1 (蛍光法は未見積り)</translation>
-    </message>
-    <message>
-        <source>Transmission never reaches the wanted noise (fluorescence not estimated)</source>
-        <translation>透過法では希望のノイズに到達しません (蛍光法は未見積り)</translation>
-    </message>
-    <message>
-        <source>Fluorescence: %1 per point (transmission not estimated)</source>
-        <translation>蛍光法: 1 点あたり %1 (透過法は未見積り)</translation>
-    </message>
-    <message>
-        <source>Fluorescence never reaches the wanted noise (transmission not estimated)</source>
-        <translation>蛍光法では希望のノイズに到達しません (透過法は未見積り)</translation>
-    </message>
-    <message>
-        <source>Neither mode reaches the wanted noise: the noise floor is above it</source>
-        <translation>どちらの方法も希望のノイズに到達しません: ノイズの下限がそれより上です</translation>
-    </message>
-    <message>
-        <source>Transmission: %1 per point, fluorescence %2</source>
-        <translation>透過法: 1 点あたり %1、蛍光法 %2</translation>
-    </message>
-    <message>
-        <source>Fluorescence: %1 per point, transmission %2</source>
-        <translation>蛍光法: 1 点あたり %1、透過法 %2</translation>
-    </message>
-    <message>
-        <source>%1: unknown unit &quot;%2&quot; (fA/V, pA/V, nA/V, uA/V, mA/V or A/V)</source>
-        <translation>%1: 不明な単位 &quot;%2&quot; (fA/V, pA/V, nA/V, uA/V, mA/V, A/V のいずれか)</translation>
     </message>
     <message>
         <source>&amp;Tools</source>
@@ -1350,6 +1034,329 @@ Do you want to save them?</source>
     <message>
         <source>Best for chambers: %1</source>
         <translation>電離箱に最適: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Physics</name>
+    <message>
+        <source>the disk is full</source>
+        <translation>ディスクがいっぱいです</translation>
+    </message>
+    <message>
+        <source>your disk quota is used up</source>
+        <translation>ディスクの使用量が割り当ての上限に達しました</translation>
+    </message>
+    <message>
+        <source>%1; the earlier file was kept</source>
+        <translation>%1 (元のファイルはそのままです)</translation>
+    </message>
+    <message>
+        <source>%1; the earlier file could not be put back</source>
+        <translation>%1 (元のファイルを元に戻せませんでした)</translation>
+    </message>
+    <message>
+        <source>not UTF-8 text (%1): save it as UTF-8</source>
+        <translation>UTF-8 のテキストではありません (%1): UTF-8 で保存してください</translation>
+    </message>
+    <message>
+        <source>not UTF-8 text (%1?): save it as UTF-8</source>
+        <translation>UTF-8 のテキストではありません (%1?): UTF-8 で保存してください</translation>
+    </message>
+    <message>
+        <source>in use by another program</source>
+        <translation>他のプログラムが使用中です</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>アクセス権がありません</translation>
+    </message>
+    <message>
+        <source>the file system is read-only</source>
+        <translation>ファイルシステムが読み取り専用です</translation>
+    </message>
+    <message>
+        <source>Unknown element: %1</source>
+        <translation>未知の元素: %1</translation>
+    </message>
+    <message>
+        <source>%1: did you mean %2?</source>
+        <translation>%1: %2 のことですか?</translation>
+    </message>
+    <message>
+        <source>Square groups go as [Fe2O3]30[SiO2]70</source>
+        <translation>角括弧は [Fe2O3]30[SiO2]70 のように書きます</translation>
+    </message>
+    <message>
+        <source>No amount above 0</source>
+        <translation>0 より大きい量がありません</translation>
+    </message>
+    <message>
+        <source>Enter a target formula first</source>
+        <translation>先に対象物質の組成を入力してください</translation>
+    </message>
+    <message>
+        <source>The wanted Δμt must be above 0</source>
+        <translation>目標 Δμt は 0 より大きくしてください</translation>
+    </message>
+    <message>
+        <source>The wanted μt must be above 0</source>
+        <translation>目標 μt は 0 より大きくしてください</translation>
+    </message>
+    <message>
+        <source>No edge at the calculation point: choose an element and edge</source>
+        <translation>計算点に吸収端がありません: 元素と吸収端を選んでください</translation>
+    </message>
+    <message>
+        <source>The sample has no thickness to scale</source>
+        <translation>試料に厚さがないため調整できません</translation>
+    </message>
+    <message>
+        <source>The wanted μt %1 is below the target&apos;s own %2</source>
+        <translation>目標 μt %1 は対象物質だけの値 %2 より小さいです</translation>
+    </message>
+    <message>
+        <source>The binder does not absorb here: no binder weight gives this μt</source>
+        <translation>希釈物質はここで吸収しません: この μt になる希釈物質重量はありません</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>Must be above 0: %1</source>
+        <translation>0 より大きくしてください: %1</translation>
+    </message>
+    <message>
+        <source>Must be 0 or more: %1</source>
+        <translation>0 以上にしてください: %1</translation>
+    </message>
+    <message>
+        <source>Must be from 0 to 1: %1</source>
+        <translation>0 から 1 の間にしてください: %1</translation>
+    </message>
+    <message>
+        <source>Must be from 0.1 to 500 keV, where the cross sections are known: %1</source>
+        <translation>断面積データのある 0.1 から 500 keV の間にしてください: %1</translation>
+    </message>
+    <message>
+        <source>Must be at least 0.000001 mm: %1</source>
+        <translation>0.000001 mm 以上にしてください: %1</translation>
+    </message>
+    <message>
+        <source>Must be at least 0.000001 g/cm3: %1</source>
+        <translation>0.000001 g/cm3 以上にしてください: %1</translation>
+    </message>
+    <message>
+        <source>Must be above 0 and below 180 degrees: %1</source>
+        <translation>0 度より大きく 180 度より小さくしてください: %1</translation>
+    </message>
+    <message>
+        <source>Must be from 1 to 10000 K: %1</source>
+        <translation>1 から 10000 K の間にしてください: %1</translation>
+    </message>
+    <message>
+        <source>Must be from 0.000001 to 100 atm: %1</source>
+        <translation>0.000001 から 100 atm の間にしてください: %1</translation>
+    </message>
+    <message>
+        <source>The energy range must increase: %1 to %2 keV</source>
+        <translation>エネルギー範囲は小さい方から大きい方へ指定してください: %1 から %2 keV</translation>
+    </message>
+    <message>
+        <source>Calc. point %1 keV is outside 0.1 to 500 keV, where the cross sections are known</source>
+        <translation>計算点 %1 keV は断面積データのある 0.1 から 500 keV の外です</translation>
+    </message>
+    <message>
+        <source>%1 %2 at %3 keV is outside 0.1 to 500 keV, where the cross sections are known</source>
+        <translation>%1 %2 (%3 keV) は断面積データのある 0.1 から 500 keV の外です</translation>
+    </message>
+    <message>
+        <source>Brackets do not match: %1 &quot;%2&quot; not closed</source>
+        <translation>括弧が対応していません: 閉じていない &quot;%2&quot; が %1 個あります</translation>
+    </message>
+    <message>
+        <source>Brackets do not match: %1 &quot;%2&quot; without &quot;%3&quot;</source>
+        <translation>括弧が対応していません: &quot;%3&quot; のない &quot;%2&quot; が %1 個あります</translation>
+    </message>
+    <message>
+        <source>The wanted μt %1 is too large: no amount of the sample gives it</source>
+        <translation>目標の μt %1 は大きすぎます: これを与える試料の量はありません</translation>
+    </message>
+    <message>
+        <source>The wanted Δμt %1 is too large: no thickness gives it</source>
+        <translation>目標の Δμt %1 は大きすぎます: これを与える厚さはありません</translation>
+    </message>
+    <message>
+        <source>The wanted Δμt %1 is too large: no amount of the sample gives it</source>
+        <translation>目標の Δμt %1 は大きすぎます: これを与える試料の量はありません</translation>
+    </message>
+    <message>
+        <source>No edge step at the calculation point: the absorption falls across it</source>
+        <translation>計算点に吸収端の段差がありません: そこで吸収が減っています</translation>
+    </message>
+    <message>
+        <source>%1: given twice</source>
+        <translation>%1: 2 回指定されています</translation>
+    </message>
+    <message>
+        <source>Must be above 0 and at most 100: %1</source>
+        <translation>0 より大きく 100 以下にしてください: %1</translation>
+    </message>
+    <message>
+        <source>%1: number out of range</source>
+        <translation>%1: 数値が範囲外です</translation>
+    </message>
+    <message>
+        <source>%1: unknown unit &quot;%2&quot; (cm, mm, um or nm)</source>
+        <translation>%1: 不明な単位 &quot;%2&quot; (cm, mm, um, nm のいずれか)</translation>
+    </message>
+    <message>
+        <source>%1: unknown edge &quot;%2&quot;</source>
+        <translation>%1: 不明な吸収端 &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1: one of %2, not &quot;%3&quot;</source>
+        <translation>%1: &quot;%3&quot; ではなく %2 のいずれかにしてください</translation>
+    </message>
+    <message>
+        <source>%1: &quot;Si&quot; or &quot;Ge&quot;, not &quot;%2&quot;</source>
+        <translation>%1: &quot;%2&quot; ではなく &quot;Si&quot; か &quot;Ge&quot; にしてください</translation>
+    </message>
+    <message>
+        <source>%1: &quot;peak&quot; or &quot;integrated&quot;, not &quot;%2&quot;</source>
+        <translation>%1: &quot;%2&quot; ではなく &quot;peak&quot; か &quot;integrated&quot; にしてください</translation>
+    </message>
+    <message>
+        <source>unknown input &quot;%1&quot;</source>
+        <translation>不明な入力 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1: not a number: &quot;%2&quot;</source>
+        <translation>%1: 数値ではありません: &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1: true or false, not &quot;%2&quot;</source>
+        <translation>%1: &quot;%2&quot; ではなく true か false にしてください</translation>
+    </message>
+    <message>
+        <source>not a sample file: %1 at byte %2</source>
+        <translation>試料ファイルではありません: %2 バイト目で %1</translation>
+    </message>
+    <message>
+        <source>not a sample file: no object at the top</source>
+        <translation>試料ファイルではありません: 最上位がオブジェクトではありません</translation>
+    </message>
+    <message>
+        <source>format: expected a number</source>
+        <translation>format: 数値が必要です</translation>
+    </message>
+    <message>
+        <source>format: version %1 is not one this program reads (%2)</source>
+        <translation>format: バージョン %1 は読めません (読めるのは %2)</translation>
+    </message>
+    <message>
+        <source>%1: expected a number</source>
+        <translation>%1: 数値が必要です</translation>
+    </message>
+    <message>
+        <source>%1: expected true or false</source>
+        <translation>%1: true か false が必要です</translation>
+    </message>
+    <message>
+        <source>%1: expected a text</source>
+        <translation>%1: 文字列が必要です</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 を読めません: %2</translation>
+    </message>
+    <message>
+        <source>%1: not a sample file (too large)</source>
+        <translation>%1: 試料ファイルではありません (大きすぎます)</translation>
+    </message>
+    <message>
+        <source>no such file or folder</source>
+        <translation>ファイルまたはフォルダがありません</translation>
+    </message>
+    <message>
+        <source>%1: write %2 or %3</source>
+        <translation>%1: %2 または %3 と入力してください</translation>
+    </message>
+    <message>
+        <source>Too large: %1</source>
+        <translation>大きすぎます: %1</translation>
+    </message>
+    <message>
+        <source>Calc. point is not on an edge of %1</source>
+        <translation>計算点は %1 の吸収端ではありません</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>到達不可</translation>
+    </message>
+    <message>
+        <source>Must be from 1 to 6: %1</source>
+        <translation>1 から 6 の間にしてください: %1</translation>
+    </message>
+    <message>
+        <source>%1: &quot;paralysable&quot; or &quot;non-paralysable&quot;, not &quot;%2&quot;</source>
+        <translation>%1: &quot;paralysable&quot; または &quot;non-paralysable&quot; です（&quot;%2&quot; ではありません）</translation>
+    </message>
+    <message>
+        <source>unknown gas &quot;%1&quot; (He, N2, Ne, Ar, Kr, Xe or air)</source>
+        <translation>不明なガス &quot;%1&quot; (He, N2, Ne, Ar, Kr, Xe, air のいずれか)</translation>
+    </message>
+    <message>
+        <source>each gas as GAS:FRACTION, as N2:0.5,He:0.5, not &quot;%1&quot;</source>
+        <translation>各ガスは ガス:割合 で (例 N2:0.5,He:0.5)、&quot;%1&quot; は不可</translation>
+    </message>
+    <message>
+        <source>the fraction of %1 must be above 0 and at most 1, not &quot;%2&quot;</source>
+        <translation>%1 の割合は 0 より大きく 1 以下: &quot;%2&quot; は不可</translation>
+    </message>
+    <message>
+        <source>%1 is named twice</source>
+        <translation>%1 が二度指定されています</translation>
+    </message>
+    <message>
+        <source>the gas fractions add up to %1, not 1</source>
+        <translation>ガスの割合の合計が 1 でなく %1 です</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>Transmission: %1 per point (fluorescence not estimated)</source>
+        <translation>透過法: 1 点あたり %1 (蛍光法は未見積り)</translation>
+    </message>
+    <message>
+        <source>Transmission never reaches the wanted noise (fluorescence not estimated)</source>
+        <translation>透過法では希望のノイズに到達しません (蛍光法は未見積り)</translation>
+    </message>
+    <message>
+        <source>Fluorescence: %1 per point (transmission not estimated)</source>
+        <translation>蛍光法: 1 点あたり %1 (透過法は未見積り)</translation>
+    </message>
+    <message>
+        <source>Fluorescence never reaches the wanted noise (transmission not estimated)</source>
+        <translation>蛍光法では希望のノイズに到達しません (透過法は未見積り)</translation>
+    </message>
+    <message>
+        <source>Neither mode reaches the wanted noise: the noise floor is above it</source>
+        <translation>どちらの方法も希望のノイズに到達しません: ノイズの下限がそれより上です</translation>
+    </message>
+    <message>
+        <source>Transmission: %1 per point, fluorescence %2</source>
+        <translation>透過法: 1 点あたり %1、蛍光法 %2</translation>
+    </message>
+    <message>
+        <source>Fluorescence: %1 per point, transmission %2</source>
+        <translation>蛍光法: 1 点あたり %1、透過法 %2</translation>
+    </message>
+    <message>
+        <source>%1: unknown unit &quot;%2&quot; (fA/V, pA/V, nA/V, uA/V, mA/V or A/V)</source>
+        <translation>%1: 不明な単位 &quot;%2&quot; (fA/V, pA/V, nA/V, uA/V, mA/V, A/V のいずれか)</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,6 @@
 // Count rates, dead time, pile-up, the filter advice and the counting time,
 // against numbers worked out by hand.
-#include "absorption/samplefile.h"
+#include "document/samplefile.h"
 #include "document/sampledocument.h"
 #include "fluorescence/countrate.h"
 #include "fluorescence/detectionpath.h"

@@ -2,7 +2,7 @@
 // document's count rates, the warning past a paralysable detector's maximum,
 // refused settings, pile-up on the plot and "Use as filter 1".
 #include "absorption/numberformat.h"
-#include "absorption/samplefile.h"
+#include "document/samplefile.h"
 #include "app/mainwindow.h"
 #include "app/styles.h"
 #include "document/samplemodel.h"

@@ -1,7 +1,7 @@
 // The sample document without a window: densities resolved in one place,
 // what needs a missing density left unknown, and every entry point (typing,
 // files) ending in the same sample.
-#include "absorption/samplefile.h"
+#include "document/samplefile.h"
 #include "document/sampledocument.h"
 #include "refdata/denstable.h"
 #include "refdata/resources.h"

@@ -4,7 +4,7 @@
 #include "document/sampledocument.h"
 #include "refdata/denstable.h"
 #include "absorption/samplecalculator.h"
-#include "absorption/samplefile.h"
+#include "document/samplefile.h"
 #include "absorption/scanfile.h"
 #include "app/mainwindow.h"
 #include "app/styles.h"

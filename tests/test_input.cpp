@@ -1,7 +1,7 @@
 // What users type and do in the window: tolerant numbers, refused junk with a
 // word, actions only for changed fields, no drift, wanted values that cannot
 // be met, cleared results, zoom before a plot, repaints, density suggestions.
-#include "absorption/samplefile.h"
+#include "document/samplefile.h"
 #include "app/mainwindow.h"
 #include "app/numberinput.h"
 #include "refdata/resources.h"

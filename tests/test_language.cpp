@@ -1,10 +1,20 @@
 #include "app/language.h"
+#include "absorption/numbertext.h"
+#include "absorption/samplecalculator.h"
+#include "chambers/gasmixture.h"
+#include "document/samplefile.h"
+#include "refdata/savefile.h"
+#include "refdata/xraydatabase.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTranslator>
 #include <QtTest>
 
+#include <algorithm>
+#include <cerrno>
+#include <utility>
 #include <vector>
 
 class TestLanguage : public QObject {
@@ -13,6 +23,7 @@ private slots:
     void decision_data();
     void decision();
     void missingCatalogueLeavesEnglish();
+    void physicsMessagesInJapanese();
 };
 
 void TestLanguage::decision_data()
@@ -80,6 +91,31 @@ void TestLanguage::missingCatalogueLeavesEnglish()
     QCoreApplication::removeTranslator(&translator);
 
     QCOMPARE(text, QStringLiteral("Save Spectrum"));
+}
+
+// Every layer's messages have their own context in the catalogue; the
+// Japanese window shows them in Japanese, not in English.
+void TestLanguage::physicsMessagesInJapanese()
+{
+    QTranslator ja;
+    QVERIFY(ja.load(QStringLiteral(NORVEX_QM)));
+    QCoreApplication::installTranslator(&ja);
+    const auto removed = qScopeGuard([&] { QCoreApplication::removeTranslator(&ja); });
+    GasMixture gas;
+    QString gasError;
+    QVERIFY(!parseGasMixture(QStringLiteral("Q2:1"), gas, gasError));
+    XrayDatabase db; // empty: the sample has no target
+    const std::pair<const char *, QString> said[] = {
+        {"reference data", fileErrorText(EACCES, QString())},
+        {"absorption", ambiguousNumber(QStringLiteral("1,500"))},
+        {"absorption", SampleCalculator(db).wantedMuTProblem(1)},
+        {"chambers", gasError},
+        {"sample file", typedRangeProblem(QStringLiteral("diameter_mm"), 0)},
+    };
+    for (const auto &[layer, text] : said) {
+        const bool japanese = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3000; });
+        QVERIFY2(japanese, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(layer), text)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLanguage)

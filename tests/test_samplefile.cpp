@@ -1,9 +1,10 @@
 // Sample files and norvex-calc: the same numbers with and without a window,
 // files that round-trip, and bad input that says what is wrong.
 #include "document/sampledocument.h"
+#include "document/inputfields.h"
 #include "refdata/denstable.h"
 #include "absorption/samplecalculator.h"
-#include "absorption/samplefile.h"
+#include "document/samplefile.h"
 #include "absorption/scanfile.h"
 #include "app/mainwindow.h"
 #include "app/styles.h"

@@ -1,6 +1,6 @@
 // The window's title names the sample file and marks changes not yet saved;
 // closing the window or opening another sample with changes asks first.
-#include "absorption/samplefile.h"
+#include "document/samplefile.h"
 #include "app/mainwindow.h"
 #include "app/sampletitle.h"
 #include "document/samplemodel.h"

@@ -4,7 +4,7 @@
 #include "document/sampledocument.h"
 #include "refdata/denstable.h"
 #include "absorption/samplecalculator.h"
-#include "absorption/samplefile.h"
+#include "document/samplefile.h"
 #include "refdata/resources.h"
 #include "fluorescence/fluocalculator.h"
 #include "refdata/scattering.h"

@@ -3,7 +3,7 @@
 #include "tools/scattercheck.h"
 
 #include "absorption/samplecalculator.h"
-#include "absorption/samplefile.h"
+#include "document/samplefile.h"
 #include "fluorescence/detectionpath.h"
 #include "fluorescence/fluocalculator.h"
 #include "fluorescence/scatter.h"

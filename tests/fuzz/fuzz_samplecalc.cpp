@@ -5,7 +5,7 @@
 // Input: FILE [NUL WORD]... ; FILE is the sample file's content, each WORD
 // one argument after it.
 #include "absorption/formula.h"
-#include "absorption/samplefile.h"
+#include "document/samplefile.h"
 #include "app/calccommand.h"
 #include "refdata/resources.h"
 #include "refdata/xraydatabase.h"

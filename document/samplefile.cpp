@@ -1,4 +1,4 @@
-#include "absorption/samplefile.h"
+#include "document/samplefile.h"
 
 #include "absorption/numbertext.h"
 #include "refdata/savefile.h"
@@ -335,27 +335,27 @@ const char *rangeRule(ValueRange range)
 {
     switch (range) {
     case ValueRange::AboveZero:
-        return QT_TRANSLATE_NOOP("MainWindow", "Must be above 0: %1");
+        return QT_TRANSLATE_NOOP("Physics", "Must be above 0: %1");
     case ValueRange::ZeroOrMore:
-        return QT_TRANSLATE_NOOP("MainWindow", "Must be 0 or more: %1");
+        return QT_TRANSLATE_NOOP("Physics", "Must be 0 or more: %1");
     case ValueRange::Percent:
-        return QT_TRANSLATE_NOOP("MainWindow", "Must be above 0 and at most 100: %1");
+        return QT_TRANSLATE_NOOP("Physics", "Must be above 0 and at most 100: %1");
     case ValueRange::Fraction:
-        return QT_TRANSLATE_NOOP("MainWindow", "Must be from 0 to 1: %1");
+        return QT_TRANSLATE_NOOP("Physics", "Must be from 0 to 1: %1");
     case ValueRange::DataEnergy: // kDataLowKeV, kDataHighKeV
-        return QT_TRANSLATE_NOOP("MainWindow", "Must be from 0.1 to 500 keV, where the cross sections are known: %1");
+        return QT_TRANSLATE_NOOP("Physics", "Must be from 0.1 to 500 keV, where the cross sections are known: %1");
     case ValueRange::Contrast:
-        return QT_TRANSLATE_NOOP("MainWindow", "Must be from 1 to 6: %1");
+        return QT_TRANSLATE_NOOP("Physics", "Must be from 1 to 6: %1");
     case ValueRange::Length: // kSmallestLengthMm
-        return QT_TRANSLATE_NOOP("MainWindow", "Must be at least 0.000001 mm: %1");
+        return QT_TRANSLATE_NOOP("Physics", "Must be at least 0.000001 mm: %1");
     case ValueRange::Density: // kSmallestDensity
-        return QT_TRANSLATE_NOOP("MainWindow", "Must be at least 0.000001 g/cm3: %1");
+        return QT_TRANSLATE_NOOP("Physics", "Must be at least 0.000001 g/cm3: %1");
     case ValueRange::Angle:
-        return QT_TRANSLATE_NOOP("MainWindow", "Must be above 0 and below 180 degrees: %1");
+        return QT_TRANSLATE_NOOP("Physics", "Must be above 0 and below 180 degrees: %1");
     case ValueRange::Temperature:
-        return QT_TRANSLATE_NOOP("MainWindow", "Must be from 1 to 10000 K: %1");
+        return QT_TRANSLATE_NOOP("Physics", "Must be from 1 to 10000 K: %1");
     case ValueRange::Pressure:
-        return QT_TRANSLATE_NOOP("MainWindow", "Must be from 0.000001 to 100 atm: %1");
+        return QT_TRANSLATE_NOOP("Physics", "Must be from 0.000001 to 100 atm: %1");
     case ValueRange::Any:
         break;
     }
@@ -365,7 +365,7 @@ const char *rangeRule(ValueRange range)
 const char *typedNumberRule(ValueRange range, double v)
 {
     if (!(std::fabs(v) <= kLargestNumber))
-        return QT_TRANSLATE_NOOP("MainWindow", "Too large: %1");
+        return QT_TRANSLATE_NOOP("Physics", "Too large: %1");
     return inRange(range, v) ? nullptr : rangeRule(range);
 }
 

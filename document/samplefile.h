@@ -1,5 +1,7 @@
 #pragma once
 
+#include "absorption/numbertext.h" // kLargestNumber
+
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
@@ -188,10 +190,8 @@ bool inRange(ValueRange range, double v);
 // rounding step.
 QString typedRangeProblem(const QString &key, double v);
 // What a range asks of a number, "%1" standing for the refused one; the
-// window translates it (context "MainWindow").
+// window translates it (context "Physics").
 const char *rangeRule(ValueRange range);
-// Larger magnitudes are typing slips: no field, option or file takes them.
-constexpr double kLargestNumber = 1e15;
 // Why `v` cannot be typed where `range` holds ("Too large: %1" or the
 // range's rule, untranslated), or nullptr.
 const char *typedNumberRule(ValueRange range, double v);
