@@ -151,7 +151,7 @@ void TestProgramInfo::helpWithoutDisplay_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QString>("usage"); // empty: norvex-calc's, which test_samplefile reads
+    QTest::addColumn<QString>("usage"); // empty: norvex-calc's, which test_samplefile_calc reads
     QTest::newRow("norvex --help") << QStringLiteral(NORVEX_PROGRAM) << QStringList{"--help"} << windowUsage();
     QTest::newRow("norvex -h after a language") << QStringLiteral(NORVEX_PROGRAM) << QStringList{"-e", "-h"}
                                                 << windowUsage();
