@@ -2,11 +2,10 @@
 
 #include "absorption/numbertext.h"
 #include "absorption/samplefile.h"
-#include "absorption/scanfile.h"
 #include "app/programinfo.h"
 #include "chambers/gasmixture.h"
+#include "document/reportfiles.h"
 #include "document/sampledocument.h"
-#include "fluorescence/dataexport.h"
 #include "refdata/denstable.h"
 #include "refdata/physicstext.h"
 #include "refdata/savefile.h"
@@ -508,14 +507,11 @@ Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument 
     }
     if (!r.conflicts.isEmpty())
         return r; // nothing is written for a sample the options do not describe
-    const FluoCalculator &fluo = doc.fluorescence();
-    if (!job.scanPath.isEmpty() && !writeScanFile(res, "--scan", job.scanPath, r, [&](QTextStream &out) {
-            writeSpectrum(out, doc.texts(), res.fluo, fluo, res.energies, res.muTScan);
-        }))
+    if (!job.scanPath.isEmpty()
+        && !writeScanFile(res, "--scan", job.scanPath, r, [&res](QTextStream &out) { writeSpectrum(out, res); }))
         bad = true;
-    if (!job.dataPath.isEmpty() && !writeScanFile(res, "--data", job.dataPath, r, [&](QTextStream &out) {
-            writeData(out, doc.texts(), dataExportSettings(r.in), res.fluo, fluo, res.energies, res.muTScan);
-        }))
+    if (!job.dataPath.isEmpty()
+        && !writeScanFile(res, "--data", job.dataPath, r, [&res](QTextStream &out) { writeData(out, res); }))
         bad = true;
     return r;
 }
@@ -1179,7 +1175,6 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
     // Dens.dat over the per-user one over the shipped one.
     const DensTable densities;
     SampleDocument doc(db, &densities);
-    doc.setBothTables(lines);
     bool conflicts = false;
     for (const Job &job : jobs) {
         bool jobBad = false;

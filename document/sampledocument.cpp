@@ -4,6 +4,7 @@
 #include "absorption/numberformat.h"
 #include "absorption/scan.h"
 #include "absorption/scanfile.h"
+#include "fluorescence/dataexport.h"
 #include "chambers/gasmixture.h"
 #include "refdata/crosssections.h"
 #include "refdata/denstable.h"
@@ -351,14 +352,6 @@ void SampleDocument::suggestChamberGases()
     compute();
 }
 
-void SampleDocument::setBothTables(bool on)
-{
-    if (bothTables == on)
-        return;
-    bothTables = on;
-    compute();
-}
-
 // The density of the formula in place: the one kept for it (typed, or
 // brought by a file), else the user's table, the shipped one, the element's.
 void SampleDocument::applyDensity(bool target)
@@ -652,6 +645,7 @@ void SampleDocument::computeNow()
     computeScan();
     computeFluorescence();
     computeChambers();
+    computeTexts();
 }
 
 QString SampleDocument::openProblem(const SampleInputs &inputs) const
@@ -713,13 +707,13 @@ void SampleDocument::computeFluorescence()
         r.fluo.sample.thickness = 1;
         r.fluo.secondary = false;
     }
-    r.table1 = in.table1 || bothTables;
-    r.table2 = in.table2 || bothTables;
+    r.table1 = in.table1;
+    r.table2 = in.table2;
     const bool amounts = std::isfinite(calc.sample.tgtPerArea) && std::isfinite(calc.sample.bndPerTgt);
     const CountRateFields counting = countRateFields(in);
     r.counts = CountRates();
     if (r.drawable() && amounts) {
-        fluo.tables(r.fluo, r.energies, r.table1, r.table2, r.spectrum1, r.lines1, r.spectrum2, r.lines2, counting);
+        fluo.tables(r.fluo, r.energies, true, true, r.spectrum1, r.lines1, r.spectrum2, r.lines2, counting);
         // The window sits on the chosen element's line of the chosen edge.
         const int term = termIndex(calc.target, in.element);
         const ElementRecord *element =
@@ -727,15 +721,18 @@ void SampleDocument::computeFluorescence()
         fluo.countRates(r.fluo, counting, in.detectorRadiusCm, in.distanceCm, element, std::max(edgeIndex(in.edge), 0),
                         r.counts);
     }
-    if (!(r.drawable() && amounts && r.table1)) {
+    if (!(r.drawable() && amounts)) {
         r.spectrum1.fill(0);
         r.lines1.lines.clear();
         r.lines1.maxIntensity = r.lines1.spectrumMax = 0;
-    }
-    if (!(r.drawable() && amounts && r.table2)) {
         r.spectrum2.fill(0);
         r.lines2 = Table2Lines();
     }
+    const FluoFields fields = fluoFields(in);
+    r.scatterAngleDeg = scatterAngleDeg(fields);
+    r.solidAngleFraction = r.fluo.path.solidAngleFraction;
+    r.pileupTimeUs = counting.pileupTimeUs;
+    r.integrated = fields.integrated;
     const int chosen = termIndex(calc.target, in.element);
     r.fxafs = checkFxafs(calc, chosen < 0 ? 0 : chosen, fxafsGeometry(in), scanRange(in.startKeV, in.endKeV));
     changes = SampleChanged | ScanChanged | FluorescenceChanged
@@ -826,11 +823,11 @@ void SampleDocument::computeChambers()
     r.chambers = c;
 }
 
-SampleTexts SampleDocument::texts() const
+void SampleDocument::computeTexts()
 {
+    Results &r = *res;
     const SampleState &s = calc.sample;
-    const Results &r = results();
-    SampleTexts t;
+    SampleTexts &t = r.texts;
     t.diameter = formatTyped(s.cylDiam * 10);
     t.target = in.target;
     t.extendedTarget = calc.targetDisplay;
@@ -838,17 +835,20 @@ SampleTexts SampleDocument::texts() const
     t.binder = in.binder;
     t.extendedBinder = calc.binderDisplay;
     t.binderWeight = finiteResult(s.bndWeight * 1000);
-    t.totalWeight = finiteResult(calc.totalWeight() * 1000);
-    t.volume = finiteResult(calc.volumeCm3() * 1000);
+    t.totalWeight = finiteResult(r.totalMg);
+    t.volume = finiteResult(r.volumeMm3);
     t.targetDensity = std::isfinite(s.tgtDens) ? formatTyped(s.tgtDens) : QString();
     t.binderDensity = std::isfinite(s.bndDens) ? formatTyped(s.bndDens) : QString();
     t.thickness = finiteResult(r.thickness);
     t.thicknessUnit = in.thicknessUnit;
     t.molPercent = finiteResult(s.tgtBndMolR);
     t.wtPercent = finiteResult(s.tgtBndWtR);
-    t.calcPoint = formatEnergy(calc.calcPointE);
-    t.edgeStep = finiteResult(calc.edgeStep());
-    t.muT = finiteResult(calc.muTAbove());
-    t.transmission = finiteResult(std::exp(-calc.muTAbove()));
-    return t;
+    t.calcPoint = formatEnergy(r.calcPointKeV);
+    // As the window shows them: none off an edge or without a valid target.
+    t.edgeStep = finiteResult(r.edgeStep);
+    t.muT = finiteResult(r.muT);
+    t.transmission = finiteResult(r.transmission);
+    const DataExportSettings settings{fluoFields(in), in.filter1,          in.filter2,
+                                      in.intensityLog, r.scatterAngleDeg, r.solidAngleFraction};
+    r.dataHeader = dataExportHeader(t, settings);
 }
