@@ -5,6 +5,7 @@
 #include "app/programinfo.h"
 #include "chambers/gasmixture.h"
 #include "document/reportfiles.h"
+#include "document/reportschema.h"
 #include "document/sampledocument.h"
 #include "refdata/denstable.h"
 #include "refdata/physicstext.h"
@@ -124,25 +125,33 @@ struct LineRow {
     double intensity = 0;
 };
 
-// One sample as it is reported: filled from the document once computed.
+// One sample as it is reported: its values by the report's keys, taken
+// from the document once computed, and their table texts.
 struct Result {
     QString source;
     SampleInputs in;
     bool computed = false;
-    double targetMg = 0, binderMg = 0, totalMg = 0, volumeMm3 = 0, thickness = 0, baseThicknessMm = 0;
-    double molPercent = 0, wtPercent = 0, calcPoint = 0, edgeStep = 0, muT = 0, transmission = 0;
-    QString element;
-    QString edge;
-    DensityUsed targetDensity;
-    DensityUsed binderDensity;
-    FxafsCheck fxafs;
-    CountRates counts;
-    ChamberResults chambers;
+    QJsonObject values;
+    QStringList texts; // in the order of reportKeys()
+    QJsonArray chambers;
     std::vector<LineRow> lines;
     QStringList errors;
     QStringList conflicts; // options of which a later one undid an earlier one
     QByteArray standardOutput; // a file named "-"
 };
+
+// Takes the report's values of the sample, nothing computed here.
+void takeReport(Result &r, const Results *res)
+{
+    const ReportSample sample{r.source, &r.in, res, r.errors};
+    for (const ReportKey &k : reportKeys()) {
+        if (res || !k.needsResults)
+            r.values.insert(QLatin1String(k.key), reportValue(k, sample));
+        r.texts << reportText(k, sample);
+    }
+    if (res)
+        r.chambers = chambersReport(*res);
+}
 
 // Where a file name leads, links followed: an existing file by its own
 // path, a new one by its folder's and its name.
@@ -461,6 +470,7 @@ Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument 
             r.in = in;
             r.errors << error;
             bad = true;
+            takeReport(r, nullptr);
             return r;
         }
     }
@@ -479,273 +489,40 @@ Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument 
     r.errors << res.problems;
     r.in = doc.inputs();
     r.computed = true;
-    const SampleState &s = res.sample;
-    r.targetMg = s.tgtWeight * 1000;
-    r.binderMg = s.bndWeight * 1000;
-    r.totalMg = res.totalMg;
-    r.volumeMm3 = res.volumeMm3;
-    r.thickness = res.thickness;
-    r.baseThicknessMm = res.baseThicknessMm;
-    r.molPercent = s.tgtBndMolR;
-    r.wtPercent = s.tgtBndWtR;
-    r.calcPoint = res.calcPointKeV;
-    r.muT = res.muT;
-    r.edgeStep = res.edgeStep;
-    r.transmission = res.transmission;
-    r.element = res.edgeElement;
-    r.edge = res.edgeName;
-    r.targetDensity = res.targetDensity;
-    r.binderDensity = res.binderDensity;
-    r.fxafs = res.fxafs;
-    r.counts = res.counts;
-    r.chambers = res.chambers;
     if (lines && res.scanUsable) {
         for (const FluoLine &l : res.lines1.lines)
             r.lines.push_back({1, l.symbol, l.name, l.energy, l.intensity});
         for (const FluoLine &l : res.lines2.lines)
             r.lines.push_back({2, l.symbol, l.name, l.energy, l.intensity});
     }
-    if (!r.conflicts.isEmpty())
-        return r; // nothing is written for a sample the options do not describe
+    // Nothing is written for a sample the options do not describe.
+    if (!r.conflicts.isEmpty()) {
+        takeReport(r, &res);
+        return r;
+    }
     if (!job.scanPath.isEmpty()
         && !writeScanFile(res, "--scan", job.scanPath, r, [&res](QTextStream &out) { writeSpectrum(out, res); }))
         bad = true;
     if (!job.dataPath.isEmpty()
         && !writeScanFile(res, "--data", job.dataPath, r, [&res](QTextStream &out) { writeData(out, res); }))
         bad = true;
+    takeReport(r, &res);
     return r;
-}
-
-QJsonValue jsonNumber(double v)
-{
-    // JSON has no infinity: a value without meaning is null.
-    return std::isfinite(v) ? QJsonValue(v) : QJsonValue();
-}
-
-QJsonValue jsonNumber(const std::optional<double> &v)
-{
-    return v ? jsonNumber(*v) : QJsonValue();
-}
-
-// Seconds per point: a number, "never", or null when not known.
-QJsonValue secondsValue(double seconds)
-{
-    if (std::isinf(seconds))
-        return QStringLiteral("never");
-    return jsonNumber(seconds);
-}
-
-QJsonArray chambersJson(const ChamberResults &c)
-{
-    QJsonArray a;
-    for (const ChamberRow &row : c.rows) {
-        const ChamberOutcome &o = row.outcome;
-        auto known = [&c](double v) { return c.valid ? jsonNumber(v) : QJsonValue(); };
-        a.append(QJsonObject{{QStringLiteral("name"), row.name},
-                             {QStringLiteral("gases"), row.gases},
-                             {QStringLiteral("length_cm"), jsonNumber(row.lengthCm)},
-                             {QStringLiteral("absorbed"), known(o.absorption.absorbed())},
-                             {QStringLiteral("photo_absorbed"), known(o.absorption.photo)},
-                             {QStringLiteral("compton_absorbed"), known(o.absorption.compton)},
-                             {QStringLiteral("transmitted"), known(o.absorption.transmitted)},
-                             {QStringLiteral("current_a"), known(o.currentA)},
-                             {QStringLiteral("flux_in"), known(o.fluxIn)}});
-    }
-    return a;
-}
-
-QString caseName(FxafsCase c)
-{
-    switch (c) {
-    case FxafsCase::Thin:
-        return QStringLiteral("thin");
-    case FxafsCase::ThickDilute:
-        return QStringLiteral("thick_dilute");
-    case FxafsCase::Damped:
-        return QStringLiteral("damped");
-    case FxafsCase::None:
-        break;
-    }
-    return QString();
-}
-
-QJsonValue fxafsNumber(const Result &r, double v)
-{
-    // Not judged (no edge, no thickness): null rather than a number.
-    return r.fxafs.valid ? jsonNumber(v) : QJsonValue();
-}
-
-// The advised filter's parts: JSON keys inside "filter_suggestion", and CSV
-// columns after "filter_suggestion_".
-const char *const kFilterParts[] = {"element", "thickness_um", "line_transmission", "elastic_transmission",
-                                    "compton_transmission"};
-
-QJsonValue filterPart(const FilterSuggestion &f, int part)
-{
-    if (!f.valid)
-        return QJsonValue();
-    switch (part) {
-    case 0:
-        return QJsonValue(f.element);
-    case 1:
-        return jsonNumber(f.thicknessUm);
-    case 2:
-        return jsonNumber(f.lineTransmission);
-    case 3:
-        return jsonNumber(f.elasticTransmission);
-    default:
-        return jsonNumber(f.comptonTransmission);
-    }
-}
-
-QJsonValue filterSuggestion(const Result &r)
-{
-    if (!r.counts.filter.valid)
-        return QJsonValue();
-    QJsonObject o;
-    for (int i = 0; i < int(std::size(kFilterParts)); ++i)
-        o.insert(QLatin1String(kFilterParts[i]), filterPart(r.counts.filter, i));
-    return o;
-}
-
-// Every reported quantity once: its JSON key (also the CSV column), its row
-// in the table (none: JSON and CSV only), its value, and its table text when
-// that is not the value's own.
-struct ResultField {
-    const char *key;
-    const char *title;
-    QJsonValue (*value)(const Result &);
-    QString (*text)(const Result &) = nullptr;
-    bool needsSample = true; // shown only for a sample that was computed
-};
-
-const ResultField kResultFields[] = {
-    {"source", "Sample", [](const Result &r) { return QJsonValue(r.source); },
-     [](const Result &r) { return r.source.isEmpty() ? QStringLiteral("-") : r.source; }, false},
-    {"target", "Target", [](const Result &r) { return QJsonValue(r.in.target); }, nullptr, false},
-    {"binder", "Binder", [](const Result &r) { return QJsonValue(r.in.binder); }, nullptr, false},
-    {"target_mg", "Target [mg]", [](const Result &r) { return jsonNumber(r.targetMg); }},
-    {"binder_mg", "Binder/base [mg]", [](const Result &r) { return jsonNumber(r.binderMg); }},
-    {"total_mg", "Total [mg]", [](const Result &r) { return jsonNumber(r.totalMg); }},
-    {"diameter_mm", "Diameter [mm]", [](const Result &r) { return jsonNumber(r.in.diameterMm); }},
-    {"volume_mm3", "Volume [mm3]", [](const Result &r) { return jsonNumber(r.volumeMm3); }},
-    {"thickness", "Thickness", [](const Result &r) { return jsonNumber(r.thickness); },
-     [](const Result &r) {
-         return std::isfinite(r.thickness) ? num(r.thickness) + QLatin1Char(' ') + r.in.thicknessUnit
-                                           : QStringLiteral("-");
-     }},
-    {"thickness_unit", nullptr, [](const Result &r) { return QJsonValue(r.in.thicknessUnit); }},
-    // A film's base; null for a tablet.
-    {"base_thickness_mm", "Base thickness [mm]", [](const Result &r) { return jsonNumber(r.baseThicknessMm); }},
-    {"target_density", "Target density [g/cm3]", [](const Result &r) { return jsonNumber(r.targetDensity.value); }},
-    {"target_density_source", "Target density from",
-     [](const Result &r) { return QJsonValue(densitySourceName(r.targetDensity.source)); }},
-    {"binder_density", "Binder density [g/cm3]", [](const Result &r) { return jsonNumber(r.binderDensity.value); }},
-    {"binder_density_source", "Binder density from",
-     [](const Result &r) { return QJsonValue(densitySourceName(r.binderDensity.source)); }},
-    {"mol_percent", "Mol %", [](const Result &r) { return jsonNumber(r.molPercent); }},
-    {"wt_percent", "Wt %", [](const Result &r) { return jsonNumber(r.wtPercent); }},
-    {"calc_point_kev", "Calc. point [keV]", [](const Result &r) { return jsonNumber(r.calcPoint); }},
-    {"element", nullptr, [](const Result &r) { return QJsonValue(r.element); }},
-    {"edge", "Edge", [](const Result &r) { return QJsonValue(r.edge); },
-     [](const Result &r) {
-         return r.element.isEmpty() ? QStringLiteral("-") : r.element + QLatin1Char(' ') + r.edge;
-     }},
-    {"edge_step", "Edge step", [](const Result &r) { return jsonNumber(r.edgeStep); }},
-    {"mu_t", "mu(+)t", [](const Result &r) { return jsonNumber(r.muT); }},
-    {"transmission", "Transmission", [](const Result &r) { return jsonNumber(r.transmission); }},
-    {"fxafs_thin_x", "F-XAFS thin x", [](const Result &r) { return fxafsNumber(r, r.fxafs.thinX); }},
-    {"fxafs_thick_a", "F-XAFS thick a", [](const Result &r) { return fxafsNumber(r, r.fxafs.thickA); }},
-    {"fxafs_amplitude", "F-XAFS amplitude", [](const Result &r) { return fxafsNumber(r, r.fxafs.amplitude); }},
-    {"fxafs_case", "F-XAFS case", [](const Result &r) { return QJsonValue(caseName(r.fxafs.kind)); },
-     [](const Result &r) { return r.fxafs.valid ? caseName(r.fxafs.kind) : QStringLiteral("-"); }},
-    {"fxafs_advice_mol_percent", "Advice [mol %]",
-     [](const Result &r) { return jsonNumber(r.fxafs.adviceMolPercent); }},
-    {"fxafs_advice_target_mg", "Advice [mg]", [](const Result &r) { return jsonNumber(r.fxafs.adviceTargetMg); },
-     [](const Result &r) {
-         if (r.fxafs.adviceUnlimited)
-             return QStringLiteral("any");
-         return r.fxafs.adviceTargetMg ? num(*r.fxafs.adviceTargetMg) : QStringLiteral("-");
-     }},
-    {"incidence_deg", "Incidence [deg]", [](const Result &r) { return jsonNumber(r.in.incidenceDeg); }},
-    {"exit_deg", "Exit [deg]", [](const Result &r) { return jsonNumber(r.in.exitDeg); }},
-    {"scatter_angle_deg", "Scatt. angle [deg]",
-     [](const Result &r) { return jsonNumber(scatterAngleDeg(fluoFields(r.in))); }},
-    {"scatter_angle_auto", nullptr, [](const Result &r) { return QJsonValue(r.in.scatterAngleAuto); }},
-    {"solid_angle_fraction", "Solid angle / 4 pi",
-     [](const Result &r) { return jsonNumber(solidAngleFraction(r.in.detectorRadiusCm, r.in.distanceCm)); }},
-    {"air", "Air", [](const Result &) { return QJsonValue(airCompositionText()); }},
-    {"dead_time_us", "Dead time [us]", [](const Result &r) { return jsonNumber(r.in.deadTimeUs); }},
-    {"deadtime_model", nullptr, [](const Result &r) { return QJsonValue(r.in.deadTimeModel); }},
-    {"pileup_time_us", nullptr,
-     [](const Result &r) { return jsonNumber(r.in.pileupTimeAuto ? r.in.deadTimeUs : r.in.pileupTimeUs); }},
-    {"input_count_rate", "ICR [1/s]", [](const Result &r) { return jsonNumber(r.counts.inputRate); }},
-    {"roi_count_rate", "ROI rate [1/s]", [](const Result &r) { return jsonNumber(r.counts.roiRate); }},
-    {"output_count_rate", "OCR [1/s]", [](const Result &r) { return jsonNumber(r.counts.outputRate); }},
-    {"dead_time_fraction", "Dead time", [](const Result &r) { return jsonNumber(r.counts.deadTimeFraction); },
-     [](const Result &r) {
-         const CountRates &c = r.counts;
-         if (!std::isfinite(c.deadTimeFraction))
-             return QStringLiteral("-");
-         return num(100 * c.deadTimeFraction) + QStringLiteral(" %") + (c.pastMaximum ? QStringLiteral(" (past maximum)") : QString());
-     }},
-    {"dead_time_past_maximum", nullptr, [](const Result &r) { return QJsonValue(r.counts.pastMaximum); }},
-    {"distance_for_dead_time_limit_cm", "Distance for limit [cm]",
-     [](const Result &r) { return jsonNumber(r.counts.distanceForLimitCm); }},
-    {"i0_share_for_dead_time_limit", nullptr, [](const Result &r) { return jsonNumber(r.counts.i0ShareForLimit); }},
-    {"filter_suggestion", "Filter", filterSuggestion,
-     [](const Result &r) {
-         const FilterSuggestion &f = r.counts.filter;
-         return f.valid ? QStringLiteral("%1 %2 um").arg(f.element, num(f.thicknessUm)) : QStringLiteral("-");
-     }},
-    {"edge_jump_rate", "Edge jump [1/s]", [](const Result &r) { return jsonNumber(r.counts.edgeJumpRate); }},
-    {"roi_background_rate", "ROI background [1/s]",
-     [](const Result &r) { return jsonNumber(r.counts.roiBackgroundRate); }},
-    {"seconds_per_point", "Seconds per point", [](const Result &r) { return jsonNumber(r.counts.secondsPerPoint); }},
-    {"best_mu_t", "Best mu t (chambers)", [](const Result &r) { return jsonNumber(r.chambers.bestMuT); }},
-    {"transmission_seconds_per_point", "Transmission [s/point]",
-     [](const Result &r) { return secondsValue(r.chambers.transmissionSeconds); }},
-    {"fluorescence_seconds_per_point", "Fluorescence [s/point]",
-     [](const Result &r) {
-         const std::optional<double> &s = r.chambers.fluorescenceSeconds;
-         return s ? secondsValue(*s) : QJsonValue();
-     }},
-    {"recommended_mode", "Recommended mode",
-     [](const Result &r) {
-         const QString mode = modeName(r.chambers.advice.mode);
-         return mode.isEmpty() ? QJsonValue() : QJsonValue(mode);
-     }},
-    {"errors", "Errors", [](const Result &r) { return QJsonValue(QJsonArray::fromStringList(r.errors)); },
-     [](const Result &r) { return r.errors.join(QStringLiteral("; ")); }, false},
-};
-
-// A field's text in the table: its own, or its value's.
-QString tableText(const ResultField &f, const Result &r)
-{
-    if (f.text)
-        return f.text(r);
-    const QJsonValue v = f.value(r);
-    if (v.isDouble())
-        return num(v.toDouble());
-    return v.isString() && !v.toString().isEmpty() ? v.toString() : QStringLiteral("-");
 }
 
 QJsonObject toJson(const Result &r, bool lines)
 {
-    QJsonObject o;
-    for (const ResultField &f : kResultFields)
-        if (r.computed || !f.needsSample)
-            o.insert(QLatin1String(f.key), f.value(r));
+    QJsonObject o = r.values;
     if (r.computed)
-        o.insert(QStringLiteral("chambers"), chambersJson(r.chambers));
+        o.insert(QStringLiteral("chambers"), r.chambers);
     if (r.computed && lines) {
         QJsonArray a;
         for (const LineRow &l : r.lines)
             a.append(QJsonObject{{QStringLiteral("table"), l.table},
                                  {QStringLiteral("element"), l.element},
                                  {QStringLiteral("line"), l.line},
-                                 {QStringLiteral("energy_kev"), jsonNumber(l.energy)},
-                                 {QStringLiteral("intensity"), jsonNumber(l.intensity)}});
+                                 {QStringLiteral("energy_kev"), std::isfinite(l.energy) ? QJsonValue(l.energy) : QJsonValue()},
+                                 {QStringLiteral("intensity"), std::isfinite(l.intensity) ? QJsonValue(l.intensity) : QJsonValue()}});
         o.insert(QStringLiteral("lines"), a);
     }
     return o;
@@ -753,31 +530,26 @@ QJsonObject toJson(const Result &r, bool lines)
 
 void writeTable(QTextStream &out, const std::vector<Result> &results, bool lines)
 {
-    std::vector<const ResultField *> rows;
-    for (const ResultField &f : kResultFields)
-        if (f.title)
-            rows.push_back(&f);
-    // One column per sample, one row per quantity.
-    std::vector<std::vector<QString>> cells;
+    const std::vector<ReportKey> &keys = reportKeys();
+    // One column per sample, one row per quantity with a title.
     int labelWidth = 0;
-    for (const ResultField *f : rows)
-        labelWidth = std::max(labelWidth, int(qstrlen(f->title)));
+    for (const ReportKey &k : keys)
+        if (k.title)
+            labelWidth = std::max(labelWidth, int(qstrlen(k.title)));
     std::vector<int> widths;
     for (const Result &r : results) {
         int w = 0;
-        std::vector<QString> col;
-        for (const ResultField *f : rows) {
-            // An unread file shows its name and why.
-            col.push_back(r.computed || !f->needsSample ? tableText(*f, r) : QString());
-            w = std::max(w, int(col.back().size()));
-        }
-        cells.push_back(col);
+        for (int row = 0; row < int(keys.size()); ++row)
+            if (keys[size_t(row)].title)
+                w = std::max(w, int(r.texts[row].size()));
         widths.push_back(w);
     }
-    for (size_t row = 0; row < rows.size(); ++row) {
-        out << QString::fromLatin1(rows[row]->title).leftJustified(labelWidth);
+    for (int row = 0; row < int(keys.size()); ++row) {
+        if (!keys[size_t(row)].title)
+            continue;
+        out << QString::fromLatin1(keys[size_t(row)].title).leftJustified(labelWidth);
         for (size_t s = 0; s < results.size(); ++s)
-            out << "  " << cells[s][row].leftJustified(widths[s]);
+            out << "  " << results[s].texts[row].leftJustified(widths[s]);
         out << '\n';
     }
     if (!lines)
@@ -805,37 +577,43 @@ QString csvField(const QString &s)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+QString csvValue(const QJsonValue &v)
+{
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', 17);
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (v.isArray()) {
+        QStringList parts;
+        for (const QJsonValue &e : v.toArray())
+            parts << e.toString();
+        return csvField(parts.join(QStringLiteral("; ")));
+    }
+    return csvField(v.toString());
+}
+
 void writeCsv(QTextStream &out, const std::vector<Result> &results, bool lines)
 {
-    QStringList keys;
-    for (const ResultField &f : kResultFields) {
-        if (f.value != filterSuggestion) {
-            keys << QLatin1String(f.key);
+    QStringList columns;
+    for (const ReportKey &k : reportKeys()) {
+        if (!isFilterSuggestion(k)) {
+            columns << QLatin1String(k.key);
             continue;
         }
-        for (const char *part : kFilterParts)
-            keys << QLatin1String(f.key) + QLatin1Char('_') + QLatin1String(part);
+        for (const QString &part : filterSuggestionParts())
+            columns << QLatin1String(k.key) + QLatin1Char('_') + part;
     }
-    out << keys.join(QLatin1Char(',')) << '\n';
+    out << columns.join(QLatin1Char(',')) << '\n';
     for (const Result &r : results) {
         QStringList row;
-        for (const ResultField &f : kResultFields) {
-            if (f.value == filterSuggestion) {
-                for (int i = 0; i < int(std::size(kFilterParts)); ++i) {
-                    const QJsonValue v = r.computed ? filterPart(r.counts.filter, i) : QJsonValue();
-                    row << (v.isDouble() ? QString::number(v.toDouble(), 'g', 17) : csvField(v.toString()));
-                }
+        for (const ReportKey &k : reportKeys()) {
+            const QJsonValue v = r.values.value(QLatin1String(k.key));
+            if (!isFilterSuggestion(k)) {
+                row << csvValue(v);
                 continue;
             }
-            const QJsonValue v = r.computed || !f.needsSample ? f.value(r) : QJsonValue();
-            if (v.isDouble())
-                row << QString::number(v.toDouble(), 'g', 17);
-            else if (v.isBool())
-                row << (v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
-            else if (v.isArray())
-                row << csvField(r.errors.join(QStringLiteral("; ")));
-            else
-                row << csvField(v.toString());
+            for (const QString &part : filterSuggestionParts())
+                row << csvValue(v.toObject().value(part));
         }
         out << row.join(QLatin1Char(',')) << '\n';
     }
@@ -853,11 +631,7 @@ void writeCsv(QTextStream &out, const std::vector<Result> &results, bool lines)
 
 QString calcUsage()
 {
-    // Each key with its table row, at least two spaces apart as the man page needs.
-    QString keys;
-    for (const ResultField &f : kResultFields)
-        keys += QStringLiteral("  %1  %2\n").arg(QString::fromLatin1(f.key).leftJustified(24),
-                                                  QLatin1String(f.title ? f.title : "(JSON and CSV only)"));
+    const QString keys = reportKeyList();
     return QStringLiteral(
                "Usage: norvex-calc [OPTION...] [SAMPLE.norvex [OPTION...]]...\n"
                "Computes samples as the Norvex window does, without a display.\n"
@@ -985,7 +759,7 @@ QString calcUsage()
                "be known is null in JSON, empty in CSV and - in the table.\n"
                "\n"
                "Output keys:\n"
-               "The JSON keys and CSV columns, with their rows in the table:\n")
+               "The JSON keys and CSV columns, each with what it is and its unit:\n")
         + keys
         + QStringLiteral(
             "The count rates (photons/s at the detector) take Table 2's lines, scatter and\n"

@@ -74,6 +74,11 @@ struct Results {
     SampleState sample;
     DensityUsed targetDensity;
     DensityUsed binderDensity;
+    // The sample in the units the window shows; `sample` holds them in g and cm.
+    double targetMg = 0;
+    double binderMg = 0;
+    double molPercent = 0;
+    double wtPercent = 0;
     double totalMg = 0;
     double volumeMm3 = 0;
     double thickness = 0; // in the sample's thickness unit; a film's own

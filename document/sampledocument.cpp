@@ -585,6 +585,10 @@ void SampleDocument::computeNow()
         used->value = used->known() ? value : kNaN;
     }
     const bool valid = calc.target.valid;
+    r.targetMg = s.tgtWeight * 1000;
+    r.binderMg = s.bndWeight * 1000;
+    r.molPercent = s.tgtBndMolR;
+    r.wtPercent = s.tgtBndWtR;
     r.totalMg = calc.totalWeight() * 1000;
     r.volumeMm3 = calc.volumeCm3() * 1000;
     r.thickness = thicknessInUnit(s.cylThick, in.thicknessUnit);
@@ -826,23 +830,23 @@ void SampleDocument::computeChambers()
 void SampleDocument::computeTexts()
 {
     Results &r = *res;
-    const SampleState &s = calc.sample;
     SampleTexts &t = r.texts;
-    t.diameter = formatTyped(s.cylDiam * 10);
+    t.diameter = formatTyped(in.diameterMm);
     t.target = in.target;
-    t.extendedTarget = calc.targetDisplay;
-    t.targetWeight = finiteResult(s.tgtWeight * 1000);
+    t.extendedTarget = r.targetDisplay;
+    t.targetWeight = finiteResult(r.targetMg);
     t.binder = in.binder;
-    t.extendedBinder = calc.binderDisplay;
-    t.binderWeight = finiteResult(s.bndWeight * 1000);
+    t.extendedBinder = r.binderDisplay;
+    t.binderWeight = finiteResult(r.binderMg);
     t.totalWeight = finiteResult(r.totalMg);
     t.volume = finiteResult(r.volumeMm3);
-    t.targetDensity = std::isfinite(s.tgtDens) ? formatTyped(s.tgtDens) : QString();
-    t.binderDensity = std::isfinite(s.bndDens) ? formatTyped(s.bndDens) : QString();
+    // The density in place, known or not, as its field shows it.
+    t.targetDensity = std::isfinite(r.sample.tgtDens) ? formatTyped(r.sample.tgtDens) : QString();
+    t.binderDensity = std::isfinite(r.sample.bndDens) ? formatTyped(r.sample.bndDens) : QString();
     t.thickness = finiteResult(r.thickness);
     t.thicknessUnit = in.thicknessUnit;
-    t.molPercent = finiteResult(s.tgtBndMolR);
-    t.wtPercent = finiteResult(s.tgtBndWtR);
+    t.molPercent = finiteResult(r.molPercent);
+    t.wtPercent = finiteResult(r.wtPercent);
     t.calcPoint = formatEnergy(r.calcPointKeV);
     // As the window shows them: none off an edge or without a valid target.
     t.edgeStep = finiteResult(r.edgeStep);
