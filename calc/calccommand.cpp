@@ -1,4 +1,4 @@
-#include "app/calccommand.h"
+#include "calc/calccommand.h"
 
 #include "absorption/numbertext.h"
 #include "absorption/samplefile.h"
