@@ -1,5 +1,7 @@
 #include "calc/calccommand.h"
 
+#include "calc/calcoptions.h"
+
 #include "absorption/numbertext.h"
 #include "absorption/samplefile.h"
 #include "app/programinfo.h"
@@ -33,53 +35,6 @@
 
 namespace {
 
-// Options that set one input of the form, and the keys they set.
-struct FieldOption {
-    const char *option;
-    const char *key;
-};
-constexpr FieldOption kFieldOptions[] = {
-    {"--target", "target"},
-    {"--binder", "binder"},
-    {"--target-mg", "target_mg"},
-    {"--binder-mg", "binder_mg"},
-    {"--diameter", "diameter_mm"},
-    {"--thickness", "thickness"},
-    {"--base-thickness", "base_thickness_mm"},
-    {"--unit", "thickness_unit"},
-    {"--target-density", "target_density"},
-    {"--binder-density", "binder_density"},
-    {"--mol-percent", "mol_percent"},
-    {"--wt-percent", "wt_percent"},
-    {"--calc-point", "calc_point_kev"},
-    {"--start", "start_kev"},
-    {"--end", "end_kev"},
-    {"--excitation", "excitation_kev"},
-    {"--distance", "distance_cm"},
-    {"--detector-radius", "detector_radius_cm"},
-    {"--air-mm", "air_mm"},
-    {"--i0", "i0"},
-    {"--mca", "mca_kev"},
-    {"--fwhm", "fwhm_kev"},
-    {"--incidence", "incidence_deg"},
-    {"--exit", "exit_deg"},
-    {"--scatter-angle", "scatter_angle_deg"},
-    {"--polarisation", "polarisation"},
-    {"--detector", "detector"},
-    {"--crystal-mm", "crystal_mm"},
-    {"--be-um", "be_window_um"},
-    {"--noise-fwhm", "noise_fwhm_kev"},
-    {"--dead-time-us", "dead_time_us"},
-    {"--deadtime-model", "deadtime_model"},
-    {"--dead-time-limit", "dead_time_limit_percent"},
-    {"--filter-contrast", "filter_contrast"},
-    {"--pileup-time-us", "pileup_time_us"},
-    {"--wanted-noise", "wanted_noise"},
-    {"--chamber-pressure", "chamber_pressure_atm"},
-    {"--chamber-temperature", "chamber_temperature_k"},
-    {"--energy", "chamber_energy_kev"},
-};
-
 // One typed input: a key of the sample file, or a wanted value to solve for,
 // with the option and its value as given, which messages name.
 struct Typed {
@@ -107,6 +62,7 @@ QString named(const Typed &t, const QString &error)
     return t.option + QStringLiteral(": ") + (error.startsWith(prefix) ? error.mid(prefix.size()) : error);
 }
 
+// The keys of wanted values, which the options solve for (calcoptions.cpp).
 const QString kSolveEdgeStep = QStringLiteral("solve_edge_step");
 const QString kSolveMuT = QStringLiteral("solve_mu_t");
 
@@ -200,18 +156,6 @@ QStringList overwrittenFiles(const std::vector<NamedFile> &read, const std::vect
     return why;
 }
 
-bool optionTakesValue(const QString &a)
-{
-    for (const FieldOption &o : kFieldOptions)
-        if (a == QLatin1String(o.option))
-            return true;
-    return a == QLatin1String("--edge") || a == QLatin1String("--filter1")
-        || a == QLatin1String("--filter2") || a == QLatin1String("--scan") || a == QLatin1String("--data")
-        || a == QLatin1String("--solve-edge-step") || a == QLatin1String("--solve-mu-t")
-        || a == QLatin1String("--chamber") || a == QLatin1String("--flux") || a == QLatin1String("--amplifier-volts")
-        || a == QLatin1String("--gain");
-}
-
 // "I0=N2:0.5,He:0.5@20": the chamber's fill and length.
 bool chamberFromOption(const QString &value, std::vector<Typed> &typed, const QString &option, QString &error)
 {
@@ -241,23 +185,22 @@ bool chamberFromOption(const QString &value, std::vector<Typed> &typed, const QS
 
 // Turns one option and its value into typed inputs; false for a value that
 // cannot be split as the option wants.
-bool typedFromOption(const QString &option, const QString &value, std::vector<Typed> &typed,
-                     QString &error)
+bool typedFromOption(const CalcOption &o, const QString &value, std::vector<Typed> &typed, QString &error)
 {
-    auto add = [&](const QString &key, const QString &v) { typed.push_back({key, v, option, value}); };
-    for (const FieldOption &o : kFieldOptions) {
-        if (option != QLatin1String(o.option))
-            continue;
+    const QString option = QLatin1String(o.option);
+    const QString key = QLatin1String(o.key);
+    auto add = [&](const QString &k, const QString &v) { typed.push_back({k, v, option, value}); };
+    switch (o.does) {
+    case OptionDoes::Set:
         // "200 nm" chooses the unit too.
-        if (option == QLatin1String("--thickness"))
+        if (key == QLatin1String("thickness"))
             for (const QString &unit : thicknessUnitNames())
                 for (const QString &text : thicknessUnitTexts(unit))
                     if (value.trimmed().endsWith(text) && parseNumber(value, {text}))
                         add(QStringLiteral("thickness_unit"), unit);
-        add(QLatin1String(o.key), value);
+        add(key, value);
         return true;
-    }
-    if (option == QLatin1String("--edge")) {
+    case OptionDoes::Edge: {
         const QStringList parts = value.split(QLatin1Char(':'));
         if (parts.size() != 2 || parts[0].isEmpty()) {
             error = QStringLiteral("--edge: ELEMENT:EDGE, as Fe:K, not \"%1\"").arg(value);
@@ -267,44 +210,39 @@ bool typedFromOption(const QString &option, const QString &value, std::vector<Ty
         add(QStringLiteral("edge"), parts[1]);
         return true;
     }
-    if (option == QLatin1String("--filter1") || option == QLatin1String("--filter2")) {
-        const QString f = option.mid(2);
+    case OptionDoes::Filter: {
         const QStringList parts = value.split(QLatin1Char(':'));
         if (parts.size() != 3) {
             error = QStringLiteral("%1: FORMULA:MM:DENSITY, not \"%2\"").arg(option, value);
             return false;
         }
         // No formula is no filter, which has no thickness (":0:0" removes one).
-        if (parts[0].trimmed().isEmpty() && parseNumber(parts[1], keyUnits(f + QStringLiteral("_mm"))).value_or(1) != 0) {
+        if (parts[0].trimmed().isEmpty() && parseNumber(parts[1], keyUnits(key + QStringLiteral("_mm"))).value_or(1) != 0) {
             error = QStringLiteral("%1: FORMULA:MM:DENSITY needs a formula, not \"%2\"").arg(option, value);
             return false;
         }
-        add(f, parts[0]);
-        add(f + QStringLiteral("_mm"), parts[1]);
-        add(f + QStringLiteral("_density"), parts[2]);
+        add(key, parts[0]);
+        add(key + QStringLiteral("_mm"), parts[1]);
+        add(key + QStringLiteral("_density"), parts[2]);
         return true;
     }
-    if (option == QLatin1String("--chamber"))
+    case OptionDoes::Chamber:
         return chamberFromOption(value, typed, option, error);
-    // The flux into I0 typed, or from I0's amplifier.
-    if (option == QLatin1String("--flux") || option == QLatin1String("--amplifier-volts")) {
-        const bool amplifier = option == QLatin1String("--amplifier-volts");
-        add(amplifier ? QStringLiteral("amplifier_volts") : QStringLiteral("chamber_flux"), value);
-        add(QStringLiteral("flux_from_amplifier"), amplifier ? QStringLiteral("true") : QStringLiteral("false"));
+    case OptionDoes::Flux:
+        // The flux into I0 typed, or from I0's amplifier.
+        add(key, value);
+        add(QStringLiteral("flux_from_amplifier"),
+            key == QLatin1String("amplifier_volts") ? QStringLiteral("true") : QStringLiteral("false"));
         return true;
-    }
-    if (option == QLatin1String("--gain")) {
-        add(QStringLiteral("amplifier_gain"), value);
+    case OptionDoes::Gain:
+        add(key, value);
         add(QStringLiteral("amplifier_gain_unit"), QStringLiteral("A/V"));
         return true;
-    }
-    if (option == QLatin1String("--solve-edge-step")) {
-        add(kSolveEdgeStep, value);
+    case OptionDoes::Solve:
+        add(key, value);
         return true;
-    }
-    if (option == QLatin1String("--solve-mu-t")) {
-        add(kSolveMuT, value);
-        return true;
+    default:
+        break;
     }
     error = QStringLiteral("unknown option %1").arg(option);
     return false;
@@ -629,191 +567,6 @@ void writeCsv(QTextStream &out, const std::vector<Result> &results, bool lines)
 
 } // namespace
 
-QString calcUsage()
-{
-    const QString keys = reportKeyList();
-    return QStringLiteral(
-               "Usage: norvex-calc [OPTION...] [SAMPLE.norvex [OPTION...]]...\n"
-               "Computes samples as the Norvex window does, without a display.\n"
-               "Each sample file (as the window's \"Save Sample...\" writes it) is one sample.\n"
-               "Options after a sample file override its values for that sample; options before\n"
-               "the first file apply to every sample. Without a file, the options alone make one\n"
-               "sample.\n"
-               "\n"
-               "Sample inputs:\n"
-               "Each option is typed into its field, in the order given, as in the window.\n"
-               "  --target FORMULA      the target (Fe2O3, CuSO4.5H2O)\n"
-               "  --binder FORMULA      the binder of a tablet or the base of a film ('' for none)\n"
-               "  --target-mg MG        the target's weight\n"
-               "  --binder-mg MG        the binder's weight\n"
-               "  --diameter MM         the tablet's diameter\n"
-               "  --thickness X         the thickness, in the unit of --unit\n"
-               "  --unit mm|cm|um|nm    the thickness unit\n"
-               "  --film                a film on a base instead of a tablet\n"
-               "  --base-thickness MM   the base under a film (the binder); --thickness is then\n"
-               "                        the film's own\n"
-               "  --target-density D    the target's density (g/cm3)\n"
-               "  --binder-density D    the binder's density (g/cm3)\n"
-               "  --mol-percent X       the target's share of target and binder, mol %\n"
-               "  --wt-percent X        the same in wt %\n"
-               "  --edge EL:EDGE        the edge of the calculation point, as Fe:K (K, LI, LII,\n"
-               "                        LIII, MI..MV)\n"
-               "  --calc-point KEV      the calculation point\n"
-               "  --start KEV           the energy range's start\n"
-               "  --end KEV             the energy range's end\n"
-               "  --incidence DEG       the beam's angle to the surface, 45 (F-XAFS check, lines\n"
-               "                        and scatter)\n"
-               "  --exit DEG            the detector's angle to the surface, 45 (the same)\n"
-               "\n"
-               "Fluorescence and detector:\n"
-               "  --excitation KEV      the incident energy E0\n"
-               "  --distance CM         sample to detector\n"
-               "  --detector-radius CM  the detector's radius\n"
-               "  --air-mm MM           air between sample and detector\n"
-               "  --filter1 FORMULA:MM:DENSITY\n"
-               "                        the first filter before the detector (:0:0: none)\n"
-               "  --filter2 FORMULA:MM:DENSITY\n"
-               "                        the second filter\n"
-               "  --i0 N                incident photons per second\n"
-               "  --mca KEV             the width of a channel\n"
-               "  --fwhm KEV|auto       the detector's resolution; auto: from the crystal's\n"
-               "                        statistics and --noise-fwhm\n"
-               "  --peak, --integrated  photons/s of each peak, or counts per channel per second\n"
-               "  --log-intensity       the plot's intensity axis logarithmic (the --data header\n"
-               "                        says which)\n"
-               "  --secondary, --no-secondary\n"
-               "                        secondary fluorescence of a tablet (on unless the sample\n"
-               "                        says otherwise)\n"
-               "  --scatter-angle DEG|auto\n"
-               "                        the detector's scattering angle, in the orbit plane;\n"
-               "                        auto: incidence + exit\n"
-               "  --polarisation P      the beam's linear polarisation in the orbit plane, 0..1\n"
-               "  --detector Si|Ge      the detector crystal\n"
-               "  --crystal-mm MM       the crystal's thickness\n"
-               "  --be-um UM            the Be window's thickness\n"
-               "  --noise-fwhm KEV      the electronic noise (with --fwhm auto)\n"
-               "\n"
-               "Count rate:\n"
-               "  --dead-time-us US     the detector's dead time, 1 (also the pile-up time)\n"
-               "  --deadtime-model paralysable|non-paralysable\n"
-               "                        OCR = ICR exp(-ICR tau) (the default) or ICR / (1 + ICR tau)\n"
-               "  --dead-time-limit PCT\n"
-               "                        the dead-time fraction the distance advice aims at, 10\n"
-               "  --pileup, --no-pileup\n"
-               "                        sum peaks of piled-up photons in Table 2 (off unless the\n"
-               "                        sample says otherwise)\n"
-               "  --pileup-time-us US|auto\n"
-               "                        the pile-up time of those peaks; auto (the default): the\n"
-               "                        dead time\n"
-               "  --wanted-noise N      the noise per point, relative to the edge jump, that the\n"
-               "                        counting times aim at, 1e-3\n"
-               "  --filter-contrast C   [mu(E0) - mu(line)] rho t of the advised filter, 1 to 6, 3\n"
-               "Ion chambers (I0 before the sample, It after it, Iref after It):\n"
-               "  --chamber NAME=GAS:FRACTION[,GAS:FRACTION...]@LENGTH_CM\n"
-               "                        one chamber's gases by mole fraction and its length; NAME\n"
-               "                        is I0, It or Iref, GAS one of He, N2, Ne, Ar, Kr, Xe, air\n"
-               "                        (I0=N2:0.5,He:0.5@20); repeat it for each chamber\n"
-               "  --chamber-pressure ATM\n"
-               "                        the gases' pressure, 1\n"
-               "  --chamber-temperature K\n"
-               "                        the gases' temperature, 295\n"
-               "  --energy KEV|auto     the beam's energy in the chambers; auto: the calculation\n"
-               "                        point\n"
-               "  --flux N              photons per second into I0\n"
-               "  --amplifier-volts V   instead of --flux: the output of I0's current amplifier,\n"
-               "  --gain A_PER_V        at this sensitivity (1e-6 for 1 uA/V)\n"
-               "\n"
-               "Solving and files:\n"
-               "  --solve-edge-step X   the thickness for edge step X (as \"wanted edge step\")\n"
-               "  --solve-mu-t Y        the binder for mu t Y (as \"wanted mu t\"); without a binder\n"
-               "                        (--binder ''), the target amount: tablet weight or film\n"
-               "                        thickness\n"
-               "  --scan FILE           write the spectrum file as \"Save Spectrum\" does\n"
-               "  --data FILE           write the CSV as \"Export Data (CSV)...\" does\n"
-               "FILE \"-\" writes that file to standard output instead of the results. A FILE\n"
-               "that is a sample of the run, a density table (Dens.dat) or the other FILE is\n"
-               "refused: nothing the run reads is overwritten.\n"
-               "\n"
-               "Numbers:\n"
-               "Numbers are read as the fields read them: a decimal comma (1,5) and the option's\n"
-               "unit (--diameter '13 mm', --excitation '9 keV', --mol-percent '5 %',\n"
-               "--target-density '5.2 g/cm3'; --thickness '200 nm' also sets the unit). \"1,500\"\n"
-               "is refused as ambiguous: write 1500 or 1.5.\n"
-               "Options apply in order, each keeping what the window keeps when it is typed (a\n"
-               "weight keeps the other weight, a ratio or density keeps the thickness). An option\n"
-               "that would undo an earlier one (--wt-percent 0.5 --binder-mg 160, or --wt-percent\n"
-               "before --target) is refused, naming both: give one, or reorder them. Repeating an\n"
-               "option replaces it.\n"
-               "\n"
-               "Output:\n"
-               "  (default)             an aligned table, one column per sample\n"
-               "  --csv                 one row per sample\n"
-               "  --json                an array of one object per sample\n"
-               "  --lines               also the fluorescence lines of both tables, with Table 2's\n"
-               "                        scatter (Elastic, Compton) and escape peaks\n"
-               "Each gives the densities used and where each came from (typed, Dens.dat here or\n"
-               "in your data folder, shipped, element, or none: then what needs it is empty), and\n"
-               "the F-XAFS check: thin x, thick a, amplitude factor, case and the largest target\n"
-               "amount keeping the amplitude at 0.95 (mol %, mg); the angles, the scattering angle\n"
-               "in use, the detector's solid angle and the air by weight. A quantity that cannot\n"
-               "be known is null in JSON, empty in CSV and - in the table.\n"
-               "\n"
-               "Output keys:\n"
-               "The JSON keys and CSV columns, each with what it is and its unit:\n")
-        + keys
-        + QStringLiteral(
-            "The count rates (photons/s at the detector) take Table 2's lines, scatter and\n"
-            "escape peaks: input_count_rate all of them, roi_count_rate those within one FWHM\n"
-            "of the strongest line of the chosen edge; output_count_rate and\n"
-            "dead_time_fraction follow from the dead time. The distance (or the share of I0,\n"
-            "i0_share_for_dead_time_limit) brings the dead time to its limit. filter_suggestion\n"
-            "is an object (element, thickness_um and the transmissions of the line, the elastic\n"
-            "and the Compton peak; CSV: filter_suggestion_element...). edge_jump_rate and\n"
-            "roi_background_rate are counted rates in the window at the edge +- 50 eV, and\n"
-            "seconds_per_point the counting time for --wanted-noise of the jump.\n"
-            "JSON adds \"chambers\": for I0, It and Iref, objects with name, gases, length_cm,\n"
-            "absorbed (photo_absorbed + compton_absorbed), transmitted (after coherent\n"
-            "scattering too), and with a flux the photons/s reaching the chamber (flux_in) and\n"
-            "its current (current_a). best_mu_t is the sample's mu t that gives the edge the\n"
-            "best signal to noise for I0 and It. With a flux, transmission_seconds_per_point is\n"
-            "the counting time per point for the wanted noise (\"never\" when the noise floor\n"
-            "is above it); fluorescence_seconds_per_point the same from the count rates at\n"
-            "the flux I0 passes on (null without them);\n"
-            "recommended_mode is transmission, fluorescence or neither.\n"
-            "fxafs_case is thin, thick_dilute, damped or empty. With --lines, JSON adds \"lines\":\n"
-            "objects with table (1 or 2), element, line, energy_kev and intensity (photons/s at\n"
-            "the detector); CSV adds a second table with these columns after source. With\n"
-            "--pileup the sum peaks are there too, element \"Pile-up\", line naming the pair.\n"
-            "\n"
-            "Exit status:\n"
-            "  0                     every sample computed; nothing on standard error\n"
-            "  2                     the reasons on standard error: an unknown option, a value\n"
-            "                        no sample takes or options that undo each other stop the run\n"
-            "                        before any result; a sample that cannot be read or\n"
-            "                        computed, or a wanted value it cannot meet, is still\n"
-            "                        reported with its errors, as are the others\n"
-            "\n"
-            "Examples:\n"
-            "  norvex-calc sample.norvex\n"
-            "                        the sample as an aligned table\n"
-            "  norvex-calc --target Fe2O3 --binder BN --mol-percent 5 --unit mm --thickness 1\n"
-            "                        a sample from options alone\n"
-            "  norvex-calc --csv *.norvex > batch.csv\n"
-            "                        one CSV row per sample\n"
-            "  norvex-calc --json --lines a.norvex --target-mg 20 b.norvex\n"
-            "                        two samples, the second with 20 mg of target\n"
-            "  norvex-calc fe.norvex --solve-edge-step 1 --solve-mu-t 2.5 --scan fe.dat\n"
-            "                        edge step 1 and mu t 2.5, and the spectrum file\n"
-            "  norvex-calc --json fe.norvex --chamber I0=N2:1@20 --chamber It=Ar:0.25,N2:0.75@30\n"
-            "              --amplifier-volts 1.25 --gain 1e-6\n"
-            "                        the chambers, the flux read from I0 and the time per point\n"
-            "\n"
-            "Other options:\n"
-            "  -h, --help            print this help and exit\n"
-            "  --version             print the version and the xraylib release of the reference\n"
-            "                        data, then exit\n");
-}
-
 int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream &out, QTextStream &err)
 {
     enum class Format { Table, Csv, Json } format = Format::Table;
@@ -831,32 +584,30 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
         const QString a = args[i];
         std::vector<Typed> &typed = jobs.empty() ? common : jobs.back().typed;
         const size_t before = typed.size();
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            out << calcUsage();
-            return 0;
-        } else if (a == QLatin1String("--version")) {
-            out << versionText(QStringLiteral("norvex-calc"));
-            return 0;
-        } else if (a == QLatin1String("--json")) {
-            format = Format::Json;
-        } else if (a == QLatin1String("--csv")) {
-            format = Format::Csv;
-        } else if (a == QLatin1String("--lines")) {
-            lines = true;
-        } else if (a == QLatin1String("--film")) {
-            typed.push_back({QStringLiteral("film_on_base"), QStringLiteral("true"), a, {}});
-        } else if (a == QLatin1String("--secondary") || a == QLatin1String("--no-secondary")) {
-            typed.push_back({QStringLiteral("secondary_fluorescence"),
-                             a == QLatin1String("--secondary") ? QStringLiteral("true") : QStringLiteral("false"), a, {}});
-        } else if (a == QLatin1String("--pileup") || a == QLatin1String("--no-pileup")) {
-            typed.push_back({QStringLiteral("pileup"),
-                             a == QLatin1String("--pileup") ? QStringLiteral("true") : QStringLiteral("false"), a, {}});
-        } else if (a == QLatin1String("--log-intensity")) {
-            typed.push_back({QStringLiteral("intensity_log"), QStringLiteral("true"), a, {}});
-        } else if (a == QLatin1String("--peak") || a == QLatin1String("--integrated")) {
-            typed.push_back({QStringLiteral("intensity"), a.mid(2), a, {}});
-        } else if (a.startsWith(QLatin1String("--"))) {
-            if (!optionTakesValue(a)) {
+        const CalcOption *o = findCalcOption(a);
+        if (o && !o->value) {
+            switch (o->does) {
+            case OptionDoes::Help:
+                out << calcUsage();
+                return 0;
+            case OptionDoes::Version:
+                out << versionText(QStringLiteral("norvex-calc"));
+                return 0;
+            case OptionDoes::Json:
+                format = Format::Json;
+                break;
+            case OptionDoes::Csv:
+                format = Format::Csv;
+                break;
+            case OptionDoes::Lines:
+                lines = true;
+                break;
+            default:
+                typed.push_back({QLatin1String(o->key), QLatin1String(o->fixed), a, {}});
+                break;
+            }
+        } else if (o || a.startsWith(QLatin1String("--"))) {
+            if (!o) {
                 usage << QStringLiteral("unknown option %1").arg(a);
                 continue;
             }
@@ -865,20 +616,18 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
                 continue;
             }
             const QString value = args[++i];
-            if ((a == QLatin1String("--scan") || a == QLatin1String("--data")) && value.isEmpty()) {
-                usage << QStringLiteral("%1 needs a file name").arg(a);
-                continue;
-            }
-            if (a == QLatin1String("--scan")) {
-                (jobs.empty() ? commonScan : jobs.back().scanPath) = value;
-                continue;
-            }
-            if (a == QLatin1String("--data")) {
-                (jobs.empty() ? commonData : jobs.back().dataPath) = value;
+            const bool scan = o->does == OptionDoes::Scan;
+            if (scan || o->does == OptionDoes::Data) {
+                if (value.isEmpty())
+                    usage << QStringLiteral("%1 needs a file name").arg(a);
+                else if (jobs.empty())
+                    (scan ? commonScan : commonData) = value;
+                else
+                    (scan ? jobs.back().scanPath : jobs.back().dataPath) = value;
                 continue;
             }
             QString error;
-            if (!typedFromOption(a, value, typed, error))
+            if (!typedFromOption(*o, value, typed, error))
                 usage << error;
         } else if (a.isEmpty()) {
             // An unset variable in a script, most likely: no sample to guess.

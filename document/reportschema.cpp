@@ -280,30 +280,3 @@ QJsonArray chambersReport(const Results &r)
     }
     return a;
 }
-
-QString reportKeyList()
-{
-    // Items as the help's options are: the key, two spaces, the text, which
-    // goes on in lines indented as far (the man page reads them so).
-    constexpr int kIndent = 35;
-    constexpr int kWidth = 80;
-    QString list;
-    for (const ReportKey &k : reportKeys()) {
-        QStringList words = QString::fromLatin1(k.help).split(QLatin1Char(' '));
-        if (*k.unit) // the unit on one line
-            words << QStringLiteral("[%1]").arg(QLatin1String(k.unit));
-        QString line = QStringLiteral("  ") + QString::fromLatin1(k.key).leftJustified(kIndent - 4) + QStringLiteral("  ");
-        bool first = true;
-        for (const QString &word : words) {
-            if (!first && line.size() + 1 + word.size() > kWidth) {
-                list += line + QLatin1Char('\n');
-                line = QString(kIndent, QLatin1Char(' ')) + word;
-            } else {
-                line += (first ? QString() : QStringLiteral(" ")) + word;
-            }
-            first = false;
-        }
-        list += line + QLatin1Char('\n');
-    }
-    return list;
-}

@@ -47,7 +47,3 @@ QString reportText(const ReportKey &k, const ReportSample &s);
 
 // "chambers": I0, It and Iref with their fills, absorption and currents.
 QJsonArray chambersReport(const Results &r);
-
-// The key list of the help text, the man page and the README: a key, its
-// unit in brackets, and what it is, one per line.
-QString reportKeyList();

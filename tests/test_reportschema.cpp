@@ -1,12 +1,10 @@
 // The report of one sample: the values the files and norvex-calc state are
-// worked out by the document, and the README lists the keys norvex-calc
-// reports.
+// worked out by the document.
 #include "document/reportschema.h"
 #include "document/sampledocument.h"
 #include "refdata/resources.h"
 #include "refdata/xraydatabase.h"
 
-#include <QFile>
 #include <QJsonObject>
 #include <QtTest>
 
@@ -18,7 +16,6 @@ class TestReportSchema : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void readmeListsTheKeys();
     void keysAreUnique();
     void derivedValues_data();
     void derivedValues();
@@ -49,18 +46,6 @@ void TestReportSchema::initTestCase()
 {
     initNorvexResources();
     db.load();
-}
-
-void TestReportSchema::readmeListsTheKeys()
-{
-    QFile f(QStringLiteral(NORVEX_SOURCE_DIR "/README.md"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QString readme = QString::fromUtf8(f.readAll());
-    const int begin = readme.indexOf(QLatin1String("<!-- report keys"));
-    const int from = readme.indexOf(QLatin1String("```text\n"), begin) + 8;
-    const int to = readme.indexOf(QLatin1String("```\n<!-- end of report keys -->"), from);
-    QVERIFY(begin > 0 && from > begin && to > from);
-    QCOMPARE(readme.mid(from, to - from), reportKeyList());
 }
 
 void TestReportSchema::keysAreUnique()
