@@ -96,14 +96,16 @@ struct Result {
     QByteArray standardOutput; // a file named "-"
 };
 
-// Takes the report's values of the sample, nothing computed here.
-void takeReport(Result &r, const Results *res)
+// Takes the report's values of the sample, nothing computed here, and for
+// the table their texts.
+void takeReport(Result &r, const Results *res, bool table)
 {
     const ReportSample sample{r.source, &r.in, res, r.errors};
     for (const ReportKey &k : reportKeys()) {
         if (res || !k.needsResults)
             r.values.insert(QLatin1String(k.key), reportValue(k, sample));
-        r.texts << reportText(k, sample);
+        if (table)
+            r.texts << reportText(k, sample);
     }
     if (res)
         r.chambers = chambersReport(*res);
@@ -396,7 +398,8 @@ bool writeScanFile(const Results &r, const char *option, const QString &path, Re
     return true;
 }
 
-Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument &doc, bool lines, bool &bad)
+Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument &doc, bool lines, bool table,
+               bool &bad)
 {
     Result r;
     r.source = job.file;
@@ -408,7 +411,7 @@ Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument 
             r.in = in;
             r.errors << error;
             bad = true;
-            takeReport(r, nullptr);
+            takeReport(r, nullptr, table);
             return r;
         }
     }
@@ -435,7 +438,7 @@ Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument 
     }
     // Nothing is written for a sample the options do not describe.
     if (!r.conflicts.isEmpty()) {
-        takeReport(r, &res);
+        takeReport(r, &res, table);
         return r;
     }
     if (!job.scanPath.isEmpty()
@@ -444,7 +447,7 @@ Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument 
     if (!job.dataPath.isEmpty()
         && !writeScanFile(res, "--data", job.dataPath, r, [&res](QTextStream &out) { writeData(out, res); }))
         bad = true;
-    takeReport(r, &res);
+    takeReport(r, &res, table);
     return r;
 }
 
@@ -701,7 +704,7 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
     bool conflicts = false;
     for (const Job &job : jobs) {
         bool jobBad = false;
-        results.push_back(compute(job, common, doc, lines, jobBad));
+        results.push_back(compute(job, common, doc, lines, format == Format::Table, jobBad));
         const Result &r = results.back();
         // A file that could not be read names itself already.
         const QString where = r.source.isEmpty() ? QString() : r.source + QStringLiteral(": ");

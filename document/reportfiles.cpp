@@ -14,7 +14,7 @@ void writeSpectrum(QTextStream &out, const Results &r)
 
 void writeData(QTextStream &out, const Results &r)
 {
-    writeDataCsv(out, r.dataHeader, r.energies, r.muTScan, r.spectrum1, r.spectrum2, r.lines2, r.integrated);
+    writeDataCsv(out, r.texts, r.fluorescenceConditions, r.energies, r.muTScan, r.spectrum1, r.spectrum2, r.lines2, r.integrated);
 }
 
 bool saveSpectrum(const QString &path, const Results &r, QString &error)

@@ -131,8 +131,8 @@ struct Results {
 
     // The header texts of the spectrum file, as the window shows each number.
     SampleTexts texts;
-    // The "#" lines of the data export: those texts, then the fluorescence conditions.
-    QStringList dataHeader;
+    // The fluorescence conditions, the data export's "#" lines after those texts.
+    QStringList fluorescenceConditions;
 
     // Whether the plot has something to draw: a valid target over a usable range.
     bool drawable() const { return targetValid && scanUsable; }

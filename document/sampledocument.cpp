@@ -854,5 +854,5 @@ void SampleDocument::computeTexts()
     t.transmission = finiteResult(r.transmission);
     const DataExportSettings settings{fluoFields(in), in.filter1,          in.filter2,
                                       in.intensityLog, r.scatterAngleDeg, r.solidAngleFraction};
-    r.dataHeader = dataExportHeader(t, settings);
+    r.fluorescenceConditions = fluorescenceConditions(settings);
 }

@@ -19,14 +19,10 @@ QString cell(const QString &s)
 }
 } // namespace
 
-QStringList dataExportHeader(const SampleTexts &sample, const DataExportSettings &s)
+QStringList fluorescenceConditions(const DataExportSettings &s)
 {
-    QString text;
-    QTextStream out(&text);
-    writeSpectrumHeader(out, sample);
-    out.flush();
-    QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const FluoFields &f = s.fluo;
+    QStringList lines;
     lines << QStringLiteral("# Excitation Energy    : %1 [keV]").arg(formatTyped(f.excitationEnergy))
           << QStringLiteral("# Distance             : %1 [cm]").arg(formatTyped(f.distance))
           << QStringLiteral("# Detector Radius      : %1 [cm]").arg(formatTyped(f.detRadius))
@@ -75,10 +71,12 @@ QStringList dataExportColumns(const Table2Lines &t2, bool integrated)
     return names;
 }
 
-void writeDataCsv(QTextStream &out, const QStringList &header, const EnergyGrid &energies, const EnergyGrid &muT,
-                  const Spectrum &table1, const Spectrum &table2, const Table2Lines &t2, bool integrated)
+void writeDataCsv(QTextStream &out, const SampleTexts &sample, const QStringList &conditions, const EnergyGrid &energies,
+                  const EnergyGrid &muT, const Spectrum &table1, const Spectrum &table2, const Table2Lines &t2,
+                  bool integrated)
 {
-    for (const QString &line : header)
+    writeSpectrumHeader(out, sample);
+    for (const QString &line : conditions)
         out << line << '\n';
     QStringList names = dataExportColumns(t2, integrated);
     for (QString &n : names)

@@ -20,17 +20,17 @@ struct DataExportSettings {
     double solidAngleFraction = 0;
 };
 
-// The settings as "#" lines: the sample as a saved spectrum's header
-// records it, then the fluorescence conditions.
-QStringList dataExportHeader(const SampleTexts &sample, const DataExportSettings &settings);
+// The fluorescence conditions as "#" lines, which follow the sample's
+// header lines (those of a saved spectrum).
+QStringList fluorescenceConditions(const DataExportSettings &settings);
 
 // The column names: energy, mu t, Table 1, Table 2 total, one per element of
 // Table 2 (in the order of its check boxes), scatter, escape, and the sum
 // peaks when pile-up is on.
 QStringList dataExportColumns(const Table2Lines &table2, bool integrated);
 
-// A self-describing CSV: the "#" lines, the column names, then one row per
-// scan point.
-void writeDataCsv(QTextStream &out, const QStringList &header, const EnergyGrid &energies,
-                  const EnergyGrid &muT, const Spectrum &table1, const Spectrum &table2,
+// A self-describing CSV: the "#" lines of the sample and the conditions, the
+// column names, then one row per scan point.
+void writeDataCsv(QTextStream &out, const SampleTexts &sample, const QStringList &conditions,
+                  const EnergyGrid &energies, const EnergyGrid &muT, const Spectrum &table1, const Spectrum &table2,
                   const Table2Lines &table2Lines, bool integrated);

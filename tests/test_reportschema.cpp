@@ -90,9 +90,9 @@ void TestReportSchema::derivedValues()
     QVERIFY(std::fabs(r.solidAngleFraction / ((1 - 20 / std::hypot(20.0, 0.5)) / 2) - 1) < 1e-9);
     // The data export states them as the document has them.
     const QString angleLine = QStringLiteral("# Scattering Angle     : %1 [deg]").arg(scatterAngle);
-    QVERIFY2(std::any_of(r.dataHeader.begin(), r.dataHeader.end(),
+    QVERIFY2(std::any_of(r.fluorescenceConditions.begin(), r.fluorescenceConditions.end(),
                          [&angleLine](const QString &l) { return l.startsWith(angleLine); }),
-             qPrintable(r.dataHeader.join(QLatin1Char('\n'))));
+             qPrintable(r.fluorescenceConditions.join(QLatin1Char('\n'))));
 
     // norvex-calc's values are the document's.
     const ReportSample sample{QString(), &doc->inputs(), &r, {}};
@@ -124,7 +124,6 @@ void TestReportSchema::headerTextsAreTheResults()
     QCOMPARE(r.texts.edgeStep, QString());
     QVERIFY(!r.texts.muT.isEmpty());
     QCOMPARE(r.texts.calcPoint, QStringLiteral("7.0000"));
-    QVERIFY(r.dataHeader.contains(QStringLiteral("# dut                  : ")));
 }
 
 QTEST_MAIN(TestReportSchema)
