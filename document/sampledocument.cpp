@@ -704,7 +704,8 @@ void SampleDocument::computeFluorescence()
 {
     Results &r = *res;
     const std::vector<int> elementsBefore = r.lines2.elementZ;
-    r.fluo = fluo.setup(fluoFields(in), calc);
+    const FluoFields fields = fluoFields(in);
+    r.fluo = fluo.setup(fields, calc);
     // A tablet known by its weights alone has no thickness: its primary
     // fluorescence does not depend on one, its secondary does.
     if (!r.fluo.sample.film && !std::isfinite(r.fluo.sample.thickness)) {
@@ -732,7 +733,6 @@ void SampleDocument::computeFluorescence()
         r.spectrum2.fill(0);
         r.lines2 = Table2Lines();
     }
-    const FluoFields fields = fluoFields(in);
     r.scatterAngleDeg = scatterAngleDeg(fields);
     r.solidAngleFraction = r.fluo.path.solidAngleFraction;
     r.pileupTimeUs = counting.pileupTimeUs;
