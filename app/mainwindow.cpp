@@ -18,7 +18,7 @@
 #include "app/wheelguard.h"
 #include "app/windowgeometry.h"
 #include "document/samplemodel.h"
-#include "fluorescence/dataexport.h"
+#include "document/reportfiles.h"
 #include "refdata/denstable.h"
 
 #include <QApplication>
@@ -191,25 +191,16 @@ bool MainWindow::reportSaved(bool saved, const QString &path, const QString &err
 
 void MainWindow::SaveSpectrum(QString fname)
 {
-    // The column is Table 1 over the saved range, computed now: what the plot
-    // shows may be another table.
-    const Results &r = model->results();
     QString error;
     if (scanForSaving())
-        reportSaved(writeSpectrumFile(fname, readFormTexts(ui), r.fluo, model->document().fluorescence(),
-                                      r.energies, r.muTScan, error),
-                    fname, error);
+        reportSaved(saveSpectrum(fname, model->results(), error), fname, error);
 }
 
 void MainWindow::exportData(const QString &path)
 {
-    const DataExportSettings settings = dataExportSettings(model->inputs());
-    const Results &r = model->results();
     QString error;
     if (scanForSaving())
-        reportSaved(writeDataFile(path, readFormTexts(ui), settings, r.fluo, model->document().fluorescence(),
-                                  r.energies, r.muTScan, error),
-                    path, error);
+        reportSaved(saveData(path, model->results(), error), path, error);
 }
 
 void MainWindow::openSample(const QString &path)

@@ -185,34 +185,6 @@ QCheckBox *secondaryFluorescenceBox(const Ui::MainWindow &ui)
     return ui.SelTable2->parentWidget()->findChild<QCheckBox *>(kSecondaryBoxName);
 }
 
-SampleTexts readFormTexts(const Ui::MainWindow &ui)
-{
-    QString unit = ui.ThickUnit->currentText();
-    if (unit.startsWith(QLatin1Char('[')) && unit.endsWith(QLatin1Char(']')))
-        unit = unit.mid(1, unit.size() - 2);
-    SampleTexts t;
-    t.diameter = ui.SetCylDiam->text();
-    t.target = ui.SetTgtCmp->text();
-    t.extendedTarget = ui.ExtendedTgtMolecularForm->text();
-    t.targetWeight = ui.SetTgtWeight->text();
-    t.binder = ui.SetBndCmp->text();
-    t.extendedBinder = ui.ExtendedBndMolecularForm->text();
-    t.binderWeight = ui.SetBndWeight->text();
-    t.totalWeight = ui.CylWeight->text();
-    t.volume = ui.CylVol->text();
-    t.targetDensity = ui.SetTgtDens->text();
-    t.binderDensity = ui.SetBndDens->text();
-    t.thickness = ui.SampleThickness->text();
-    t.thicknessUnit = unit;
-    t.molPercent = ui.SetTgtBndMolR->text();
-    t.wtPercent = ui.SetTgtBndWtR->text();
-    t.calcPoint = ui.SetCalcPointE->text();
-    t.edgeStep = ui.dMut->text();
-    t.muT = ui.MuPt->text();
-    t.transmission = ui.TransM->text();
-    return t;
-}
-
 void setFormUnits(Ui::MainWindow &ui)
 {
     using namespace numberinput;

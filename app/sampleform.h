@@ -40,9 +40,6 @@ void showSampleMode(Ui::MainWindow &ui, bool film);
 // The thickness unit the selector shows, as sample files name it.
 QString thicknessUnitName(const Ui::MainWindow &ui);
 
-// The texts a saved spectrum's header records, exactly as the form shows them.
-SampleTexts readFormTexts(const Ui::MainWindow &ui);
-
 // The units each number field accepts after its number; the thickness field
 // takes the unit its selector shows.
 void setFormUnits(Ui::MainWindow &ui);

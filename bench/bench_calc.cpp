@@ -1,6 +1,6 @@
 // norvex-calc on a batch of 1000 recipes: in the process, and as a whole
 // process started the way a script starts it.
-#include "app/calccommand.h"
+#include "calc/calccommand.h"
 #include "refdata/xraydatabase.h"
 
 #include <QFile>

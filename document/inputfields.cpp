@@ -73,11 +73,6 @@ void setFluoFields(SampleInputs &in, const FluoFields &f)
     in.noiseFwhmKeV = f.detector.noiseFwhmKeV;
 }
 
-DataExportSettings dataExportSettings(const SampleInputs &in)
-{
-    return {fluoFields(in), in.filter1, in.filter2, in.intensityLog};
-}
-
 FxafsGeometry fxafsGeometry(const SampleInputs &in)
 {
     return {in.incidenceDeg, in.exitDeg};

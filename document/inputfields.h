@@ -15,7 +15,5 @@ FluoFields fluoFields(const SampleInputs &in);
 void setFluoFields(SampleInputs &in, const FluoFields &f);
 // The count-rate fields.
 CountRateFields countRateFields(const SampleInputs &in);
-// The settings as the window and norvex-calc export them.
-DataExportSettings dataExportSettings(const SampleInputs &in);
 // The angles of beam and detector to the surface.
 FxafsGeometry fxafsGeometry(const SampleInputs &in);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "absorption/sample.h"
+#include "absorption/scanfile.h"
 #include "fluorescence/countrate.h"
 #include "chambers/ionchamber.h"
 #include "chambers/measurement.h"
@@ -73,6 +74,11 @@ struct Results {
     SampleState sample;
     DensityUsed targetDensity;
     DensityUsed binderDensity;
+    // The sample in the units the window shows; `sample` holds them in g and cm.
+    double targetMg = 0;
+    double binderMg = 0;
+    double molPercent = 0;
+    double wtPercent = 0;
     double totalMg = 0;
     double volumeMm3 = 0;
     double thickness = 0; // in the sample's thickness unit; a film's own
@@ -99,7 +105,8 @@ struct Results {
     double muTMax = 0;
     std::vector<EdgeMarker> edges;
 
-    // The fluorescence tables that are on (both for norvex-calc --lines).
+    // Both fluorescence tables, whichever the plot shows (`table1`, `table2`):
+    // the spectrum file takes Table 1, the data export and norvex-calc both.
     FluoSetup fluo;
     bool table1 = false;
     bool table2 = false;
@@ -115,6 +122,17 @@ struct Results {
     // Not valid without a sample whose fluorescence can be worked out.
     CountRates counts;
     ChamberResults chambers;
+
+    // The fluorescence conditions in use, as the files and norvex-calc state them.
+    double scatterAngleDeg = std::numeric_limits<double>::quiet_NaN(); // typed, or incidence + exit
+    double solidAngleFraction = std::numeric_limits<double>::quiet_NaN(); // of 4 pi
+    double pileupTimeUs = std::numeric_limits<double>::quiet_NaN(); // typed, or the dead time's
+    bool integrated = true; // the intensity unit: counts/channel/s, or photons/s at the peak
+
+    // The header texts of the spectrum file, as the window shows each number.
+    SampleTexts texts;
+    // The fluorescence conditions, the data export's "#" lines after those texts.
+    QStringList fluorescenceConditions;
 
     // Whether the plot has something to draw: a valid target over a usable range.
     bool drawable() const { return targetValid && scanUsable; }

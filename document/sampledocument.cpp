@@ -5,6 +5,7 @@
 #include "absorption/numberformat.h"
 #include "absorption/scan.h"
 #include "absorption/scanfile.h"
+#include "fluorescence/dataexport.h"
 #include "chambers/gasmixture.h"
 #include "refdata/crosssections.h"
 #include "refdata/denstable.h"
@@ -352,14 +353,6 @@ void SampleDocument::suggestChamberGases()
     compute();
 }
 
-void SampleDocument::setBothTables(bool on)
-{
-    if (bothTables == on)
-        return;
-    bothTables = on;
-    compute();
-}
-
 // The density of the formula in place: the one kept for it (typed, or
 // brought by a file), else the user's table, the shipped one, the element's.
 void SampleDocument::applyDensity(bool target)
@@ -593,6 +586,10 @@ void SampleDocument::computeNow()
         used->value = used->known() ? value : kNaN;
     }
     const bool valid = calc.target.valid;
+    r.targetMg = s.tgtWeight * 1000;
+    r.binderMg = s.bndWeight * 1000;
+    r.molPercent = s.tgtBndMolR;
+    r.wtPercent = s.tgtBndWtR;
     r.totalMg = calc.totalWeight() * 1000;
     r.volumeMm3 = calc.volumeCm3() * 1000;
     r.thickness = thicknessInUnit(s.cylThick, in.thicknessUnit);
@@ -651,6 +648,7 @@ void SampleDocument::computeNow()
     computeScan();
     computeFluorescence();
     computeChambers();
+    computeTexts();
 }
 
 QString SampleDocument::openProblem(const SampleInputs &inputs) const
@@ -705,20 +703,21 @@ void SampleDocument::computeFluorescence()
 {
     Results &r = *res;
     const std::vector<int> elementsBefore = r.lines2.elementZ;
-    r.fluo = fluo.setup(fluoFields(in), calc);
+    const FluoFields fields = fluoFields(in);
+    r.fluo = fluo.setup(fields, calc);
     // A tablet known by its weights alone has no thickness: its primary
     // fluorescence does not depend on one, its secondary does.
     if (!r.fluo.sample.film && !std::isfinite(r.fluo.sample.thickness)) {
         r.fluo.sample.thickness = 1;
         r.fluo.secondary = false;
     }
-    r.table1 = in.table1 || bothTables;
-    r.table2 = in.table2 || bothTables;
+    r.table1 = in.table1;
+    r.table2 = in.table2;
     const bool amounts = std::isfinite(calc.sample.tgtPerArea) && std::isfinite(calc.sample.bndPerTgt);
     const CountRateFields counting = countRateFields(in);
     r.counts = CountRates();
     if (r.drawable() && amounts) {
-        fluo.tables(r.fluo, r.energies, r.table1, r.table2, r.spectrum1, r.lines1, r.spectrum2, r.lines2, counting);
+        fluo.tables(r.fluo, r.energies, true, true, r.spectrum1, r.lines1, r.spectrum2, r.lines2, counting);
         // The window sits on the chosen element's line of the chosen edge.
         const int term = termIndex(calc.target, in.element);
         const ElementRecord *element =
@@ -726,15 +725,17 @@ void SampleDocument::computeFluorescence()
         fluo.countRates(r.fluo, counting, in.detectorRadiusCm, in.distanceCm, element, std::max(edgeIndex(in.edge), 0),
                         r.counts);
     }
-    if (!(r.drawable() && amounts && r.table1)) {
+    if (!(r.drawable() && amounts)) {
         r.spectrum1.fill(0);
         r.lines1.lines.clear();
         r.lines1.maxIntensity = r.lines1.spectrumMax = 0;
-    }
-    if (!(r.drawable() && amounts && r.table2)) {
         r.spectrum2.fill(0);
         r.lines2 = Table2Lines();
     }
+    r.scatterAngleDeg = scatterAngleDeg(fields);
+    r.solidAngleFraction = r.fluo.path.solidAngleFraction;
+    r.pileupTimeUs = counting.pileupTimeUs;
+    r.integrated = fields.integrated;
     const int chosen = termIndex(calc.target, in.element);
     r.fxafs = checkFxafs(calc, chosen < 0 ? 0 : chosen, fxafsGeometry(in), scanRange(in.startKeV, in.endKeV));
     changes = SampleChanged | ScanChanged | FluorescenceChanged
@@ -825,29 +826,32 @@ void SampleDocument::computeChambers()
     r.chambers = c;
 }
 
-SampleTexts SampleDocument::texts() const
+void SampleDocument::computeTexts()
 {
-    const SampleState &s = calc.sample;
-    const Results &r = results();
-    SampleTexts t;
-    t.diameter = formatTyped(s.cylDiam * 10);
+    Results &r = *res;
+    SampleTexts &t = r.texts;
+    t.diameter = formatTyped(in.diameterMm);
     t.target = in.target;
-    t.extendedTarget = calc.targetDisplay;
-    t.targetWeight = finiteResult(s.tgtWeight * 1000);
+    t.extendedTarget = r.targetDisplay;
+    t.targetWeight = finiteResult(r.targetMg);
     t.binder = in.binder;
-    t.extendedBinder = calc.binderDisplay;
-    t.binderWeight = finiteResult(s.bndWeight * 1000);
-    t.totalWeight = finiteResult(calc.totalWeight() * 1000);
-    t.volume = finiteResult(calc.volumeCm3() * 1000);
-    t.targetDensity = std::isfinite(s.tgtDens) ? formatTyped(s.tgtDens) : QString();
-    t.binderDensity = std::isfinite(s.bndDens) ? formatTyped(s.bndDens) : QString();
+    t.extendedBinder = r.binderDisplay;
+    t.binderWeight = finiteResult(r.binderMg);
+    t.totalWeight = finiteResult(r.totalMg);
+    t.volume = finiteResult(r.volumeMm3);
+    // The density in place, known or not, as its field shows it.
+    t.targetDensity = std::isfinite(r.sample.tgtDens) ? formatTyped(r.sample.tgtDens) : QString();
+    t.binderDensity = std::isfinite(r.sample.bndDens) ? formatTyped(r.sample.bndDens) : QString();
     t.thickness = finiteResult(r.thickness);
     t.thicknessUnit = in.thicknessUnit;
-    t.molPercent = finiteResult(s.tgtBndMolR);
-    t.wtPercent = finiteResult(s.tgtBndWtR);
-    t.calcPoint = formatEnergy(calc.calcPointE);
-    t.edgeStep = finiteResult(calc.edgeStep());
-    t.muT = finiteResult(calc.muTAbove());
-    t.transmission = finiteResult(std::exp(-calc.muTAbove()));
-    return t;
+    t.molPercent = finiteResult(r.molPercent);
+    t.wtPercent = finiteResult(r.wtPercent);
+    t.calcPoint = formatEnergy(r.calcPointKeV);
+    // As the window shows them: none off an edge or without a valid target.
+    t.edgeStep = finiteResult(r.edgeStep);
+    t.muT = finiteResult(r.muT);
+    t.transmission = finiteResult(r.transmission);
+    const DataExportSettings settings{fluoFields(in), in.filter1,          in.filter2,
+                                      in.intensityLog, r.scatterAngleDeg, r.solidAngleFraction};
+    r.fluorescenceConditions = fluorescenceConditions(settings);
 }

@@ -11,7 +11,6 @@
 
 class DensTable;
 class XrayDatabase;
-struct SampleTexts;
 
 // Why a plotted range from `start` to `end` keV is none: it must increase
 // (each end is held to the data's span by its key); empty when it is one.
@@ -78,8 +77,6 @@ public:
     // The fills closest to the wanted absorptions (I0's for I0, It's for It
     // and Iref), as if typed; the chambers' lengths stay.
     void suggestChamberGases();
-    // Both line tables whatever the inputs show (norvex-calc lists both).
-    void setBothTables(bool on);
 
     // Why inputs read from a file cannot be opened although each key took
     // its value: a filter whose formula is none. Empty when they can.
@@ -89,9 +86,8 @@ public:
     // opened; `inputs` then holds what was read.
     bool readSample(const QString &path, SampleInputs &inputs, QString &error) const;
 
-    // The field texts a saved spectrum's header records, for a sample
-    // without a window.
-    SampleTexts texts() const;
+    // The field texts a saved spectrum's header records.
+    const SampleTexts &texts() const { return results().texts; }
 
 private:
     void applyKey(const QString &key);
@@ -107,6 +103,7 @@ private:
     void computeScan();
     void computeFluorescence();
     void computeChambers();
+    void computeTexts();
     const GasTable &gasesAt(double energyKeV);
 
     const XrayDatabase *db;
@@ -117,7 +114,6 @@ private:
     // The formula a kept density belongs to; another formula looks its own up.
     QString targetDensityFor;
     QString binderDensityFor;
-    bool bothTables = false;
     // The chambers' gases at the energy they were last worked out for.
     double gasEnergy = 0;
     GasTable gasTable{};

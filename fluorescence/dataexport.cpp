@@ -1,14 +1,11 @@
 #include "fluorescence/dataexport.h"
 
 #include "absorption/scanfile.h"
-#include "fluorescence/fluocalculator.h"
-#include "refdata/savefile.h"
 
 #include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace {
 // A header cell with a comma or quote in it is quoted, as CSV readers expect.
@@ -22,19 +19,15 @@ QString cell(const QString &s)
 }
 } // namespace
 
-QStringList dataExportHeader(const SampleTexts &sample, const DataExportSettings &s)
+QStringList fluorescenceConditions(const DataExportSettings &s)
 {
-    QString text;
-    QTextStream out(&text);
-    writeSpectrumHeader(out, sample);
-    out.flush();
-    QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const FluoFields &f = s.fluo;
+    QStringList lines;
     lines << QStringLiteral("# Excitation Energy    : %1 [keV]").arg(formatTyped(f.excitationEnergy))
           << QStringLiteral("# Distance             : %1 [cm]").arg(formatTyped(f.distance))
           << QStringLiteral("# Detector Radius      : %1 [cm]").arg(formatTyped(f.detRadius))
           << QStringLiteral("# Solid Angle          : %1 [of 4 pi]")
-                 .arg(formatTyped(solidAngleFraction(f.detRadius, f.distance)))
+                 .arg(formatTyped(s.solidAngleFraction))
           << QStringLiteral("# Incidence, Exit      : %1, %2 [deg to the surface]")
                  .arg(formatTyped(f.incidenceDeg), formatTyped(f.exitDeg))
           << QStringLiteral("# Air Path             : %1 [mm]").arg(formatTyped(f.airThicknessMm))
@@ -53,7 +46,7 @@ QStringList dataExportHeader(const SampleTexts &sample, const DataExportSettings
                  .arg(f.detector.material == DetectorMaterial::Ge ? QStringLiteral("Ge") : QStringLiteral("Si"),
                       formatTyped(f.detector.crystalMm), formatTyped(f.detector.windowUm))
           << QStringLiteral("# Scattering Angle     : %1 [deg]%2, polarisation %3")
-                 .arg(formatTyped(scatterAngleDeg(f)),
+                 .arg(formatTyped(s.scatterAngleDeg),
                       f.scatterAngleAuto ? QStringLiteral(" (auto: incidence + exit)") : QString(),
                       formatTyped(f.polarisation))
           << QStringLiteral("# Intensity            : %1")
@@ -72,13 +65,18 @@ QStringList dataExportColumns(const Table2Lines &t2, bool integrated)
     for (const QString &symbol : t2.elementSymbol)
         names << QStringLiteral("Table 2 %1").arg(symbol) + unit;
     names << QStringLiteral("Table 2 scatter") + unit << QStringLiteral("Table 2 escape") + unit;
+    // The total holds the sum peaks; their own curve as the plot draws it.
+    if (t2.pileup)
+        names << QStringLiteral("Table 2 pile-up") + unit;
     return names;
 }
 
-void writeDataCsv(QTextStream &out, const QStringList &header, const EnergyGrid &energies, const EnergyGrid &muT,
-                  const Spectrum &table1, const Spectrum &table2, const Table2Lines &t2, bool integrated)
+void writeDataCsv(QTextStream &out, const SampleTexts &sample, const QStringList &conditions, const EnergyGrid &energies,
+                  const EnergyGrid &muT, const Spectrum &table1, const Spectrum &table2, const Table2Lines &t2,
+                  bool integrated)
 {
-    for (const QString &line : header)
+    writeSpectrumHeader(out, sample);
+    for (const QString &line : conditions)
         out << line << '\n';
     QStringList names = dataExportColumns(t2, integrated);
     for (QString &n : names)
@@ -95,42 +93,8 @@ void writeDataCsv(QTextStream &out, const QStringList &header, const EnergyGrid 
         for (const Spectrum &e : t2.elementSpectra)
             out << ',' << formatTyped(e[i]);
         out << ',' << formatTyped(t2.scatterSpectrum[i]) << ',' << formatTyped(t2.escapeSpectrum[i]);
+        if (t2.pileup)
+            out << ',' << formatTyped(t2.pileupSpectrum[i]);
         out << '\n';
     }
-}
-
-void writeSpectrum(QTextStream &out, const SampleTexts &texts, const FluoSetup &setup, const FluoCalculator &fluo,
-                   const EnergyGrid &energies, const EnergyGrid &muT)
-{
-    auto column = std::make_unique<Spectrum>();
-    Table1Lines t1;
-    computeTable1(setup, fluo.lineNames, fluo.kYield, fluo.lYield, energies, *column, t1);
-    writeSpectrum(out, texts, energies.data(), muT.data(), column->data(), kScanPoints);
-}
-
-void writeData(QTextStream &out, const SampleTexts &texts, const DataExportSettings &settings, const FluoSetup &setup,
-               const FluoCalculator &fluo, const EnergyGrid &energies, const EnergyGrid &muT)
-{
-    auto spectrum1 = std::make_unique<Spectrum>();
-    auto spectrum2 = std::make_unique<Spectrum>();
-    Table1Lines t1;
-    Table2Lines t2;
-    computeTables(setup, fluo.lineNames, fluo.kYield, fluo.lYield, energies, *spectrum1, t1, *spectrum2, t2);
-    writeDataCsv(out, dataExportHeader(texts, settings), energies, muT, *spectrum1, *spectrum2, t2,
-                 settings.fluo.integrated);
-}
-
-bool writeSpectrumFile(const QString &path, const SampleTexts &texts, const FluoSetup &setup,
-                       const FluoCalculator &fluo, const EnergyGrid &energies, const EnergyGrid &muT,
-                       QString &error)
-{
-    return saveText(path, [&](QTextStream &out) { writeSpectrum(out, texts, setup, fluo, energies, muT); }, error);
-}
-
-bool writeDataFile(const QString &path, const SampleTexts &texts, const DataExportSettings &settings,
-                   const FluoSetup &setup, const FluoCalculator &fluo, const EnergyGrid &energies,
-                   const EnergyGrid &muT, QString &error)
-{
-    return saveText(path, [&](QTextStream &out) { writeData(out, texts, settings, setup, fluo, energies, muT); },
-                    error);
 }

@@ -1,6 +1,6 @@
 // The window and norvex-calc give the same sample the same numbers: both go
 // through one document, with the densities looked up the same way.
-#include "app/calccommand.h"
+#include "calc/calccommand.h"
 #include "app/mainwindow.h"
 #include "document/results.h"
 #include "document/samplemodel.h"

@@ -376,9 +376,9 @@ void TestCountRate::documentRates()
     // E0 10 keV with Fe: Mn (a K line, Z-1).
     QCOMPARE(c.filter.element, QStringLiteral("Mn"));
     QVERIFY(c.edgeJumpRate > 0 && c.roiBackgroundRate > 0 && c.secondsPerPoint && *c.secondsPerPoint > 0);
-    // Table 2 off: the same rates.
+    // Table 2 not shown: still in the report (the data export's), the same rates.
     doc.setFlag(QStringLiteral("table2"), false);
-    QVERIFY(r.lines2.lines.empty());
+    QVERIFY(!r.table2 && !r.lines2.lines.empty());
     QVERIFY(std::fabs(r.counts.inputRate / listed - 1) < 1e-12);
     // No sample: nothing to know.
     doc.set(QStringLiteral("target"), QStringLiteral("Xx9"));

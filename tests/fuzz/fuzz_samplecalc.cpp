@@ -6,7 +6,7 @@
 // one argument after it.
 #include "absorption/formula.h"
 #include "document/samplefile.h"
-#include "app/calccommand.h"
+#include "calc/calccommand.h"
 #include "refdata/resources.h"
 #include "refdata/xraydatabase.h"
 

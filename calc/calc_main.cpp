@@ -1,4 +1,4 @@
-#include "app/calccommand.h"
+#include "calc/calccommand.h"
 #include "refdata/resources.h"
 #include "refdata/savefile.h"
 #include "refdata/xraydatabase.h"

@@ -9,6 +9,3 @@ class XrayDatabase;
 // what the window shows out (table, CSV or JSON). Returns the exit status: 0,
 // or 2 when any input was bad (the other samples are still computed).
 int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream &out, QTextStream &err);
-
-// The usage text, for --help and the README.
-QString calcUsage();
