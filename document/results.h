@@ -101,6 +101,7 @@ struct Results {
 
     // The fluorescence tables that are on (both for norvex-calc --lines).
     FluoSetup fluo;
+    double scatterAngleDeg = 0; // in use: typed, or incidence + exit for "auto"
     bool table1 = false;
     bool table2 = false;
     Spectrum spectrum1{};

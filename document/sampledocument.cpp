@@ -706,7 +706,9 @@ void SampleDocument::computeFluorescence()
 {
     Results &r = *res;
     const std::vector<int> elementsBefore = r.lines2.elementZ;
-    r.fluo = fluo.setup(fluoFields(in), calc);
+    const FluoFields fields = fluoFields(in);
+    r.fluo = fluo.setup(fields, calc);
+    r.scatterAngleDeg = scatterAngleDeg(fields);
     // A tablet known by its weights alone has no thickness: its primary
     // fluorescence does not depend on one, its secondary does.
     if (!r.fluo.sample.film && !std::isfinite(r.fluo.sample.thickness)) {
