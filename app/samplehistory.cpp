@@ -85,16 +85,7 @@ void SampleHistory::documentChanged()
     QByteArray now = sampleToJson(model.inputs());
     if (now == shown)
         return; // nothing a file would keep changed
-    // Only the plotted range moved: one step with the moves before it.
-    SampleInputs sameRange = model.inputs();
-    {
-        SampleInputs before;
-        QString error;
-        parseSample(shown, before, error);
-        sameRange.startKeV = before.startKeV;
-        sameRange.endKeV = before.endKeV;
-    }
-    const bool rangeOnly = sampleToJson(sameRange) == shown;
-    stack.push(new InputsStep(*this, shown, now, rangeOnly));
+    // The plot's range moved: one step with the moves just before it.
+    stack.push(new InputsStep(*this, shown, now, model.movingRange()));
     shown = std::move(now);
 }

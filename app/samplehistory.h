@@ -9,7 +9,7 @@ class SampleModel;
 
 // Edit > Undo and Redo of the sample's inputs. Every change of the document
 // is one step (a field typed and left, a pick, a click, an opened file);
-// moving the plotted range is one step however long the drag. A step is
+// moving the plotted range (zoom, pan) is one step however long the drag. A step is
 // undone by opening the inputs it replaced, as a sample file holds them.
 class SampleHistory : public QObject {
     Q_OBJECT

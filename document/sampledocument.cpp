@@ -279,15 +279,6 @@ void SampleDocument::setRange(double start, double end)
     compute();
 }
 
-void SampleDocument::setFluorescence(const FluoFields &f)
-{
-    setFluoFields(in, f);
-    // The film switch among them makes the sample a film or a tablet.
-    applyKey(QStringLiteral("film_on_base"));
-    syncInputs();
-    compute();
-}
-
 QString SampleDocument::solveEdgeStep(double wanted)
 {
     // A wanted mu t the sample meets is kept: the binder follows the new

@@ -51,13 +51,9 @@ bool SampleModel::setAll(const std::vector<std::pair<QString, QString>> &keyText
 void SampleModel::setRange(double start, double end)
 {
     doc.setRange(start, end);
+    ranging = true;
     emit changed(doc.lastChanges());
-}
-
-void SampleModel::setFluorescence(const FluoFields &f)
-{
-    doc.setFluorescence(f);
-    emit changed(doc.lastChanges());
+    ranging = false;
 }
 
 QString SampleModel::solveEdgeStep(double wanted)

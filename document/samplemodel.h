@@ -26,7 +26,9 @@ public:
     // false, with why, at the first text refused (those before it stay).
     bool setAll(const std::vector<std::pair<QString, QString>> &keyTexts, QString *error = nullptr);
     void setRange(double start, double end);
-    void setFluorescence(const FluoFields &f);
+    // Within changed(): the change is the plot's range moved (zoom, pan),
+    // not an input typed.
+    bool movingRange() const { return ranging; }
     QString solveEdgeStep(double wanted);
     QString solveMuT(double wanted);
     void suggestChamberGases();
@@ -36,4 +38,5 @@ signals:
 
 private:
     SampleDocument doc;
+    bool ranging = false;
 };

@@ -50,8 +50,7 @@ private:
     const XrayDatabase *db;
 };
 
-// The fluorescence fields of a sample file, and the reverse.
+// The fluorescence fields of a sample file.
 FluoFields fluoFields(const SampleInputs &in);
-void setFluoFields(SampleInputs &in, const FluoFields &f);
 // The count-rate fields of a sample file.
 CountRateFields countRateFields(const SampleInputs &in);

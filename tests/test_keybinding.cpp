@@ -8,6 +8,7 @@
 #include "absorption/numbertext.h"
 #include "app/mainwindow.h"
 #include "document/samplemodel.h"
+#include "plotmouse.h"
 #include "refdata/resources.h"
 
 #include <QtTest>
@@ -158,6 +159,7 @@ private slots:
     void newWindowShowsTheDefaults();
     void undoAndRedoEdits();
     void undoOpeningAFile();
+    void undoAPlotDragAtOnce();
 
 private:
     QTemporaryDir workDir; // the user's density table, Dens.dat, lands here
@@ -344,6 +346,30 @@ void TestKeyBinding::undoOpeningAFile()
     QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("DetectorMaterial"))->currentText(), QStringLiteral("Si"));
     action(w, "actionRedo")->trigger();
     QCOMPARE(w.sample().inputs().target, QStringLiteral("CuO"));
+}
+
+void TestKeyBinding::undoAPlotDragAtOnce()
+{
+    MainWindow w;
+    auto *plot = w.findChild<QWidget *>(QStringLiteral("GView1"));
+    plot->setFixedSize(800, 500);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    edit(w, QStringLiteral("target"), QStringLiteral("Fe2O3"));
+    edit(w, QStringLiteral("start_kev"), QStringLiteral("6"));
+    plot->grab(); // the mapping the drag reads
+    sendMouse(plot, QEvent::MouseButtonPress, 300);
+    for (int x = 310; x <= 370; x += 10)
+        sendMouse(plot, QEvent::MouseMove, x);
+    sendMouse(plot, QEvent::MouseButtonRelease, 370);
+    QVERIFY(w.sample().inputs().startKeV < 6);
+    // The whole drag, then the typed start on its own.
+    action(w, "actionUndo")->trigger();
+    QCOMPARE(w.sample().inputs().startKeV, 6.0);
+    QCOMPARE(w.sample().inputs().endKeV, 20.0);
+    QCOMPARE(fieldText(w, "StartE0"), QStringLiteral("6"));
+    action(w, "actionUndo")->trigger();
+    QCOMPARE(w.sample().inputs().startKeV, 5.0);
 }
 
 QTEST_MAIN(TestKeyBinding)
