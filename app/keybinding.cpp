@@ -132,14 +132,6 @@ KeyBinding::KeyBinding(QWidget *root, SampleModel &m, FieldGuard &g, QStatusBar 
     connect(&model, &SampleModel::changed, this, &KeyBinding::refresh);
 }
 
-QLineEdit *KeyBinding::field(const QString &key) const
-{
-    for (const Bound &b : bound)
-        if (b.key == key)
-            return b.field;
-    return nullptr;
-}
-
 QString KeyBinding::problemOf(const QString &key) const
 {
     const QString prefix = key + QStringLiteral(": ");

@@ -46,7 +46,6 @@ public:
     // Every widget from the document. A field being typed in, one whose
     // text was refused and one that already shows the value keep their text.
     void refresh();
-    QLineEdit *field(const QString &key) const;
 
 signals:
     // The user typed into the key's field and the document took it.
