@@ -75,6 +75,26 @@ const std::vector<KeyWidget> &keyWidgets()
         {"pileup", "ShowPileUp"},
         {"pileup_time_us", "SetPileUpTime"},
         {"filter_contrast", "SetFilterContrast"},
+        // Tools > Ion Chambers
+        {"chamber_i0_gases", "ChamberI0Gases"},
+        {"chamber_i0_cm", "ChamberI0Length"},
+        {"chamber_it_gases", "ChamberItGases"},
+        {"chamber_it_cm", "ChamberItLength"},
+        {"chamber_iref_gases", "ChamberIrefGases"},
+        {"chamber_iref_cm", "ChamberIrefLength"},
+        {"wanted_i0_absorbed", "WantedI0Absorbed", Shown::Percent},
+        {"wanted_it_absorbed", "WantedItAbsorbed", Shown::Percent},
+        {"chamber_pressure_atm", "ChamberPressure"},
+        {"chamber_temperature_k", "ChamberTemperature"},
+        {"chamber_energy_kev", "ChamberEnergy"},
+        {"chamber_energy_at_excitation", "ChamberAtExcitation"},
+        {"flux_from_amplifier", "ChamberByAmplifier", T, nullptr, "ChamberByFlux"},
+        {"chamber_flux", "ChamberFlux"},
+        {"amplifier_volts", "AmplifierVolts"},
+        {"amplifier_gain", "AmplifierGain"},
+        {"amplifier_gain_unit", "AmplifierGainUnit"},
+        {"noise_floor_mu_t", "NoiseFloor"},
+        {"wanted_noise", "WantedNoise"},
     };
     return table;
 }
@@ -89,7 +109,7 @@ QString choiceText(const QComboBox *box, int i)
 } // namespace
 
 KeyBinding::KeyBinding(QWidget *root, SampleModel &m, FieldGuard &g, QStatusBar *s)
-    : QObject(root), model(m), guard(g), status(s)
+    : QObject(root), model(m), alive(&m), guard(g), status(s)
 {
     for (const KeyWidget &k : keyWidgets()) {
         auto *widget = root->findChild<QWidget *>(QLatin1String(k.widget));
@@ -117,14 +137,15 @@ KeyBinding::KeyBinding(QWidget *root, SampleModel &m, FieldGuard &g, QStatusBar 
                 // An empty filter row means no filter.
                 const bool filter = b.key.startsWith(QLatin1String("filter1_")) || b.key.startsWith(QLatin1String("filter2_"));
                 numberinput::setUnits(b.field, keyUnits(b.key), filter);
-                numberinput::setRange(b.field, keyRange(b.key));
+                // A share in % is held to the key's range once it is a fraction.
+                numberinput::setRange(b.field, b.shown == Shown::Percent ? ValueRange::Any : keyRange(b.key));
             }
             guard.watch(b.field, [this, b] { typedInto(b); });
         } else if (b.box) {
             connect(b.box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, b] { picked(b); });
         } else if (b.button) {
             connect(b.button, &QAbstractButton::toggled, this, [this, b](bool on) {
-                if (!refreshing)
+                if (!refreshing && alive)
                     model.setFlag(b.key, on);
             });
         }
@@ -143,6 +164,8 @@ QString KeyBinding::problemOf(const QString &key) const
 
 void KeyBinding::typedInto(const Bound &b)
 {
+    if (!alive)
+        return;
     QString error;
     bool taken = false;
     if (b.member.number && !(b.member.autoOn && isAutoText(b.field->text()))) {
@@ -195,7 +218,7 @@ bool KeyBinding::typedNumber(const Bound &b)
         [[fallthrough]];
     }
     case Edit::Set:
-        if (model.setNumber(b.key, v, &error))
+        if (model.setNumber(b.key, b.shown == Shown::Percent ? v / 100 : v, &error))
             return true;
         break;
     }
@@ -206,7 +229,7 @@ bool KeyBinding::typedNumber(const Bound &b)
 
 void KeyBinding::picked(const Bound &b)
 {
-    if (refreshing || b.box->currentIndex() < 0)
+    if (refreshing || !alive || b.box->currentIndex() < 0)
         return;
     QString error;
     if (!model.set(b.key, choiceText(b.box, b.box->currentIndex()), &error))
@@ -258,7 +281,7 @@ void KeyBinding::showField(const Bound &b, const SampleTexts &texts)
         numberinput::show(f, std::nan(""), QStringLiteral("auto"));
         return;
     }
-    const double v = in.*b.member.number;
+    const double v = b.shown == Shown::Percent ? 100 * in.*b.member.number : in.*b.member.number;
     const QString text = b.text ? texts.*b.text : b.shown == Shown::Rounded ? formatResult(v) : formatTyped(v);
     // A value the sample does not know (a thickness without a density) shows blank.
     const bool known = !text.isEmpty();

@@ -4,6 +4,7 @@
 #include "absorption/scanfile.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <vector>
 
@@ -16,9 +17,9 @@ class QWidget;
 class SampleModel;
 
 // How a field shows its key's number: as typed, rounded (worked out by the
-// document, remembered exactly), or not at all (the density fields show
-// where their density came from themselves).
-enum class Shown { Typed, Rounded, Density };
+// document, remembered exactly), a fraction in % (typed in % too), or not at
+// all (the density fields show where their density came from themselves).
+enum class Shown { Typed, Rounded, Percent, Density };
 
 // One input widget and the sample key it edits.
 struct KeyWidget {
@@ -31,8 +32,8 @@ struct KeyWidget {
     const char *offWidget = nullptr;
 };
 
-// Every input of the window and its panels with the key it edits: the one
-// table that pairs widgets with sample keys.
+// Every input of the window, its panels and Tools > Ion Chambers with the key
+// it edits: the one table that pairs widgets with sample keys.
 const std::vector<KeyWidget> &keyWidgets();
 
 // Binds the table's widgets under `root` to the sample document. An edit
@@ -74,6 +75,8 @@ private:
     QString problemOf(const QString &key) const;
 
     SampleModel &model;
+    // Gone before a window's fields when it closes: an edit ending then is dropped.
+    QPointer<SampleModel> alive;
     FieldGuard &guard;
     QStatusBar *status;
     std::vector<Bound> bound;

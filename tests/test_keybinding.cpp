@@ -28,6 +28,10 @@ void edit(MainWindow &w, const QString &key, const QString &text)
             k = &row;
     QVERIFY2(k, qPrintable(key));
     QWidget *widget = w.findChild<QWidget *>(QLatin1String(k->widget));
+    if (!widget) { // in Tools > Ion Chambers
+        w.findChild<QAction *>(QStringLiteral("actionIonChambers"))->trigger();
+        widget = w.findChild<QWidget *>(QLatin1String(k->widget));
+    }
     QVERIFY2(widget, k->widget);
     QVERIFY2(widget->isEnabled(), k->widget);
     if (auto *field = qobject_cast<QLineEdit *>(widget)) {
@@ -145,6 +149,26 @@ const std::vector<Row> &rows()
         {target, "pileup_time_us", "0.5"},
         {{"target=Fe2O3", "pileup_time_us=0.5"}, "pileup_time_us", "auto", "pileup_time_auto", "true"},
         {target, "filter_contrast", "4"},
+        {target, "chamber_i0_gases", "He:1"},
+        {target, "chamber_i0_cm", "10"},
+        {target, "chamber_it_gases", "Ar:1"},
+        {target, "chamber_it_cm", "20"},
+        {target, "chamber_iref_gases", "Kr:1"},
+        {target, "chamber_iref_cm", "25"},
+        {target, "wanted_i0_absorbed", "20", nullptr, "0.2"}, // typed in %
+        {target, "wanted_it_absorbed", "80", nullptr, "0.8"},
+        {target, "chamber_pressure_atm", "0.5"},
+        {target, "chamber_temperature_k", "300"},
+        {target, "chamber_energy_kev", "9", "chamber_energy_auto", "false"},
+        {{"target=Fe2O3", "chamber_energy_kev=9"}, "chamber_energy_kev", "auto", "chamber_energy_auto", "true"},
+        {target, "chamber_energy_at_excitation", "on", nullptr, "true"},
+        {target, "flux_from_amplifier", "on", nullptr, "true"},
+        {target, "chamber_flux", "1e9"},
+        {target, "amplifier_volts", "2"},
+        {target, "amplifier_gain", "1e6"},
+        {target, "amplifier_gain_unit", "nA/V"},
+        {target, "noise_floor_mu_t", "0.001"},
+        {target, "wanted_noise", "0.01"},
     };    return rows;
 }
 } // namespace
@@ -245,6 +269,7 @@ void TestKeyBinding::everyBoundKeyIsTested()
 void TestKeyBinding::newWindowShowsTheDefaults()
 {
     MainWindow w;
+    w.findChild<QAction *>(QStringLiteral("actionIonChambers"))->trigger();
     const SampleInputs defaults;
     for (const KeyWidget &k : keyWidgets()) {
         const QString key = QLatin1String(k.key);
@@ -258,7 +283,8 @@ void TestKeyBinding::newWindowShowsTheDefaults()
                 QCOMPARE(field->text(), defaults.*m.text);
             } else if (!(k.shown == Shown::Density && defaults.*m.number == 0)) { // none known: blank
                 const std::optional<double> v = parseNumber(field->text(), keyUnits(key));
-                QVERIFY2(v && *v == defaults.*m.number, qPrintable(key + QStringLiteral(": ") + field->text()));
+                const double scale = k.shown == Shown::Percent ? 100 : 1;
+                QVERIFY2(v && *v == scale * defaults.*m.number, qPrintable(key + QStringLiteral(": ") + field->text()));
             }
         } else if (auto *box = qobject_cast<QComboBox *>(widget)) {
             const int i = box->currentIndex();
