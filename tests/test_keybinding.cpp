@@ -184,6 +184,7 @@ private slots:
     void undoAndRedoEdits();
     void undoOpeningAFile();
     void undoAPlotDragAtOnce();
+    void undoInJapanese();
 
 private:
     QTemporaryDir workDir; // the user's density table, Dens.dat, lands here
@@ -396,6 +397,17 @@ void TestKeyBinding::undoAPlotDragAtOnce()
     QCOMPARE(fieldText(w, "StartE0"), QStringLiteral("6"));
     action(w, "actionUndo")->trigger();
     QCOMPARE(w.sample().inputs().startKeV, 5.0);
+}
+
+void TestKeyBinding::undoInJapanese()
+{
+    QTranslator ja;
+    QVERIFY(ja.load(QStringLiteral(":Norvex_ja_JP")));
+    qApp->installTranslator(&ja);
+    MainWindow w;
+    qApp->removeTranslator(&ja);
+    QCOMPARE(action(w, "actionUndo")->text(), QStringLiteral("元に戻す(&U)"));
+    QCOMPARE(action(w, "actionRedo")->text(), QStringLiteral("やり直す(&R)"));
 }
 
 QTEST_MAIN(TestKeyBinding)
