@@ -4,8 +4,6 @@
 #include "absorption/numberformat.h"
 #include "document/samplefile.h"
 #include "app/detectorpanel.h"
-#include "app/fieldguard.h"
-#include "app/numberinput.h"
 #include "app/styles.h"
 #include "document/samplemodel.h"
 #include "plot/uitext.h"
@@ -39,9 +37,8 @@ double roundedMm(double um)
 }
 } // namespace
 
-CountRatePanel::CountRatePanel(QGroupBox *after, SampleModel &m, FieldGuard &guard, QStatusBar *statusBar,
-                               const Filter1Fields &filterFields)
-    : QObject(after), model(m), status(statusBar), filter1(filterFields)
+CountRatePanel::CountRatePanel(QGroupBox *after, SampleModel &m, QStatusBar *statusBar)
+    : QObject(after), model(m), status(statusBar)
 {
     QWidget *holder = after->parentWidget();
     group = new QGroupBox(uiText("Count rate"), holder);
@@ -52,8 +49,8 @@ CountRatePanel::CountRatePanel(QGroupBox *after, SampleModel &m, FieldGuard &gua
 
     // Two label and value pairs a row: a box as narrow as the form's other
     // panels, so that it shares a column with them.
-    deadTime = addField(grid, 0, 0, "SetDeadTime", QT_TRANSLATE_NOOP("MainWindow", "Dead time [us]"));
-    deadTimeModel = new QComboBox(group);
+    addField(grid, 0, 0, "SetDeadTime", QT_TRANSLATE_NOOP("MainWindow", "Dead time [us]"));
+    auto *deadTimeModel = new QComboBox(group);
     deadTimeModel->setObjectName(QStringLiteral("DeadTimeModel"));
     // Item data: the words of files and norvex-calc.
     deadTimeModel->addItem(uiText("Paralysable"), deadTimeModelName(DeadTimeModel::Paralysable));
@@ -61,16 +58,16 @@ CountRatePanel::CountRatePanel(QGroupBox *after, SampleModel &m, FieldGuard &gua
     deadTimeModel->setToolTip(uiText("Paralysable: OCR = ICR exp(-ICR tau), as a digital pulse processor; "
                                    "non-paralysable: OCR = ICR / (1 + ICR tau)"));
     grid->addWidget(deadTimeModel, 0, 2, 1, 2);
-    limit = addField(grid, 1, 0, "SetDeadTimeLimit", QT_TRANSLATE_NOOP("MainWindow", "Dead-time limit [%]"));
-    pileup = new QCheckBox(uiText("Pile-up"), group);
+    addField(grid, 1, 0, "SetDeadTimeLimit", QT_TRANSLATE_NOOP("MainWindow", "Dead-time limit [%]"));
+    auto *pileup = new QCheckBox(uiText("Pile-up"), group);
     pileup->setObjectName(QStringLiteral("ShowPileUp"));
     pileup->setToolTip(uiText("Sum peaks of two photons within the pile-up time, in Table 2"));
     grid->addWidget(pileup, 1, 2);
     // Beside its switch, without a caption of its own: the row has no room.
-    pileupTime = newField("SetPileUpTime");
+    QLineEdit *pileupTime = newField("SetPileUpTime");
     pileupTime->setToolTip(uiText("Pile-up time [us]; auto: the dead time"));
     grid->addWidget(pileupTime, 1, 3);
-    contrast = addField(grid, 2, 0, "SetFilterContrast", QT_TRANSLATE_NOOP("MainWindow", "Filter contrast"));
+    QLineEdit *contrast = addField(grid, 2, 0, "SetFilterContrast", QT_TRANSLATE_NOOP("MainWindow", "Filter contrast"));
     contrast->setToolTip(uiText("[mu(E0) - mu(line)] rho t of the advised filter, 1 to 6"));
     useAsFilter1 = new QPushButton(uiText("Use as filter 1"), group);
     useAsFilter1->setObjectName(QStringLiteral("UseFilter1"));
@@ -93,39 +90,9 @@ CountRatePanel::CountRatePanel(QGroupBox *after, SampleModel &m, FieldGuard &gua
     grid->addWidget(advice, 7, 0, 1, 4);
     grid->setColumnStretch(4, 1);
 
-    const std::pair<QLineEdit *, const char *> keys[] = {
-        {deadTime, "dead_time_us"}, {limit, "dead_time_limit_percent"}, {contrast, "filter_contrast"}};
-    for (const auto &[field, key] : keys) {
-        numberinput::setRange(field, keyRange(QLatin1String(key)));
-        numberinput::setUnits(field, keyUnits(QLatin1String(key)));
-        guard.watch(field, [this, field = field, key = key] { typed(field, key); });
-    }
-    numberinput::setRange(pileupTime, keyRange(QStringLiteral("pileup_time_us")));
-    guard.watch(pileupTime, [this] {
-        if (isAutoText(pileupTime->text())) {
-            QString error;
-            if (model.set(QStringLiteral("pileup_time_us"), QStringLiteral("auto"), &error))
-                pileupTime->setStyleSheet(inputStyle);
-            return;
-        }
-        typed(pileupTime, "pileup_time_us");
-    });
-    connect(deadTimeModel, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
-        if (!writing)
-            model.set(QStringLiteral("deadtime_model"), deadTimeModel->currentData().toString());
-    });
-    connect(pileup, &QCheckBox::toggled, this, [this](bool on) {
-        if (!writing)
-            model.setFlag(QStringLiteral("pileup"), on);
-    });
     connect(useAsFilter1, &QPushButton::clicked, this, &CountRatePanel::useFilter);
-    connect(&model, &SampleModel::changed, this, [this] {
-        showSettings();
-        showResults();
-    });
+    connect(&model, &SampleModel::changed, this, &CountRatePanel::showResults);
     placeBelow(after, group);
-    shown.deadTimeUs = -1; // shows whatever the document holds
-    showSettings();
     showResults();
 }
 
@@ -160,39 +127,6 @@ QLabel *CountRatePanel::addResult(QGridLayout *grid, int row, int column, const 
     grid->addWidget(new QLabel(uiText(caption), group), row, column);
     grid->addWidget(result, row, column + 1);
     return result;
-}
-
-void CountRatePanel::typed(QLineEdit *field, const char *key)
-{
-    if (numberinput::takeInto(field, status, [this, key](double v, QString *error) {
-            return model.setNumber(QLatin1String(key), v, error);
-        }))
-        field->setStyleSheet(inputStyle);
-}
-
-void CountRatePanel::showSettings()
-{
-    const CountRateFields f = countRateFields(model.inputs());
-    const bool pileupAuto = model.inputs().pileupTimeAuto;
-    if (f.deadTimeUs == shown.deadTimeUs && f.model == shown.model && f.deadTimeLimitPercent == shown.deadTimeLimitPercent
-        && f.pileup == shown.pileup && f.filterContrast == shown.filterContrast && f.pileupTimeUs == shown.pileupTimeUs
-        && pileupAuto == shownPileupAuto)
-        return; // leaves what the user is typing alone
-    shown = f;
-    shownPileupAuto = pileupAuto;
-    writing = true;
-    if (pileupAuto)
-        pileupTime->setText(QStringLiteral("auto"));
-    else
-        numberinput::show(pileupTime, f.pileupTimeUs, formatTyped(f.pileupTimeUs));
-    pileupTime->setStyleSheet(inputStyle);
-    for (auto [field, v] : {std::pair{deadTime, f.deadTimeUs}, {limit, f.deadTimeLimitPercent}, {contrast, f.filterContrast}}) {
-        numberinput::show(field, v, formatTyped(v));
-        field->setStyleSheet(inputStyle);
-    }
-    deadTimeModel->setCurrentIndex(f.model == DeadTimeModel::NonParalysable ? 1 : 0);
-    pileup->setChecked(f.pileup);
-    writing = false;
 }
 
 void CountRatePanel::showResults()
@@ -230,7 +164,7 @@ void CountRatePanel::showResults()
     advice->setStyleSheet(c.pastMaximum ? warningStyle : QString());
 
     const FilterSuggestion &s = c.filter;
-    useAsFilter1->setEnabled(s.valid && filter1.composition);
+    useAsFilter1->setEnabled(s.valid);
     if (s.valid)
         filter->setText(uiText("%1 (%2 edge) %3 um: line %4, elastic %5, Compton %6")
                             .arg(s.element, s.edge == 0 ? QStringLiteral("K") : QStringLiteral("L3"),
@@ -248,18 +182,13 @@ void CountRatePanel::showResults()
 void CountRatePanel::useFilter()
 {
     const FilterSuggestion s = model.results().counts.filter;
-    if (!s.valid || !filter1.composition)
+    if (!s.valid)
         return;
     const double mm = roundedMm(s.thicknessUm);
-    filter1.composition->setText(s.element);
-    numberinput::accepted(filter1.composition);
-    if (filter1.thickness)
-        numberinput::show(filter1.thickness, mm, formatTyped(mm));
-    if (filter1.density)
-        numberinput::show(filter1.density, s.density, formatTyped(s.density));
-    model.set(QStringLiteral("filter1"), s.element);
-    model.setNumber(QStringLiteral("filter1_mm"), mm);
-    model.setNumber(QStringLiteral("filter1_density"), s.density);
+    // One edit: the three fields of the row at once.
+    model.setAll({{QStringLiteral("filter1"), s.element},
+                  {QStringLiteral("filter1_mm"), QString::number(mm, 'g', 17)},
+                  {QStringLiteral("filter1_density"), QString::number(s.density, 'g', 17)}});
     status->showMessage(uiText("Filter 1: %1, %2 mm").arg(s.element, formatTyped(mm)));
 }
 

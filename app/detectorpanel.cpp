@@ -1,12 +1,8 @@
 #include "app/detectorpanel.h"
 
-#include "document/samplefile.h"
-#include "app/columnflow.h"
-#include "app/fieldguard.h"
 #include "absorption/numberformat.h"
+#include "app/columnflow.h"
 #include "app/styles.h"
-#include "app/numberinput.h"
-#include "refdata/numbers.h"
 #include "plot/uitext.h"
 
 #include <QBoxLayout>
@@ -17,21 +13,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStatusBar>
 
 namespace {
 const QString kDetectorBoxName = QStringLiteral("DetectorBox");
 } // namespace
 
-bool isAutoText(const QString &t)
-{
-    return t.trimmed().compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0;
-}
-
-DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard &guard, QStatusBar *statusBar,
-                             QWidget *plot)
-    : QObject(after), fwhm(fwhmField), status(statusBar),
-      fixedFwhm(numberinput::parsedOr(fwhmField, numberinput::units::keV, 0))
+DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhm, QWidget *plot) : QObject(after)
 {
     QWidget *holder = after->parentWidget();
     group = new QGroupBox(uiText("Detector and scattering"), holder);
@@ -39,22 +26,20 @@ DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard 
     setParent(group); // found through the box
     auto *grid = new QGridLayout(group);
     grid->setContentsMargins(4, 4, 4, 4);
-    angle = addField(grid, 0, 0, "SetScatterAngle", QT_TRANSLATE_NOOP("MainWindow", "Scatt. angle[deg]"), 90);
-    angle->setText(QStringLiteral("auto"));
-    polarisation = addField(grid, 0, 2, "SetPolarisation", QT_TRANSLATE_NOOP("MainWindow", "Polarisation"), 0.95);
-    showScatterAngle(90);
+    angle = addField(grid, 0, 0, "SetScatterAngle", QT_TRANSLATE_NOOP("MainWindow", "Scatt. angle[deg]"));
+    QLineEdit *polarisation = addField(grid, 0, 2, "SetPolarisation", QT_TRANSLATE_NOOP("MainWindow", "Polarisation"));
     polarisation->setToolTip(uiText("Degree of linear polarisation in the orbit plane: 0.95 at a synchrotron, "
                                   "0 for an X-ray tube"));
 
     // Three label and value pairs a row: a narrower box for the form's columns.
     grid->addWidget(new QLabel(uiText("Crystal"), group), 0, 4);
-    material = new QComboBox(group);
+    auto *material = new QComboBox(group);
     material->setObjectName(QStringLiteral("DetectorMaterial"));
     material->addItems({QStringLiteral("Si"), QStringLiteral("Ge")});
     grid->addWidget(material, 0, 5);
-    crystal = addField(grid, 1, 0, "SetCrystalThickness", QT_TRANSLATE_NOOP("MainWindow", "Thick.[mm]"), 0.45);
-    window = addField(grid, 1, 2, "SetBeWindow", QT_TRANSLATE_NOOP("MainWindow", "Be window[um]"), 12.5);
-    noise = addField(grid, 1, 4, "SetNoiseFwhm", QT_TRANSLATE_NOOP("MainWindow", "Noise FWHM[keV]"), 0.08);
+    addField(grid, 1, 0, "SetCrystalThickness", QT_TRANSLATE_NOOP("MainWindow", "Thick.[mm]"));
+    addField(grid, 1, 2, "SetBeWindow", QT_TRANSLATE_NOOP("MainWindow", "Be window[um]"));
+    QLineEdit *noise = addField(grid, 1, 4, "SetNoiseFwhm", QT_TRANSLATE_NOOP("MainWindow", "Noise FWHM[keV]"));
     noise->setToolTip(uiText("Electronic noise; used when Det. Res. is \"auto\""));
     fwhm->setToolTip(uiText("Peak FWHM in keV, or \"auto\" for the resolution from the crystal's Fano "
                           "factor and the noise"));
@@ -68,24 +53,12 @@ DetectorPanel::DetectorPanel(QGroupBox *after, QLineEdit *fwhmField, FieldGuard 
     for (QCheckBox *b : {scatter, escape}) {
         b->setChecked(true);
         curves->addWidget(b);
-        connect(b, &QCheckBox::toggled, this, &DetectorPanel::changed);
+        if (plot)
+            connect(b, &QCheckBox::toggled, plot, QOverload<>::of(&QWidget::update));
     }
     curves->addStretch();
     grid->addLayout(curves, 2, 0, 1, 6);
     grid->setColumnStretch(6, 1); // the fields keep their width in a wide window
-    connect(material, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &DetectorPanel::changed);
-    // Each takes what its sample key takes, as norvex-calc does; an angle is
-    // any angle.
-    const std::pair<QLineEdit *, const char *> keys[] = {
-        {crystal, "crystal_mm"}, {window, "be_window_um"}, {noise, "noise_fwhm_kev"}, {polarisation, "polarisation"}};
-    for (const auto &[field, key] : keys) {
-        numberinput::setRange(field, keyRange(QLatin1String(key)));
-        numberinput::setUnits(field, keyUnits(QLatin1String(key)));
-    }
-    for (QLineEdit *f : {angle, polarisation, crystal, window, noise, fwhm})
-        guard.watch(f, [this, f] { typed(f); });
-    if (plot)
-        connect(this, &DetectorPanel::changed, plot, QOverload<>::of(&QWidget::update));
     // The row below the fluorescence conditions, across the panel.
     placeBelow(after, group);
 }
@@ -100,11 +73,10 @@ void placeBelow(QGroupBox *after, QGroupBox *box)
     insertBelow(after, box);
 }
 
-QLineEdit *DetectorPanel::addField(QGridLayout *grid, int row, int column, const char *name, const char *caption,
-                                   double value)
+QLineEdit *DetectorPanel::addField(QGridLayout *grid, int row, int column, const char *name, const char *caption)
 {
     auto *label = new QLabel(uiText(caption), group);
-    auto *field = new QLineEdit(formatTyped(value), group);
+    auto *field = new QLineEdit(group);
     field->setObjectName(QLatin1String(name));
     field->setStyleSheet(inputStyle);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -113,37 +85,6 @@ QLineEdit *DetectorPanel::addField(QGridLayout *grid, int row, int column, const
     grid->addWidget(label, row, column);
     grid->addWidget(field, row, column + 1);
     return field;
-}
-
-void DetectorPanel::read(FluoFields &f) const
-{
-    using numberinput::parsedOr;
-    f.scatterAngleAuto = isAutoText(angle->text());
-    f.scatterAngleDeg = parsedOr(angle, {}, f.scatterAngleDeg);
-    f.polarisation = parsedOr(polarisation, {}, f.polarisation);
-    f.detector.material = material->currentIndex() == 1 ? DetectorMaterial::Ge : DetectorMaterial::Si;
-    f.detector.crystalMm = parsedOr(crystal, numberinput::units::mm, f.detector.crystalMm);
-    f.detector.windowUm = parsedOr(window, {}, f.detector.windowUm);
-    f.detector.noiseFwhmKeV = parsedOr(noise, numberinput::units::keV, f.detector.noiseFwhmKeV);
-    f.detector.fwhmAuto = isAutoText(fwhm->text());
-    // The last typed number is kept under "auto" for when it is typed again.
-    f.detResolution = fixedFwhm;
-}
-
-void DetectorPanel::write(const SampleInputs &in)
-{
-    angle->setText(in.scatterAngleAuto ? QStringLiteral("auto") : formatTyped(in.scatterAngleDeg));
-    polarisation->setText(formatTyped(in.polarisation));
-    {
-        const QSignalBlocker b(material);
-        material->setCurrentIndex(in.detector == QLatin1String("Ge") ? 1 : 0);
-    }
-    crystal->setText(formatTyped(in.crystalMm));
-    window->setText(formatTyped(in.windowUm));
-    noise->setText(formatTyped(in.noiseFwhmKeV));
-    fixedFwhm = in.fwhmKeV;
-    if (in.fwhmAuto)
-        fwhm->setText(QStringLiteral("auto"));
 }
 
 bool DetectorPanel::scatterShown() const
@@ -158,20 +99,12 @@ bool DetectorPanel::escapeShown() const
 
 void DetectorPanel::showScatterAngle(double degrees)
 {
+    if (degrees == shownAngle)
+        return;
+    shownAngle = degrees;
     angle->setToolTip(uiText("Detector against the beam, in the plane of the beam's polarisation; \"auto\": "
                            "incidence + exit, the detector beyond the surface normal from the beam. Now %1 deg")
                           .arg(formatTyped(degrees)));
-}
-
-void DetectorPanel::typed(QLineEdit *field)
-{
-    double v = 0;
-    if ((field == fwhm || field == angle) && isAutoText(field->text()))
-        status->clearMessage();
-    else if (!numberinput::take(field, field == fwhm ? fixedFwhm : v, status))
-        return;
-    field->setStyleSheet(field == fwhm ? QString() : inputStyle);
-    emit changed();
 }
 
 DetectorPanel *detectorPanel(const QWidget *window)

@@ -19,6 +19,11 @@ bool FieldGuard::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+bool FieldGuard::editing(const QLineEdit *field) const
+{
+    return field->hasFocus() && edited.contains(field);
+}
+
 void FieldGuard::watch(QLineEdit *field, std::function<void()> action)
 {
     field->installEventFilter(this);

@@ -20,6 +20,9 @@ public:
 
     // Within an action: whether the user typed in the field (not only Enter).
     bool typed() const { return typedNow; }
+    // Whether the user is typing in the field (focused, not yet finished):
+    // a view leaves it alone.
+    bool editing(const QLineEdit *field) const;
     // Whether the user has typed in the field at any time in this session.
     bool everTyped(const QLineEdit *field) const { return typedEver.contains(field); }
 

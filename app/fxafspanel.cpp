@@ -3,7 +3,6 @@
 #include "document/samplefile.h"
 #include "absorption/scanfile.h"
 #include "app/styles.h"
-#include "refdata/numbers.h"
 #include "plot/uitext.h"
 
 #include <QCoreApplication>
@@ -81,8 +80,8 @@ FxafsPanel::FxafsPanel(QGroupBox *box, QLabel *caseCaption, QLabel *thinField, Q
     grid->addWidget(caseLabel, caseRow, caseColumn);
 
     const int row = grid->rowCount();
-    incidenceAngle = addAngle(grid, row, "SetIncAngle", QT_TRANSLATE_NOOP("MainWindow", "Incidence φ [deg]"));
-    exitAngle = addAngle(grid, row + 1, "SetExitAngle", QT_TRANSLATE_NOOP("MainWindow", "Exit θ [deg]"));
+    addAngle(grid, row, "SetIncAngle", QT_TRANSLATE_NOOP("MainWindow", "Incidence φ [deg]"));
+    addAngle(grid, row + 1, "SetExitAngle", QT_TRANSLATE_NOOP("MainWindow", "Exit θ [deg]"));
     const int span = std::max(2, grid->columnCount());
     advice = new QLabel(box);
     advice->setObjectName(QStringLiteral("FxafsAdvice"));
@@ -93,12 +92,12 @@ FxafsPanel::FxafsPanel(QGroupBox *box, QLabel *caseCaption, QLabel *thinField, Q
     grid->addWidget(warning, row + 3, 0, 1, span);
 }
 
-QLineEdit *FxafsPanel::addAngle(QGridLayout *grid, int row, const char *name, const char *caption)
+void FxafsPanel::addAngle(QGridLayout *grid, int row, const char *name, const char *caption)
 {
     QWidget *box = grid->parentWidget();
     auto *label = new QLabel(uiText(caption), box);
     label->setObjectName(QLatin1String(name).mid(3) + QStringLiteral("Label"));
-    auto *field = new QLineEdit(formatTyped(45), box);
+    auto *field = new QLineEdit(box);
     field->setObjectName(QLatin1String(name));
     field->setStyleSheet(inputStyle);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -107,19 +106,6 @@ QLineEdit *FxafsPanel::addAngle(QGridLayout *grid, int row, const char *name, co
     field->setToolTip(uiText("Against the sample surface; the fluorescence spectrum uses the same angles"));
     grid->addWidget(label, row, 0);
     grid->addWidget(field, row, 1);
-    connect(field, &QLineEdit::editingFinished, this, &FxafsPanel::geometryChanged);
-    return field;
-}
-
-FxafsGeometry FxafsPanel::geometry() const
-{
-    return {norvex::readNumber(incidenceAngle->text()), norvex::readNumber(exitAngle->text())};
-}
-
-void FxafsPanel::setGeometry(const FxafsGeometry &g)
-{
-    incidenceAngle->setText(formatTyped(g.incidenceDeg));
-    exitAngle->setText(formatTyped(g.exitDeg));
 }
 
 void FxafsPanel::setStyles(const QString &style)

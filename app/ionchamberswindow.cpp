@@ -3,7 +3,7 @@
 #include "absorption/numberformat.h"
 #include "app/bestmutbutton.h"
 #include "app/fieldguard.h"
-#include "app/numberinput.h"
+#include "app/keybinding.h"
 #include "chambers/ionchamber.h"
 #include "chambers/measurement.h"
 #include "document/samplemodel.h"
@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -48,7 +49,7 @@ constexpr const char *kColumns[] = {
 } // namespace
 
 IonChambersWindow::IonChambersWindow(SampleModel &m, QLineEdit *wanted, QWidget *parent)
-    : QDialog(parent), model(m), modelAlive(&m), wantedMuT(wanted), guard(new FieldGuard(this))
+    : QDialog(parent), model(m), wantedMuT(wanted), guard(new FieldGuard(this))
 {
     setObjectName(QStringLiteral("IonChambersWindow"));
     setWindowTitle(uiText("Ion Chambers"));
@@ -60,16 +61,14 @@ IonChambersWindow::IonChambersWindow(SampleModel &m, QLineEdit *wanted, QWidget 
     grid->addWidget(new QLabel(uiText("Gases (GAS:FRACTION,...)"), chambers), 0, 1);
     grid->addWidget(new QLabel(uiText("Length [cm]"), chambers), 0, 2);
     grid->addWidget(new QLabel(uiText("Wanted absorption [%]"), chambers), 0, 3);
-    const char *gasKeys[] = {"chamber_i0_gases", "chamber_it_gases", "chamber_iref_gases"};
-    const char *lengthKeys[] = {"chamber_i0_cm", "chamber_it_cm", "chamber_iref_cm"};
     for (int i = 0; i < kChamberCount; ++i) {
         const QString name = chamberName(i);
         grid->addWidget(new QLabel(name, chambers), i + 1, 0);
-        grid->addWidget(addField(qPrintable(QStringLiteral("Chamber%1Gases").arg(name)), gasKeys[i], 0), i + 1, 1);
-        grid->addWidget(addField(qPrintable(QStringLiteral("Chamber%1Length").arg(name)), lengthKeys[i]), i + 1, 2);
+        grid->addWidget(addField(QStringLiteral("Chamber%1Gases").arg(name)), i + 1, 1);
+        grid->addWidget(addField(QStringLiteral("Chamber%1Length").arg(name)), i + 1, 2);
     }
-    grid->addWidget(addField("WantedI0Absorbed", "wanted_i0_absorbed", 100), 1, 3);
-    grid->addWidget(addField("WantedItAbsorbed", "wanted_it_absorbed", 100), 2, 3);
+    grid->addWidget(addField(QStringLiteral("WantedI0Absorbed")), 1, 3);
+    grid->addWidget(addField(QStringLiteral("WantedItAbsorbed")), 2, 3);
     auto *suggest = new QPushButton(uiText("Suggest gases"), chambers);
     suggest->setObjectName(QStringLiteral("SuggestGases"));
     grid->addWidget(suggest, 3, 3);
@@ -77,29 +76,29 @@ IonChambersWindow::IonChambersWindow(SampleModel &m, QLineEdit *wanted, QWidget 
 
     auto *beam = new QGroupBox(uiText("Gas and beam"), this);
     auto *form = new QFormLayout(beam);
-    form->addRow(uiText("Pressure [atm]"), addField("ChamberPressure", "chamber_pressure_atm"));
-    form->addRow(uiText("Temperature [K]"), addField("ChamberTemperature", "chamber_temperature_k"));
+    form->addRow(uiText("Pressure [atm]"), addField(QStringLiteral("ChamberPressure")));
+    form->addRow(uiText("Temperature [K]"), addField(QStringLiteral("ChamberTemperature")));
     auto *energyRow = new QHBoxLayout;
-    QLineEdit *energy = addField("ChamberEnergy", "chamber_energy_kev");
+    QLineEdit *energy = addField(QStringLiteral("ChamberEnergy"));
     energy->setMinimumWidth(energy->fontMetrics().horizontalAdvance(QStringLiteral("00.0000 keV")));
     energyRow->addWidget(energy);
     energyUsed = new QLabel(beam);
     energyUsed->setObjectName(QStringLiteral("ChamberEnergyUsed"));
     energyRow->addWidget(energyUsed);
-    atExcitation = new QCheckBox(uiText("Fluorescence: auto is E0"), beam);
+    auto *atExcitation = new QCheckBox(uiText("Fluorescence: auto is E0"), beam);
     atExcitation->setObjectName(QStringLiteral("ChamberAtExcitation"));
     energyRow->addWidget(atExcitation);
     form->addRow(uiText("Energy [keV] (auto: the calculation point)"), energyRow);
-    byFlux = new QRadioButton(uiText("Flux [photons/s]"), beam);
+    auto *byFlux = new QRadioButton(uiText("Flux [photons/s]"), beam);
     byFlux->setObjectName(QStringLiteral("ChamberByFlux"));
-    form->addRow(byFlux, addField("ChamberFlux", "chamber_flux"));
-    byAmplifier = new QRadioButton(uiText("I0 amplifier [V]"), beam);
+    form->addRow(byFlux, addField(QStringLiteral("ChamberFlux")));
+    auto *byAmplifier = new QRadioButton(uiText("I0 amplifier [V]"), beam);
     byAmplifier->setObjectName(QStringLiteral("ChamberByAmplifier"));
     auto *amplifierRow = new QHBoxLayout;
-    amplifierRow->addWidget(addField("AmplifierVolts", "amplifier_volts"));
+    amplifierRow->addWidget(addField(QStringLiteral("AmplifierVolts")));
     amplifierRow->addWidget(new QLabel(uiText("at"), beam));
-    amplifierRow->addWidget(addField("AmplifierGain", "amplifier_gain"));
-    gainUnit = new QComboBox(beam);
+    amplifierRow->addWidget(addField(QStringLiteral("AmplifierGain")));
+    auto *gainUnit = new QComboBox(beam);
     gainUnit->setObjectName(QStringLiteral("AmplifierGainUnit"));
     for (const char *unit : gainUnitNames())
         gainUnit->addItem(QLatin1String(unit));
@@ -138,8 +137,8 @@ IonChambersWindow::IonChambersWindow(SampleModel &m, QLineEdit *wanted, QWidget 
     bestRow->addWidget(apply);
     bestRow->addStretch();
     mform->addRow(uiText("Best mu t for these chambers"), bestRow);
-    mform->addRow(uiText("Noise floor in mu t"), addField("NoiseFloor", "noise_floor_mu_t"));
-    mform->addRow(uiText("Wanted noise (of the edge step)"), addField("WantedNoise", "wanted_noise"));
+    mform->addRow(uiText("Noise floor in mu t"), addField(QStringLiteral("NoiseFloor")));
+    mform->addRow(uiText("Wanted noise (of the edge step)"), addField(QStringLiteral("WantedNoise")));
     transmissionSeconds = new QLabel(measurement);
     transmissionSeconds->setObjectName(QStringLiteral("TransmissionSeconds"));
     mform->addRow(uiText("Transmission, per point"), transmissionSeconds);
@@ -152,9 +151,9 @@ IonChambersWindow::IonChambersWindow(SampleModel &m, QLineEdit *wanted, QWidget 
     mform->addRow(advice);
     layout->addWidget(measurement);
 
-    status = new QLabel(this);
+    status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("ChamberStatus"));
-    status->setWordWrap(true);
+    status->setSizeGripEnabled(false);
     layout->addWidget(status);
 
     // Enter in a field types it, never presses a button as well.
@@ -162,17 +161,9 @@ IonChambersWindow::IonChambersWindow(SampleModel &m, QLineEdit *wanted, QWidget 
         b->setAutoDefault(false);
     connect(suggest, &QPushButton::clicked, this, [this] { model.suggestChamberGases(); });
     connect(apply, &QPushButton::clicked, this, &IonChambersWindow::applyBestMuT);
-    connect(atExcitation, &QCheckBox::toggled, this,
-            [this](bool on) { model.setFlag(QStringLiteral("chamber_energy_at_excitation"), on); });
-    connect(byAmplifier, &QRadioButton::toggled, this,
-            [this](bool on) { model.setFlag(QStringLiteral("flux_from_amplifier"), on); });
-    connect(gainUnit, &QComboBox::currentTextChanged, this,
-            [this](const QString &unit) { model.set(QStringLiteral("amplifier_gain_unit"), unit); });
-    connect(&model, &SampleModel::changed, this, [this] {
-        showInputs();
-        showResults();
-    });
-    showInputs();
+    // Every field, switch and unit is bound to its key like the form's.
+    (new KeyBinding(this, model, *guard, status))->refresh();
+    connect(&model, &SampleModel::changed, this, &IonChambersWindow::showResults);
     showResults();
 }
 
@@ -181,68 +172,15 @@ IonChambersWindow::IonChambersWindow(SampleModel &m, QLineEdit *wanted, QWidget 
 // members, already gone by then, nor on the sample.
 IonChambersWindow::~IonChambersWindow()
 {
-    for (const KeyField &f : fields)
-        QObject::disconnect(f.field, nullptr, guard, nullptr);
+    for (QLineEdit *f : findChildren<QLineEdit *>())
+        QObject::disconnect(f, nullptr, guard, nullptr);
 }
 
-QLineEdit *IonChambersWindow::addField(const char *objectName, const char *key, double scale)
+QLineEdit *IonChambersWindow::addField(const QString &objectName)
 {
     auto *field = new QLineEdit(this);
-    field->setObjectName(QLatin1String(objectName));
-    fields.push_back({field, key, scale});
-    const KeyField f = fields.back();
-    guard->watch(field, [this, f] { typed(f); });
+    field->setObjectName(objectName);
     return field;
-}
-
-// As typed: a number in the field's unit (% for absorptions), or the text.
-void IonChambersWindow::typed(const KeyField &f)
-{
-    if (!modelAlive)
-        return;
-    QString value = f.field->text();
-    if (f.scale != 0 && f.scale != 1) {
-        const std::optional<double> v = numberinput::parse(value);
-        if (v)
-            value = QString::number(*v / f.scale, 'g', 17);
-    }
-    QString error;
-    // Refused, the field keeps the text and says why; Escape brings back
-    // what the sample uses.
-    if (!model.set(QLatin1String(f.key), value, &error)) {
-        numberinput::markRefused(f.field);
-        status->setText(error);
-        return;
-    }
-    numberinput::accepted(f.field);
-    status->clear();
-}
-
-void IonChambersWindow::showInputs()
-{
-    const QJsonObject in = sampleToObject(model.inputs());
-    const SampleInputs &inputs = model.inputs();
-    for (const KeyField &f : fields) {
-        if (numberinput::isRefused(f.field))
-            continue;
-        const QJsonValue v = in.value(QLatin1String(f.key));
-        QString shownText;
-        if (v.isString())
-            shownText = v.toString();
-        else if (QLatin1String(f.key) == QLatin1String("chamber_energy_kev") && inputs.chamberEnergyAuto)
-            shownText = QStringLiteral("auto");
-        else
-            shownText = formatTyped(f.scale != 0 ? v.toDouble() * f.scale : v.toDouble());
-        if (f.field->text() != shownText) {
-            f.field->setText(shownText);
-            numberinput::accepted(f.field);
-        }
-    }
-    const QSignalBlocker b1(atExcitation), b2(byFlux), b3(byAmplifier), b4(gainUnit);
-    atExcitation->setChecked(inputs.chamberAtExcitation);
-    byAmplifier->setChecked(inputs.fluxFromAmplifier);
-    byFlux->setChecked(!inputs.fluxFromAmplifier);
-    gainUnit->setCurrentText(inputs.amplifierGainUnit);
 }
 
 void IonChambersWindow::showResults()
@@ -275,7 +213,7 @@ void IonChambersWindow::showResults()
     fluorescenceSeconds->setText(secondsText(c.fluorescenceSeconds ? *c.fluorescenceSeconds : NAN));
     advice->setText(c.advice.text);
     if (!c.problem.isEmpty())
-        status->setText(c.problem);
+        status->showMessage(c.problem);
 }
 
 // Typed into the form's field and entered, as the user would.

@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 
-#include "document/inputfields.h"
+#include "absorption/scanfile.h"
 #include "document/samplefile.h"
 #include "app/countratepanel.h"
 #include "app/detectorpanel.h"
@@ -12,6 +12,7 @@
 #include "app/plotmenu.h"
 #include "app/plotpopout.h"
 #include "app/samplefilemenu.h"
+#include "app/samplehistory.h"
 #include "app/sampleform.h"
 #include "app/sampletitle.h"
 #include "app/toolsmenu.h"
@@ -22,7 +23,6 @@
 #include "refdata/denstable.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QPainter>
 #include <QStatusBar>
 
@@ -44,21 +44,17 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     model = std::make_unique<SampleModel>(loaded(xrayDb), densTable.get());
 
     ui.SelectAE->addItems(edgeNameList());
-    ui.SelectAE->setCurrentIndex(0);
-    // Filled before any connection exists, so this selection runs no slot.
     addThicknessUnits(ui);
-    setFormUnits(ui);
 
     fxafsPanel = new FxafsPanel(ui.FluoCMuBox, ui.label_21, ui.label_15, ui.label_20);
-    detector = new DetectorPanel(ui.FluoNCBox, ui.DetResolution, guard, statusBar(), ui.GView1);
-    QCheckBox *secondary = addSecondaryFluorescenceBox(ui);
-    new CountRatePanel(detector->box(), *model, guard, statusBar(),
-                       {ui.Filter1Composition, ui.Filter1Thickness, ui.Filter1Density});
+    detector = new DetectorPanel(ui.FluoNCBox, ui.DetResolution, ui.GView1);
+    addSecondaryFluorescenceBox(ui);
+    new CountRatePanel(detector->box(), *model, statusBar());
     addLogIntensityBox(ui);
     // After every panel made in code, so that each joins the columns in its place.
     new FormColumns(ui);
-    // Only typing followed by leaving the field, or Enter, runs an action.
-    form = new FormBinding(ui, *model, guard, statusBar(), *densTable, detector, fxafsPanel, secondary, this);
+    // After every input exists: the binding finds each by its name.
+    form = new FormBinding(this, ui, *model, guard, statusBar(), *densTable, detector, fxafsPanel);
     plot = new PlotController(ui, *model, detector, this);
     WheelGuard::guard(ui.formScroll);
     connect(ui.GView1, &GView::draw, this, &MainWindow::draw);
@@ -80,6 +76,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
                             [this](QPainter *p, const QSize &s) { paintPicture(p, s); }, statusBar());
     connect(plotMenu, &PlotMenu::exportDataRequested, this, &MainWindow::exportData);
     connect(plotMenu, &PlotMenu::saveSpectrumRequested, this, &MainWindow::SaveSpectrum);
+    new SampleHistory(*model, menuBar()->findChild<QMenu *>(QStringLiteral("menuEdit")), this);
     new ToolsMenu(menuBar(), *model, ui.SetMuT, this);
     new HelpMenu(menuBar(), this);
 
@@ -213,7 +210,6 @@ void MainWindow::openSample(const QString &path)
         return;
     }
     model->load(in);
-    form->writeAll();
     sampleMenu->remember(path);
     statusBar()->showMessage(tr("Opened %1").arg(path));
 }

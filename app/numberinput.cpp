@@ -81,6 +81,17 @@ bool isRefused(const QLineEdit *field)
     return field->property(kRefused).isValid();
 }
 
+std::optional<double> shownValue(const QLineEdit *field)
+{
+    const QVariant v = field->property(kShownValue);
+    return v.isValid() ? std::optional<double>(v.toDouble()) : std::nullopt;
+}
+
+QString acceptedText(const QLineEdit *field)
+{
+    return field->property(kAcceptedText).toString();
+}
+
 bool restoreAccepted(QLineEdit *field)
 {
     if (!isRefused(field))
@@ -95,7 +106,8 @@ bool restoreAccepted(QLineEdit *field)
 
 void show(QLineEdit *field, double v, const QString &text)
 {
-    field->setText(text);
+    if (field->text() != text)
+        field->setText(text);
     accepted(field);
     field->setProperty(kShownText, text);
     field->setProperty(kShownValue, std::isfinite(v) ? QVariant(v) : QVariant());

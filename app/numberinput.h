@@ -54,6 +54,10 @@ void markRefused(QLineEdit *field);
 // The field's text is what the sample uses (its initial text, a typed one).
 void accepted(QLineEdit *field);
 bool isRefused(const QLineEdit *field);
+// The number and the text the field last showed as the sample's, kept while
+// a refused text stands in their place.
+std::optional<double> shownValue(const QLineEdit *field);
+QString acceptedText(const QLineEdit *field);
 // The last accepted (or shown) text and the style it had; false when the
 // field was not refused.
 bool restoreAccepted(QLineEdit *field);

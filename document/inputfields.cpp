@@ -45,34 +45,6 @@ CountRateFields countRateFields(const SampleInputs &in)
     return f;
 }
 
-void setFluoFields(SampleInputs &in, const FluoFields &f)
-{
-    in.excitationKeV = f.excitationEnergy;
-    in.i0 = f.i0Flux;
-    in.distanceCm = f.distance;
-    in.detectorRadiusCm = f.detRadius;
-    in.airMm = f.airThicknessMm;
-    in.filter1Mm = f.filter1ThicknessMm;
-    in.filter1Density = f.filter1Density;
-    in.filter2Mm = f.filter2ThicknessMm;
-    in.filter2Density = f.filter2Density;
-    in.fwhmKeV = f.detResolution;
-    in.mcaKeV = f.mcaResolution;
-    in.integrated = f.integrated;
-    in.secondary = f.secondary;
-    in.filmOnBase = f.filmOnBase;
-    in.incidenceDeg = f.incidenceDeg;
-    in.exitDeg = f.exitDeg;
-    in.scatterAngleDeg = f.scatterAngleDeg;
-    in.scatterAngleAuto = f.scatterAngleAuto;
-    in.polarisation = f.polarisation;
-    in.detector = f.detector.material == DetectorMaterial::Ge ? QStringLiteral("Ge") : QStringLiteral("Si");
-    in.crystalMm = f.detector.crystalMm;
-    in.windowUm = f.detector.windowUm;
-    in.fwhmAuto = f.detector.fwhmAuto;
-    in.noiseFwhmKeV = f.detector.noiseFwhmKeV;
-}
-
 FxafsGeometry fxafsGeometry(const SampleInputs &in)
 {
     return {in.incidenceDeg, in.exitDeg};

@@ -10,9 +10,8 @@ struct SampleInputs;
 // The fluorescence's own settings as a sample's inputs hold them: the
 // physics takes these, never the sample file's schema.
 
-// The fluorescence fields, and the reverse.
+// The fluorescence fields.
 FluoFields fluoFields(const SampleInputs &in);
-void setFluoFields(SampleInputs &in, const FluoFields &f);
 // The count-rate fields.
 CountRateFields countRateFields(const SampleInputs &in);
 // The angles of beam and detector to the surface.

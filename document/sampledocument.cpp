@@ -281,15 +281,6 @@ void SampleDocument::setRange(double start, double end)
     compute();
 }
 
-void SampleDocument::setFluorescence(const FluoFields &f)
-{
-    setFluoFields(in, f);
-    // The film switch among them makes the sample a film or a tablet.
-    applyKey(QStringLiteral("film_on_base"));
-    syncInputs();
-    compute();
-}
-
 QString SampleDocument::solveEdgeStep(double wanted)
 {
     // A wanted mu t the sample meets is kept: the binder follows the new
@@ -705,6 +696,7 @@ void SampleDocument::computeFluorescence()
     const std::vector<int> elementsBefore = r.lines2.elementZ;
     const FluoFields fields = fluoFields(in);
     r.fluo = fluo.setup(fields, calc);
+    r.scatterAngleDeg = scatterAngleDeg(fields);
     // A tablet known by its weights alone has no thickness: its primary
     // fluorescence does not depend on one, its secondary does.
     if (!r.fluo.sample.film && !std::isfinite(r.fluo.sample.thickness)) {
@@ -732,7 +724,6 @@ void SampleDocument::computeFluorescence()
         r.spectrum2.fill(0);
         r.lines2 = Table2Lines();
     }
-    r.scatterAngleDeg = scatterAngleDeg(fields);
     r.solidAngleFraction = r.fluo.path.solidAngleFraction;
     r.pileupTimeUs = counting.pileupTimeUs;
     r.integrated = fields.integrated;

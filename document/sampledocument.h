@@ -67,8 +67,6 @@ public:
     bool setFlag(const QString &key, bool on);
     // Both ends of the plotted range at once (zoom and pan).
     void setRange(double start, double end);
-    // The fluorescence and detector settings at once.
-    void setFluorescence(const FluoFields &f);
     // The thickness for a wanted edge step, the binder for a wanted mu t (the
     // target's amount for a sample without a binder): empty, or why it
     // cannot be met (nothing changed then).

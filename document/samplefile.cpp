@@ -380,6 +380,19 @@ QString typedRangeProblem(const QString &key, double v)
     return QStringLiteral("%1: %2").arg(key, rule);
 }
 
+SampleMember sampleMember(const QString &key)
+{
+    SampleMember m;
+    if (const KeyDef *d = findKey(key)) {
+        m.number = d->number;
+        m.flag = d->flag;
+        m.text = d->text;
+    }
+    if (const AutoKey *a = findAutoKey(key))
+        m.autoOn = a->on;
+    return m;
+}
+
 const QStringList &sampleKeys()
 {
     static const QStringList keys = [] {

@@ -57,7 +57,7 @@ struct SampleInputs {
     double mcaKeV = 0.01;
     double fwhmKeV = 0.3;
     bool integrated = true;
-    bool table1 = true;
+    bool table1 = false; // Table 2 alone, as the window starts
     bool table2 = true;
     bool secondary = true; // secondary fluorescence of a tablet
     // The plot's intensity axis; files from before it read as linear.
@@ -118,6 +118,17 @@ constexpr int kSampleFormat = 1;
 // The keys of a sample file, in the order a user fills the form; applying a
 // file types its keys in this order.
 const QStringList &sampleKeys();
+
+// Where a key's value lives in SampleInputs, for a view that resolves its
+// keys once: a number (with the flag of its "auto" when it takes one), a
+// switch or a text; all null for an unknown key.
+struct SampleMember {
+    double SampleInputs::*number = nullptr;
+    bool SampleInputs::*autoOn = nullptr;
+    bool SampleInputs::*flag = nullptr;
+    QString SampleInputs::*text = nullptr;
+};
+SampleMember sampleMember(const QString &key);
 
 // Sets one key from text as typed (the window, the command line) or reports
 // why it cannot: "not a number", an ambiguous "1,500", a number outside the

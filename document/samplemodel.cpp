@@ -35,16 +35,25 @@ bool SampleModel::setFlag(const QString &key, bool on)
     return true;
 }
 
+bool SampleModel::setAll(const std::vector<std::pair<QString, QString>> &keyTexts, QString *error)
+{
+    bool all = true;
+    {
+        const SampleDocument::Batch batch(doc);
+        for (const auto &[key, text] : keyTexts)
+            if (!(all = doc.set(key, text, error)))
+                break;
+    }
+    emit changed(doc.lastChanges());
+    return all;
+}
+
 void SampleModel::setRange(double start, double end)
 {
     doc.setRange(start, end);
+    ranging = true;
     emit changed(doc.lastChanges());
-}
-
-void SampleModel::setFluorescence(const FluoFields &f)
-{
-    doc.setFluorescence(f);
-    emit changed(doc.lastChanges());
+    ranging = false;
 }
 
 QString SampleModel::solveEdgeStep(double wanted)

@@ -4,6 +4,9 @@
 
 #include <QObject>
 
+#include <utility>
+#include <vector>
+
 // The sample document for views: every change goes through here and is
 // announced once, with what it touched (SampleDocument::Change bits).
 class SampleModel : public QObject {
@@ -19,8 +22,13 @@ public:
     bool set(const QString &key, const QString &text, QString *error = nullptr);
     bool setNumber(const QString &key, double v, QString *error = nullptr);
     bool setFlag(const QString &key, bool on);
+    // Several keys as one edit (a button filling a row), announced once;
+    // false, with why, at the first text refused (those before it stay).
+    bool setAll(const std::vector<std::pair<QString, QString>> &keyTexts, QString *error = nullptr);
     void setRange(double start, double end);
-    void setFluorescence(const FluoFields &f);
+    // Within changed(): the change is the plot's range moved (zoom, pan),
+    // not an input typed.
+    bool movingRange() const { return ranging; }
     QString solveEdgeStep(double wanted);
     QString solveMuT(double wanted);
     void suggestChamberGases();
@@ -30,4 +38,5 @@ signals:
 
 private:
     SampleDocument doc;
+    bool ranging = false;
 };

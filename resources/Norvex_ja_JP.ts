@@ -868,6 +868,14 @@ Do you want to save them?</source>
         <translation>ツール(&amp;T)</translation>
     </message>
     <message>
+        <source>&amp;Undo</source>
+        <translation>元に戻す(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>やり直す(&amp;R)</translation>
+    </message>
+    <message>
         <source>&amp;Ion Chambers...</source>
         <translation>電離箱(&amp;I)...</translation>
     </message>

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <QAction>
 #include <QtTest>
 
 #include <cmath>
@@ -194,6 +195,11 @@ void TestCountRatePanel::useAsFilter1()
     QVERIFY(w.results().fluo.path.filter1PerArea > 0);
     // The scatter is cut more than the Fe lines: fewer counts in all.
     QVERIFY(w.results().counts.inputRate < 0.6 * before);
+    // The whole row is one step back.
+    w.findChild<QAction *>("actionUndo")->trigger();
+    QCOMPARE(field(w, "Filter1Composition"), QStringLiteral("Al"));
+    QCOMPARE(w.sample().inputs().filter1Mm, 0.0);
+    QCOMPARE(w.results().counts.inputRate, before);
 }
 
 void TestCountRatePanel::openedSampleShown()

@@ -416,63 +416,44 @@ static void textRows()
     title("groupBox_3", "Thickness"); // the catalogue spells it "THickness"
 
     text("label", "Target", "対象物質");
-    text("SetTgtCmp", none);
     text("ExtendedTgtMolecularForm", none);
     text("BinderOrBase", "Binder", "希釈物質");
-    text("SetBndCmp", "BN");
     text("ExtendedBndMolecularForm", none);
     text("FilmOnBase", "Film on base (for F-XAFS)", "基板上の薄膜(蛍光スペクトル)");
     text("TabletMode", "Tablet", "錠剤");
 
     text("CylWeightlbl", "Target [mg]", "対象物質 [mg]");
-    text("SetTgtWeight", "10");
     text("label_28", "Binder [mg]", "希釈物質 [mg]");
-    text("SetBndWeight", "0");
     text("label_29", "Total [mg]", "合計 [mg]");
-    text("CylWeight", "10");
     title("groupBox_4", "Cyrinder Size", "錠剤サイズ");
     text("label_22", "Dia. [mm]", "直径[mm]");
-    text("SetCylDiam", "7");
     text("label_30", "Vol. [mm3]", "体積[mm3]");
-    text("CylVol", none);
 
-    text("SampleThickness", "1");
     tip("SampleThickness", "Sample thickness", "試料膜厚");
-    text("SetBaseThickness", "0");
     tip("SetBaseThickness", "Thickness of the base under the film", "薄膜の下の基板の厚さ");
     text("BaseThicknessLbl", "Base [mm]", "基板厚 [mm]");
     title("groupBox_5", "Target Ratio", "対象物質の比");
     title("groupBox_7", "Density [g/cm3]", "密度 [g/cm3]");
-    text("SetTgtBndMolR", "100");
     text("label_25", "[Mol%]");
-    text("SetTgtBndWtR", "100");
     tip("SetTgtBndWtR", "Share of the target in the total weight of target and binder", "全重量(ターゲットとバインダ)に占めるターゲット重量の割合");
     row("SetTgtBndWtR", "whatsThis", "Share of the target in the total weight of target and binder", "全重量(ターゲットとバインダ)に占めるターゲット重量の割合");
     text("label_18", "[Wt%]");
     text("label_4", "Target", "対象物質");
-    text("SetTgtDens", "1");
     text("label_5", "Binder", "希釈物質");
-    text("SetBndDens", "2.34");
 
     title("MutMutBox", "d-mut / mut", "Δμt / μt");
     text("label_17", "d-mu t ", "Δμt");
     tip("label_17", "Change of the absorption from just below to just above the energy set as \"Center\"", "\"Center\"に指定したエネルギーの直前、直後での吸収係数の変化");
-    text("dMut", "1");
     tip("dMut", "Absorption difference calculated for the given material, thickness and energy", "指定した物質、膜厚、エネルギーで計算した吸収係数差");
-    text("SetDMuT", "1");
     tip("SetDMuT", "Enter the wanted Δμt (usually about 1)", "目標とするΔμtの値を入力(一般的には1程度)");
     text("label_16", "   mu(+)t", "   μ(+)t");
     tip("label_16", "Linear absorption just above the energy set as \"Center\".", "\"Center\"に指定したエネルギー直後の線吸収係数。");
-    text("MuPt", "2.5");
     tip("MuPt", "Absorption calculated for the given material, thickness and energy", "指定した物質と膜厚エネルギーで計算される吸収係数");
-    text("SetMuT", "2.5");
     tip("SetMuT", "The wanted μt (usually about 3 to 4)", "目標とするμtの値(一般的には3〜4程度)");
     text("label_19", "   Trans.", "   透過率");
-    text("TransM", none);
 
     title("MutCalcPBox", "Calc. Point", "吸収計算点");
     text("label_8", "    Calc. Point [keV]", "    吸収計算点 [keV]");
-    text("SetCalcPointE", none);
     text("label_6", "   Element", "元素");
     text("label_7", "   Abs. Edge", "吸収端");
 
@@ -484,11 +465,8 @@ static void textRows()
 
     title("FluoECBox", "Exp. Conditions", "測定条件");
     text("label_36", "   Ext.Eng.[keV]", "励起E[keV]");
-    text("ExtEnergy", "10");
     text("label_34", "  Distance[cm]", "   距離[cm]");
-    text("Distance", "20");
     text("label_32", "  Det. Rad.[cm]", "   検出器半径[cm]");
-    text("DetRadius", "0.5");
     tip("DetRadius", "<html><head/><body><p>Normally 0.5.</p></body></html>",
         "<html><head/><body><p>通常0.5[cm]</p></body></html>");
 
@@ -498,26 +476,16 @@ static void textRows()
     text("label_42", "Dens.[g/cm3]", "密度[g/cm3]");
     text("label_23", "Air", "空気");
     text("label_2", "N 75.5 O 23.2 Ar 1.28 C 0.0124 wt%");
-    text("AirThickness", "150");
     text("label_9", "1.293e-3");
     text("label_40", "Filter 1", "フィルタ 1");
-    text("Filter1Composition", "Al");
-    text("Filter1Thickness", "0");
-    text("Filter1Density", "2.7");
     text("label_43", "Filter 2", "フィルタ 2");
-    text("Filter2Composition", none);
-    text("Filter2Thickness", none);
-    text("Filter2Density", none);
 
     title("FluoNCBox", "Conditions on Numerical Calculation", "絶対値計算の為の条件");
     text("label_33", "I0[photons/sec]", "I0強度[光子/秒]");
-    text("I0Flux", "1e10");
     text("label_38", "MCA Ch[keV]", "MCA Ch [keV]");
-    text("MCAResolution", "0.01");
     tip("MCAResolution", "<html><head/><body><p>It should be usually set at 0.01.</p></body></html>",
         "<html><head/><body><p>通常 0.01[keV]</p></body></html>");
     text("label_35", "Det. Res.(FWHM)[keV]", "検出器分解能(FWHM) [keV]");
-    text("DetResolution", "0.3");
     tip("DetResolution", "<html><head/><body><p>It should be usually set at about 0.3.</p><p><br/></p></body></html>",
         "<html><head/><body><p>通常 0.3[keV]程度</p><p><br/></p></body></html>");
     text("label_37", "Int.", "強度");
@@ -535,9 +503,7 @@ static void textRows()
     text("SelTable2", "Table 2");
 
     text("label_11", "Es", "始点");
-    text("StartE0", "5");
     text("label_12", "  Ee", "終点");
-    text("EndE0", "20");
     text("label_39", "[keV]");
     text("PopDocB", "Pop/Doc");
 
@@ -730,12 +696,6 @@ void TestForm::checkStates_data()
     QTest::newRow("MutBox") << "MutBox" << true << true;
     QTest::newRow("FluoBox") << "FluoBox" << true << true;
     QTest::newRow("FluoCMuBox") << "FluoCMuBox" << false << false;
-    QTest::newRow("FilmOnBase") << "FilmOnBase" << true << false;
-    QTest::newRow("TabletMode") << "TabletMode" << true << true;
-    QTest::newRow("SelTable1") << "SelTable1" << true << false;
-    QTest::newRow("SelTable2") << "SelTable2" << true << true;
-    QTest::newRow("IntensityPeak") << "IntensityPeak" << true << false;
-    QTest::newRow("IntensityInt") << "IntensityInt" << true << true;
 }
 
 void TestForm::checkStates()
@@ -847,7 +807,9 @@ void TestForm::tabOrder()
 void TestForm::radioButtonGroups()
 {
     Form f;
-    // The table switches are independent: both on, then both off.
+    // The table switches are independent: both on, then both off. (The
+    // window sets every switch from the sample.)
+    f.ui.SelTable2->click();
     f.ui.SelTable1->click();
     QVERIFY(f.ui.SelTable1->isChecked() && f.ui.SelTable2->isChecked());
     f.ui.SelTable1->click();

@@ -521,7 +521,8 @@ void TestFxafs::emptyFieldsInTheWindow()
         w.grab();
         QCOMPARE(text(w, "label_15"), x);
         QVERIFY2(exitField->styleSheet() == errorStyle, angle);
-        QVERIFY2(w.statusBar()->currentMessage().startsWith(QLatin1String("exit_deg: must be above 0 and below 180")),
+        // "Not a number: abc", "Must be above 0 and below 180 degrees: 0"
+        QVERIFY2(w.statusBar()->currentMessage().endsWith(QLatin1String(": ") + QLatin1String(angle)),
                  qPrintable(w.statusBar()->currentMessage()));
     }
     enter(w, "SetExitAngle", QStringLiteral("45"));

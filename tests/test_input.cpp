@@ -165,7 +165,7 @@ void TestInput::refusedFieldStaysMarked_data()
     QTest::newRow("emptied diameter") << "SetCylDiam" << "" << "7";
     QTest::newRow("typed-over weight") << "SetTgtWeight" << "15 kg" << "15 mg";
     QTest::newRow("negative distance") << "Distance" << "-1" << "20";
-    QTest::newRow("ambiguous flux") << "I0Flux" << "1,500" << "1e10";
+    QTest::newRow("ambiguous flux") << "I0Flux" << "1,500" << "1e+10";
     // A filter that is no formula was once no filter, unmarked.
     QTest::newRow("filter not a formula") << "Filter1Composition" << "Xx" << "Al";
     QTest::newRow("filter in lower case") << "Filter1Composition" << "fe" << "Al";
@@ -582,7 +582,7 @@ void TestInput::sampleWithoutWeightsOrThicknessRecovers()
     enter("SetTgtCmp", "Fe2O3");
     enter("SetTgtDens", "1");
     enter("SetTgtBndMolR", "100");
-    QCOMPARE(field("SetTgtBndWtR")->text(), QStringLiteral("100.00"));
+    QCOMPARE(field("SetTgtBndWtR")->text(), QStringLiteral("100"));
     enter("SampleThickness", "1");
     // 1 g/cm3 over 10 mm across and 1 mm thick, all target.
     QCOMPARE(field("SetTgtWeight")->text(), QStringLiteral("78.5"));

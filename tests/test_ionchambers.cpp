@@ -3,6 +3,7 @@
 // best mu t applied to the form's "wanted mu t", and every text in Japanese.
 #include "absorption/numberformat.h"
 #include "app/mainwindow.h"
+#include "document/samplemodel.h"
 #include "document/results.h"
 #include "refdata/resources.h"
 
@@ -117,7 +118,8 @@ void TestIonChambers::typedFieldsReachTheSample()
     QCOMPARE(c.rows[ChamberI0].gases, QStringLiteral("n2:0.5, he:0.5"));
     QCOMPARE(c.rows[ChamberI0].lengthCm, 10.0);
     QCOMPARE(c.energyKeV, 9.0);
-    QCOMPARE(field("ChamberPressure")->text(), QStringLiteral("0.5"));
+    QCOMPARE(w->sample().inputs().chamberPressureAtm, 0.5);
+    QCOMPARE(field("ChamberPressure")->text(), QStringLiteral("0,5")); // as typed, like the form's fields
     QCOMPARE(cell(ChamberI0, 2), QString::number(100 * c.rows[ChamberI0].outcome.absorption.absorbed(), 'f', 2));
     QCOMPARE(cell(ChamberIt, 0), QStringLiteral("It"));
     QVERIFY(label("ChamberEnergyUsed").contains(QStringLiteral("9")));
@@ -134,7 +136,8 @@ void TestIonChambers::refusedFillSaysWhy()
     const QString before = w->results().chambers.rows[ChamberIt].gases;
     enter("ChamberItGases", QStringLiteral("Ar:0.5,N2:0.6"));
     QCOMPARE(w->results().chambers.rows[ChamberIt].gases, before);
-    QVERIFY2(label("ChamberStatus").contains(QStringLiteral("add up to 1.1")), qPrintable(label("ChamberStatus")));
+    const QString said = w->findChild<QStatusBar *>("ChamberStatus")->currentMessage();
+    QVERIFY2(said.contains(QStringLiteral("add up to 1.1")), qPrintable(said));
     QCOMPARE(field("ChamberItGases")->text(), QStringLiteral("Ar:0.5,N2:0.6"));
     // Escape brings back what the sample uses.
     QTest::keyClick(field("ChamberItGases"), Qt::Key_Escape);

@@ -155,7 +155,7 @@ void TestMainWindow::defaultsAfterStartUp()
     QComboBox *unit = w->findChild<QComboBox *>("ThickUnit");
     QCOMPARE(unit->currentText(), QStringLiteral("[mm]"));
     QCOMPARE(unit->count(), 4);
-    QCOMPARE(unit->itemData(2).toDouble(), 0.001);
+    QCOMPARE(unit->itemData(2).toString(), QStringLiteral("um")); // as sample files name it
     QCOMPARE(text("SampleThickness"), QStringLiteral("1"));
     QCOMPARE(w->sampleState().cylThick, 0.1);
     QCOMPARE(w->sampleState().tgtWeight, 0.01);
@@ -723,7 +723,7 @@ void TestMainWindow::targetWithDefaults()
     QCOMPARE(text("ExtendedTgtMolecularForm"), QStringLiteral("Fe2 O3 "));
     QCOMPARE(text("SetCalcPointE"), QString::number(edge("Fe", 0), 'f', 4));
     QCOMPARE(w->calculationPoint(), edge("Fe", 0));
-    QCOMPARE(text("SetTgtBndWtR"), QStringLiteral("100.00"));
+    QCOMPARE(text("SetTgtBndWtR"), QStringLiteral("100"));
     // A 7 mm tablet 1 mm thick of density 1: 38.5 mg, 38.5 mm3.
     QCOMPARE(text("SetTgtWeight"), QStringLiteral("38.5"));
     QCOMPARE(text("CylWeight"), QStringLiteral("38.5"));
@@ -742,8 +742,9 @@ void TestMainWindow::molPercentWithBinder()
     enter("SetTgtBndMolR", QStringLiteral("50"));
     const double mt = molarMass({{"Fe", 2}, {"O", 3}});
     const double mb = molarMass({{"B", 1}, {"N", 1}});
-    QCOMPARE(text("SetTgtBndWtR"), QString::number(50 * 100 * mt / (50 * mb + 50 * mt), 'f', 2));
-    QCOMPARE(text("SetTgtBndWtR"), QStringLiteral("86.55"));
+    // Three digits, as the saved spectrum's header writes it.
+    QCOMPARE(text("SetTgtBndWtR"), QString::number(50 * 100 * mt / (50 * mb + 50 * mt), 'g', 3));
+    QCOMPARE(text("SetTgtBndWtR"), QStringLiteral("86.5"));
     // Equal moles: the binder weighs Mb / Mt of the target.
     const SampleState &s = w->sampleState();
     QVERIFY(std::fabs(s.bndWeight / s.tgtWeight - mb / mt) < 1e-12);
@@ -751,7 +752,7 @@ void TestMainWindow::molPercentWithBinder()
 
     // And back from weight %.
     enter("SetTgtBndWtR", QStringLiteral("86.55"));
-    QCOMPARE(text("SetTgtBndMolR"), QStringLiteral("50.00"));
+    QCOMPARE(text("SetTgtBndMolR"), QStringLiteral("50"));
 }
 
 void TestMainWindow::unitSwitch()
@@ -840,7 +841,7 @@ void TestMainWindow::invalidBinder()
     enter("SetBndCmp", QStringLiteral("B(N"));
     QCOMPARE(text("ExtendedBndMolecularForm"), QStringLiteral("Brackets do not match: 1 \"(\" not closed"));
     enter("SetTgtBndMolR", QStringLiteral("50")); // needs both: nothing happens
-    QCOMPARE(text("SetTgtBndWtR"), QStringLiteral("100.00"));
+    QCOMPARE(text("SetTgtBndWtR"), QStringLiteral("100"));
     enter("SetCylDiam", QStringLiteral("7")); // weights in: binder counts as 0
     enter("SetBndWeight", QStringLiteral("50"));
     QCOMPARE(text("SetTgtBndMolR"), QStringLiteral("100"));
@@ -853,9 +854,11 @@ void TestMainWindow::invalidBinder()
 void TestMainWindow::sameFormulaAgainChangesNothing()
 {
     enter("SetTgtCmp", QStringLiteral("Fe2O3"));
-    field("SetTgtWeight")->setText(QStringLiteral("99")); // typed, not confirmed
+    enter("SetTgtWeight", QStringLiteral("99"));
+    // The formula in place: the weights are not worked out again from the thickness.
     enter("SetTgtCmp", QStringLiteral(" Fe2 O3 "));
     QCOMPARE(text("SetTgtWeight"), QStringLiteral("99"));
+    QCOMPARE(w->sampleState().tgtWeight, 0.099);
 }
 
 void TestMainWindow::selectEdge_data()
