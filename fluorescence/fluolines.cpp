@@ -156,6 +156,7 @@ public:
                 v *= amountPerCm(binder);
         }
         orderByAttenuation();
+        depthSums.clear();
     }
 
     // Photons/s at the detector of a line of shell `shell` of the current term.
@@ -223,6 +224,18 @@ private:
         const FluoGeometry &g = s.geometry;
         if (!(g.sinIn > 0 && g.sinOut > 0))
             return 0;
+        return detectedIntensity(s, energy, factor, depthSum(shell, energy) / g.sinIn);
+    }
+
+    // What the exciting lines give a shell of the current term at the depth
+    // of a line of `energy`: worked out once for lines that share both
+    // (Table 1's lines are Table 2's, and Kb1 and Kb3 often one energy).
+    double depthSum(int shell, double energy) const
+    {
+        for (const DepthSum &d : depthSums)
+            if (d.shell == shell && d.energy == energy)
+                return d.sum;
+        const FluoGeometry &g = s.geometry;
         const double muLine = sampleMuT(s.sample, energy) / s.sample.thickness;
         const std::vector<int> &o = ionising[shell];
         slabSecondaryIntegrals(muE0 / g.sinIn, muLine / g.sinOut, mus[shell].data(), int(o.size()),
@@ -230,7 +243,8 @@ private:
         double sum = 0;
         for (size_t j = 0; j < o.size(); ++j)
             sum += exciting[o[j]].production * absorbed[o[j]][shell] * 0.5 * depth[j];
-        return detectedIntensity(s, energy, factor, sum / g.sinIn);
+        depthSums.push_back({shell, energy, sum});
+        return sum;
     }
 
     const FluoSetup &s;
@@ -241,6 +255,12 @@ private:
     std::array<std::vector<int>, kVacancyShells> ionising; // into `exciting`, the current term
     std::array<std::vector<double>, kVacancyShells> mus;   // their attenuation, 1/cm
     mutable std::vector<double> depth;                     // one shell's depth integrals
+    struct DepthSum {
+        int shell;
+        double energy;
+        double sum;
+    };
+    mutable std::vector<DepthSum> depthSums; // the current term's, by shell and line energy
 };
 
 } // namespace

@@ -25,13 +25,13 @@ double slabFPrime(double x, double t)
 }
 
 // (F(x1) - F(x2)) / (x1 - x2), taken as the slope at the midpoint where the
-// difference would lose its digits.
-double dividedF(double x1, double x2, double t)
+// difference would lose its digits; f2 is F(x2), the same for every node.
+double dividedF(double x1, double x2, double f2, double t)
 {
     const double h = x1 - x2;
     if (std::fabs(h) <= 1e-4 * std::max(std::fabs(x1), std::fabs(x2)))
         return slabFPrime(0.5 * (x1 + x2), t);
-    return (slabF(x1, t) - slabF(x2, t)) / h;
+    return (slabF(x1, t) - f2) / h;
 }
 
 // Panels of this width in ln k keep the quadrature within 1e-10 of the
@@ -49,8 +49,8 @@ constexpr std::array<double, 4> kWeights{{0.3626837833783620, 0.3137066458778873
 namespace {
 
 // int of G over s = ln k from ln lo to ln hi, G(k) = -D(a + k, a + b) -
-// D(b + k, a + b), in panels no wider than kPanel.
-double integrandOver(double a, double b, double t, double lo, double hi)
+// D(b + k, a + b), in panels no wider than kPanel; fab is F(a + b).
+double integrandOver(double a, double b, double fab, double t, double lo, double hi)
 {
     const double span = std::log(hi / lo);
     const int panels = std::max(1, int(std::ceil(span / kPanel)));
@@ -62,7 +62,7 @@ double integrandOver(double a, double b, double t, double lo, double hi)
         for (int i = 0; i < 4; ++i) {
             for (const double sign : {-1.0, 1.0}) {
                 const double k = lo * std::exp(mid + sign * half * kNodes[i]);
-                panel += kWeights[i] * (-dividedF(a + k, a + b, t) - dividedF(b + k, a + b, t));
+                panel += kWeights[i] * (-dividedF(a + k, a + b, fab, t) - dividedF(b + k, a + b, fab, t));
             }
         }
         sum += half * panel;
@@ -81,10 +81,13 @@ void slabSecondaryIntegrals(double a, double b, const double *m, int n, double t
         return;
     // From the far end down to each m in turn, the tail as for one line.
     const double kEnd = 1e4 * std::max({a, b, m[0], 1 / t});
-    double sum = 2 * slabF(a + b, t) / kEnd;
+    const double fab = slabF(a + b, t);
+    double sum = 2 * fab / kEnd;
     double from = kEnd;
     for (int i = 0; i < n && m[i] > 0 && m[i] <= from; ++i) {
-        sum += integrandOver(a, b, t, m[i], from);
+        // Lines of one energy share an m: nothing lies between them.
+        if (m[i] < from)
+            sum += integrandOver(a, b, fab, t, m[i], from);
         from = m[i];
         out[i] = std::isfinite(sum) && sum > 0 ? sum : 0.0;
     }
@@ -113,7 +116,7 @@ double slabSecondaryIntegral(double a, double b, double m, double t)
         for (int i = 0; i < 4; ++i) {
             for (const double sign : {-1.0, 1.0}) {
                 const double k = m * std::exp(mid + sign * half * kNodes[i]);
-                const double g = -dividedF(a + k, a + b, t) - dividedF(b + k, a + b, t);
+                const double g = -dividedF(a + k, a + b, fab, t) - dividedF(b + k, a + b, fab, t);
                 panel += kWeights[i] * g;
             }
         }

@@ -108,6 +108,7 @@ def main():
     parser.add_argument("--tolerance", type=float, default=1e-6)
     parser.add_argument("--batch", type=int, default=200, help="sample files in the batch run")
     opts = parser.parse_args()
+    opts.before, opts.after = os.path.abspath(opts.before), os.path.abspath(opts.after)
     worst = [0.0, ""]
     problems = []
     numbers = 0
