@@ -107,6 +107,9 @@ private:
     void computeScan();
     void computeFluorescence();
     void computeChambers();
+    // The mu t the results show: just above the calculation point, none
+    // where that is outside the data.
+    double shownMuT() const;
     const GasTable &gasesAt(double energyKeV);
 
     const XrayDatabase *db;

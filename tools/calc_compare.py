@@ -114,7 +114,14 @@ def main():
     numbers = 0
     with tempfile.TemporaryDirectory() as folder:  # no user's Dens.dat
         runs = [(" ".join(c), c) for c in CASES]
-        runs.append(("batch of %d files" % opts.batch, write_recipes(folder, opts.batch)))
+        files = write_recipes(folder, opts.batch)
+        runs.append(("batch of %d files" % opts.batch, files))
+        runs.append(("the same solved for edge step 1", files + ["--solve-edge-step", "1"]))
+        # A wanted mu t met, then an edge step solved: the binder follows.
+        kept = os.path.join(folder, "kept.norvex")
+        with open(kept, "w") as f:
+            json.dump({"format": 1, "target": "Fe2O3", "binder": "BN", "target_mg": 2, "binder_mg": 100}, f)
+        runs.append(("mu t 3 kept, edge step 1.2", [kept, "--solve-mu-t", "3", "--solve-edge-step", "1.2"]))
         for name, args in runs:
             old = run(opts.before, args, folder)
             new = run(opts.after, args, folder)
