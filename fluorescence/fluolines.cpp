@@ -151,6 +151,11 @@ public:
     {
         absorbed.resize(exciting.size());
         for (size_t i = 0; i < exciting.size(); ++i) {
+            // A shell's lines of one energy follow each other (Kb1, Kb3).
+            if (i > 0 && exciting[i].energy == exciting[i - 1].energy) {
+                absorbed[i] = absorbed[i - 1];
+                continue;
+            }
             absorbed[i] = shellVacancies(c, p, exciting[i].energy);
             for (double &v : absorbed[i])
                 v *= amountPerCm(binder);
