@@ -164,11 +164,13 @@ public:
         depthSums.clear();
     }
 
-    // Photons/s at the detector of a line of shell `shell` of the current term.
-    double intensity(bool binder, int shell, double energy, double factor, double excitation) const
+    // Photons/s at the detector of a line of shell `shell` of the current
+    // term; without `withSecondary`, its primary fluorescence alone.
+    double intensity(bool binder, int shell, double energy, double factor, double excitation,
+                     bool withSecondary = true) const
     {
         const double primary = lineIntensity(s, energy, factor, excitation, binder);
-        if (exciting.empty() || !(excitation > 0))
+        if (!withSecondary || exciting.empty() || !(excitation > 0))
             return primary;
         return primary + secondary(shell, energy, factor);
     }
@@ -321,9 +323,35 @@ void addScatterAndEscape(const FluoSetup &setup, LineIntensities &out)
 
 } // namespace
 
-void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames, const YieldCurve &kYield,
-                            const YieldCurve &lYield, bool table1, bool table2, LineIntensities &out)
+namespace {
+// Whether a peak at `centre` adds to a rate over the window: beyond 5.93
+// widths (FWHM / 2 sqrt(ln 2)) erf is +-1 to the last bit, and the peak's
+// share there (peakShareIn) 0; 8 to spare.
+bool peakReaches(double centre, double fwhm, const PeakWindow &w)
 {
+    const double reach = 8 * fwhm / (2 * std::sqrt(std::log(2.0)));
+    return !(centre - w.hi > reach || w.lo - centre > reach);
+}
+
+// A line's own peak or one of its escape peaks (addEscapes) reaches it.
+bool lineReaches(const Detector &d, double energy, const PeakWindow &w)
+{
+    if (peakReaches(energy, d.fwhm(energy), w))
+        return true;
+    for (int i = 0; i < d.escapeCount; ++i) {
+        const double e = energy - d.escapeEnergy[i];
+        if (peakReaches(e, d.fwhm(e), w))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames, const YieldCurve &kYield,
+                            const YieldCurve &lYield, bool table1, bool table2, LineIntensities &out,
+                            const PeakWindow *window)
+{
+    auto wanted = [&](double energy) { return !window || lineReaches(setup.detector, energy, *window); };
     out.extra.clear();
     out.table1.clear();
     out.table2.clear();
@@ -346,7 +374,7 @@ void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames
                 if (!(e > 0) || !(e0 > edgeEnergyAt(el, shell)) || !(v[shell] > 0))
                     continue;
                 const double factor = kMainLineWeight[j] * yieldAt(shell == 0 ? kYield : lYield, el.atomicNumber);
-                const double i = lines.intensity(binder, shell, e, factor, v[shell]);
+                const double i = lines.intensity(binder, shell, e, factor, v[shell], wanted(e));
                 out.table1.push_back({t.symbol, lineNames[j], e, i, -1, false, el.atomicNumber,
                                       setup.detector.fwhm(e)});
             }
@@ -359,7 +387,8 @@ void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames
                 for (const EmissionLine &line : el.linesByShell[k]) {
                     if (!(line.energy > 0))
                         continue;
-                    const double i = lines.intensity(binder, k, line.energy, line.rate * yield, v[k]);
+                    const double i =
+                        lines.intensity(binder, k, line.energy, line.rate * yield, v[k], wanted(line.energy));
                     out.table2.push_back({t.symbol, line.name, line.energy, i, -1, false, el.atomicNumber,
                                           setup.detector.fwhm(line.energy)});
                 }
@@ -373,7 +402,7 @@ void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames
 }
 
 bool LineIntensityCache::update(const FluoSetup &s, const QStringList &lineNames, const YieldCurve &kYield,
-                                const YieldCurve &lYield, bool table1, bool table2)
+                                const YieldCurve &lYield, bool table1, bool table2, const PeakWindow *window)
 {
     key.clear();
     const DetectionPath &p = s.path;
@@ -382,7 +411,8 @@ bool LineIntensityCache::update(const FluoSetup &s, const QStringList &lineNames
                            smp.bndPerTgt, smp.thickness,
                            double(smp.film), double(s.secondary), p.solidAngleFraction, p.airPerArea,
                            p.filter1PerArea, p.filter2PerArea, double(table1), double(table2), s.fwhm,
-                           s.scatter.angle, s.scatter.polarisation, s.scatter.halfAngle});
+                           s.scatter.angle, s.scatter.polarisation, s.scatter.halfAngle,
+                           window ? window->lo : -1.0, window ? window->hi : -1.0});
     const Detector &d = s.detector;
     key.insert(key.end(), {d.crystal ? double(d.crystal->atomicNumber) : 0.0, d.window ? 1.0 : 0.0,
                            d.crystalPerArea, d.windowPerArea, double(d.fwhmAuto), d.fixedFwhm, d.noiseFwhm});
@@ -397,7 +427,7 @@ bool LineIntensityCache::update(const FluoSetup &s, const QStringList &lineNames
         return false;
     std::swap(key, lastKey);
     valid = true;
-    computeLineIntensities(s, lineNames, kYield, lYield, table1, table2, current);
+    computeLineIntensities(s, lineNames, kYield, lYield, table1, table2, current, window);
     return true;
 }
 
