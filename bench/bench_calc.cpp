@@ -82,6 +82,37 @@ void BM_CalcBatch1000WithOptions(benchmark::State &state)
 }
 BENCHMARK(BM_CalcBatch1000WithOptions)->Unit(benchmark::kMillisecond);
 
+// The same batch with --lines: both line tables of every recipe in the JSON,
+// with the secondary fluorescence behind Table 2 and the count rates. Goal:
+// under 200 ms CPU.
+void BM_CalcBatch1000Lines(benchmark::State &state)
+{
+    XrayDatabase db;
+    db.load();
+    QTemporaryDir dir;
+    QStringList args = writeRecipes(dir);
+    args << QStringLiteral("--json") << QStringLiteral("--lines") << QStringLiteral("--solve-edge-step")
+         << QStringLiteral("1");
+    auto run = [&](const QStringList &more) {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        const int status = runCalcCommand(more + args, db, o, e);
+        o.flush();
+        return status == 0 ? out : QString();
+    };
+    const QString with = run({});
+    const QString without = run({QStringLiteral("--no-secondary")});
+    if (!exercises(state, with.count(QStringLiteral("\"lines\"")) == 1000, "lines of 1000 recipes")
+        || !exercises(state, !without.isEmpty() && with != without, "secondary fluorescence in the lines"))
+        return;
+    for (auto _ : state) {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        benchmark::DoNotOptimize(runCalcCommand(args, db, o, e));
+    }
+}
+BENCHMARK(BM_CalcBatch1000Lines)->Unit(benchmark::kMillisecond);
+
 void BM_CalcBatch1000Process(benchmark::State &state)
 {
     QTemporaryDir dir;

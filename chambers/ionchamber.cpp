@@ -6,43 +6,59 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 #include "refdata/numbers.h"
 
 using norvex::kNaN;
 
 namespace {
 
-// Compton cross section of one atom (cm2): Klein-Nishina with the
-// incoherent scattering function S(x) over the full sphere, Simpson in
-// t = sin(theta/2) (cos theta = 1 - 2 t^2, d cos theta = -4 t dt).
-double comptonPerAtom(int z, double energyKeV)
-{
-    const ScatteringTable &table = scatteringTable();
-    if (!table.has(z))
-        return 0;
-    constexpr double kElectronRadiusSq = 7.9407877e-26; // r_e^2, cm2 (CODATA 2018)
-    const double lambda = kHcKeVAngstrom / energyKeV;
-    const double k = energyKeV / kElectronRestKeV;
-    constexpr int kSteps = 400; // even
-    double sum = 0;
-    for (int i = 0; i <= kSteps; ++i) {
-        const double t = double(i) / kSteps;
-        const double w = (i == 0 || i == kSteps) ? 1 : (i % 2 ? 4 : 2);
-        const double u = 1 - 2 * t * t;
-        const double p = 1 / (1 + k * (1 - u)); // E'/E
-        sum += w * 4 * t * p * p * (p + 1 / p - (1 - u * u)) * table.incoherent(z, t / lambda);
+// Klein-Nishina over the full sphere at one energy, Simpson in t =
+// sin(theta/2) (cos theta = 1 - 2 t^2, d cos theta = -4 t dt): the weights
+// and grid points every element's S(x) is summed over.
+struct ComptonSphere {
+    static constexpr int kSteps = 400; // even
+    std::array<double, kSteps + 1> weight{};
+    std::array<ScatteringTable::GridPoint, kSteps + 1> at{};
+
+    ComptonSphere(const ScatteringTable &table, double energyKeV)
+    {
+        const double lambda = kHcKeVAngstrom / energyKeV;
+        const double k = energyKeV / kElectronRestKeV;
+        for (int i = 0; i <= kSteps; ++i) {
+            const double t = double(i) / kSteps;
+            const double w = (i == 0 || i == kSteps) ? 1 : (i % 2 ? 4 : 2);
+            const double u = 1 - 2 * t * t;
+            const double p = 1 / (1 + k * (1 - u)); // E'/E
+            weight[size_t(i)] = w * 4 * t * p * p * (p + 1 / p - (1 - u * u));
+            at[size_t(i)] = table.locate(t / lambda);
+        }
     }
-    // dsigma/dOmega = r_e^2/2 (...) S, and dOmega = 2 pi d cos theta
-    return M_PI * kElectronRadiusSq * sum / (3.0 * kSteps);
-}
+
+    // Compton cross section of one atom (cm2), with the incoherent
+    // scattering function S(x).
+    double perAtom(const ScatteringTable &table, int z) const
+    {
+        if (!table.has(z))
+            return 0;
+        constexpr double kElectronRadiusSq = 7.9407877e-26; // r_e^2, cm2 (CODATA 2018)
+        double sum = 0;
+        for (int i = 0; i <= kSteps; ++i)
+            sum += weight[size_t(i)] * table.incoherent(z, at[size_t(i)]);
+        // dsigma/dOmega = r_e^2/2 (...) S, and dOmega = 2 pi d cos theta
+        return M_PI * kElectronRadiusSq * sum / (3.0 * kSteps);
+    }
+};
 
 struct AtomCoefficients {
     double photo = 0, compton = 0, total = 0; // cm2 per atom
     double weight = 0;
 };
 
-AtomCoefficients atomCoefficients(const ElementRecord &el, double energyKeV)
+AtomCoefficients atomCoefficients(const ElementRecord &el, double energyKeV, const ComptonSphere &sphere)
 {
     AtomCoefficients a;
     a.weight = el.atomicWeight;
@@ -53,7 +69,7 @@ AtomCoefficients atomCoefficients(const ElementRecord &el, double energyKeV)
         const double scattering = el.precise.scattering.at(energyKeV, lnE);
         a.photo = photo * perAtom;
         // Never more than the scattering the fits hold: the rest is coherent.
-        a.compton = std::min(comptonPerAtom(el.atomicNumber, energyKeV), scattering * perAtom);
+        a.compton = std::min(sphere.perAtom(scatteringTable(), el.atomicNumber), scattering * perAtom);
         a.total = (photo + scattering) * perAtom;
     } else {
         // Tables without precise data know only the total: all of it photo.
@@ -68,13 +84,19 @@ GasTable gasCoefficients(const XrayDatabase &db, double energyKeV)
     GasTable table{};
     if (!(energyKeV > 0))
         return table;
+    const ComptonSphere sphere(scatteringTable(), energyKeV);
+    // Air shares its atoms with N2 and Ar: each element is worked out once.
+    std::vector<std::pair<const ElementRecord *, AtomCoefficients>> done;
     for (Gas g : kGases) {
         GasCoefficients &c = table[size_t(int(g))];
         for (const GasAtom &atom : gasAtoms(g)) {
             const auto it = db.elementsBySymbol.find(QLatin1String(atom.symbol));
             if (it == db.elementsBySymbol.end())
                 continue;
-            const AtomCoefficients a = atomCoefficients(it->second, energyKeV);
+            auto known = std::find_if(done.begin(), done.end(), [&](const auto &d) { return d.first == &it->second; });
+            if (known == done.end())
+                known = done.insert(done.end(), {&it->second, atomCoefficients(it->second, energyKeV, sphere)});
+            const AtomCoefficients &a = known->second;
             c.photo += atom.count * a.photo;
             c.compton += atom.count * a.compton;
             c.total += atom.count * a.total;

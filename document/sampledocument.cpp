@@ -122,6 +122,13 @@ QString chamberTextProblem(const QString &key, const QString &text)
             .arg(key, text);
     return QString();
 }
+
+// Whether a wanted value still describes the sample, to the digits shown (a
+// binder's slope across the edge moves the step by 1e-4).
+bool meetsWanted(double got, double wanted)
+{
+    return std::isfinite(got) && std::fabs(got - wanted) <= 1e-3 * std::fabs(wanted);
+}
 } // namespace
 
 QString energyRangeProblem(double start, double end)
@@ -285,7 +292,9 @@ QString SampleDocument::solveEdgeStep(double wanted)
 {
     // A wanted mu t the sample meets is kept: the binder follows the new
     // target amount (the binder does not change the edge step).
-    const bool keepMuT = results().wantedMuTMet;
+    // (From the calculator: within a batch the results would be worked out
+    // for a sample about to change.)
+    const bool keepMuT = meetsWanted(shownMuT(), in.wantedMuT);
     in.wantedEdgeStep = wanted;
     SampleState &s = calc.sample;
     const double step = calc.edgeStep();
@@ -545,6 +554,12 @@ void SampleDocument::compute()
         computeNow();
 }
 
+double SampleDocument::shownMuT() const
+{
+    const double point = calc.calcPointE;
+    return calc.target.valid && point >= kDataLowKeV && point <= kDataHighKeV ? calc.muTAbove() : kNaN;
+}
+
 const Results &SampleDocument::results() const
 {
     // A read within a batch asks for the work; the sample stays the same.
@@ -586,7 +601,7 @@ void SampleDocument::computeNow()
     r.thickness = thicknessInUnit(s.cylThick, in.thicknessUnit);
     r.baseThicknessMm = s.film && calc.binder.valid ? s.baseThick * 10 : kNaN;
     r.calcPointKeV = calc.calcPointE;
-    r.muT = valid ? calc.muTAbove() : kNaN;
+    r.muT = shownMuT();
     r.edgeStep = valid ? calc.edgeStep() : kNaN;
     r.calcPointProblem.clear();
     const int chosen = std::max(termIndex(calc.target, in.element), 0);
@@ -626,13 +641,8 @@ void SampleDocument::computeNow()
         if (!r.edgeElement.isEmpty())
             break;
     }
-    // Whether the wanted values still describe the sample, to the digits
-    // shown (a binder's slope across the edge moves the step by 1e-4).
-    auto meets = [](double got, double wanted) {
-        return std::isfinite(got) && std::fabs(got - wanted) <= 1e-3 * std::fabs(wanted);
-    };
-    r.wantedEdgeStepMet = meets(r.edgeStep, in.wantedEdgeStep);
-    r.wantedMuTMet = meets(r.muT, in.wantedMuT);
+    r.wantedEdgeStepMet = meetsWanted(r.edgeStep, in.wantedEdgeStep);
+    r.wantedMuTMet = meetsWanted(r.muT, in.wantedMuT);
     r.problems = sampleProblems(calc, in);
     if (!r.calcPointProblem.isEmpty())
         r.problems << r.calcPointProblem;

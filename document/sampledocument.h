@@ -102,6 +102,9 @@ private:
     void computeFluorescence();
     void computeChambers();
     void computeTexts();
+    // The mu t the results show: just above the calculation point, none
+    // where that is outside the data.
+    double shownMuT() const;
     const GasTable &gasesAt(double energyKeV);
 
     const XrayDatabase *db;

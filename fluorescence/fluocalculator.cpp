@@ -111,8 +111,11 @@ void FluoCalculator::countRates(const FluoSetup &setup, const CountRateFields &c
     for (int above = 0; above < 2; ++above) {
         FluoSetup s = setup;
         setExcitation(s, line.edge + (above ? kJumpOffsetKeV : -kJumpOffsetKeV));
+        // Below the edge only the window's rate is wanted; above it the
+        // total too.
+        const PeakWindow window{out.roiLo, out.roiHi};
         LineIntensityCache &cache = above ? aboveEdge : belowEdge;
-        cache.update(s, lineNames, kYield, lYield, false, true);
+        cache.update(s, lineNames, kYield, lYield, false, true, above ? nullptr : &window);
         roi[above] = windowRate(cache.lines(), out.roiLo, out.roiHi);
         if (above)
             icrAbove = totalRate(cache.lines());

@@ -151,18 +151,26 @@ public:
     {
         absorbed.resize(exciting.size());
         for (size_t i = 0; i < exciting.size(); ++i) {
+            // A shell's lines of one energy follow each other (Kb1, Kb3).
+            if (i > 0 && exciting[i].energy == exciting[i - 1].energy) {
+                absorbed[i] = absorbed[i - 1];
+                continue;
+            }
             absorbed[i] = shellVacancies(c, p, exciting[i].energy);
             for (double &v : absorbed[i])
                 v *= amountPerCm(binder);
         }
         orderByAttenuation();
+        depthSums.clear();
     }
 
-    // Photons/s at the detector of a line of shell `shell` of the current term.
-    double intensity(bool binder, int shell, double energy, double factor, double excitation) const
+    // Photons/s at the detector of a line of shell `shell` of the current
+    // term; without `withSecondary`, its primary fluorescence alone.
+    double intensity(bool binder, int shell, double energy, double factor, double excitation,
+                     bool withSecondary = true) const
     {
         const double primary = lineIntensity(s, energy, factor, excitation, binder);
-        if (exciting.empty() || !(excitation > 0))
+        if (!withSecondary || exciting.empty() || !(excitation > 0))
             return primary;
         return primary + secondary(shell, energy, factor);
     }
@@ -223,6 +231,18 @@ private:
         const FluoGeometry &g = s.geometry;
         if (!(g.sinIn > 0 && g.sinOut > 0))
             return 0;
+        return detectedIntensity(s, energy, factor, depthSum(shell, energy) / g.sinIn);
+    }
+
+    // What the exciting lines give a shell of the current term at the depth
+    // of a line of `energy`: worked out once for lines that share both
+    // (Table 1's lines are Table 2's, and Kb1 and Kb3 often one energy).
+    double depthSum(int shell, double energy) const
+    {
+        for (const DepthSum &d : depthSums)
+            if (d.shell == shell && d.energy == energy)
+                return d.sum;
+        const FluoGeometry &g = s.geometry;
         const double muLine = sampleMuT(s.sample, energy) / s.sample.thickness;
         const std::vector<int> &o = ionising[shell];
         slabSecondaryIntegrals(muE0 / g.sinIn, muLine / g.sinOut, mus[shell].data(), int(o.size()),
@@ -230,7 +250,8 @@ private:
         double sum = 0;
         for (size_t j = 0; j < o.size(); ++j)
             sum += exciting[o[j]].production * absorbed[o[j]][shell] * 0.5 * depth[j];
-        return detectedIntensity(s, energy, factor, sum / g.sinIn);
+        depthSums.push_back({shell, energy, sum});
+        return sum;
     }
 
     const FluoSetup &s;
@@ -241,6 +262,12 @@ private:
     std::array<std::vector<int>, kVacancyShells> ionising; // into `exciting`, the current term
     std::array<std::vector<double>, kVacancyShells> mus;   // their attenuation, 1/cm
     mutable std::vector<double> depth;                     // one shell's depth integrals
+    struct DepthSum {
+        int shell;
+        double energy;
+        double sum;
+    };
+    mutable std::vector<DepthSum> depthSums; // the current term's, by shell and line energy
 };
 
 } // namespace
@@ -296,9 +323,35 @@ void addScatterAndEscape(const FluoSetup &setup, LineIntensities &out)
 
 } // namespace
 
-void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames, const YieldCurve &kYield,
-                            const YieldCurve &lYield, bool table1, bool table2, LineIntensities &out)
+namespace {
+// Whether a peak at `centre` adds to a rate over the window: beyond 5.93
+// widths (FWHM / 2 sqrt(ln 2)) erf is +-1 to the last bit, and the peak's
+// share there (peakShareIn) 0; 8 to spare.
+bool peakReaches(double centre, double fwhm, const PeakWindow &w)
 {
+    const double reach = 8 * fwhm / (2 * std::sqrt(std::log(2.0)));
+    return !(centre - w.hi > reach || w.lo - centre > reach);
+}
+
+// A line's own peak or one of its escape peaks (addEscapes) reaches it.
+bool lineReaches(const Detector &d, double energy, const PeakWindow &w)
+{
+    if (peakReaches(energy, d.fwhm(energy), w))
+        return true;
+    for (int i = 0; i < d.escapeCount; ++i) {
+        const double e = energy - d.escapeEnergy[i];
+        if (peakReaches(e, d.fwhm(e), w))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames, const YieldCurve &kYield,
+                            const YieldCurve &lYield, bool table1, bool table2, LineIntensities &out,
+                            const PeakWindow *window)
+{
+    auto wanted = [&](double energy) { return !window || lineReaches(setup.detector, energy, *window); };
     out.extra.clear();
     out.table1.clear();
     out.table2.clear();
@@ -321,7 +374,7 @@ void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames
                 if (!(e > 0) || !(e0 > edgeEnergyAt(el, shell)) || !(v[shell] > 0))
                     continue;
                 const double factor = kMainLineWeight[j] * yieldAt(shell == 0 ? kYield : lYield, el.atomicNumber);
-                const double i = lines.intensity(binder, shell, e, factor, v[shell]);
+                const double i = lines.intensity(binder, shell, e, factor, v[shell], wanted(e));
                 out.table1.push_back({t.symbol, lineNames[j], e, i, -1, false, el.atomicNumber,
                                       setup.detector.fwhm(e)});
             }
@@ -334,7 +387,8 @@ void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames
                 for (const EmissionLine &line : el.linesByShell[k]) {
                     if (!(line.energy > 0))
                         continue;
-                    const double i = lines.intensity(binder, k, line.energy, line.rate * yield, v[k]);
+                    const double i =
+                        lines.intensity(binder, k, line.energy, line.rate * yield, v[k], wanted(line.energy));
                     out.table2.push_back({t.symbol, line.name, line.energy, i, -1, false, el.atomicNumber,
                                           setup.detector.fwhm(line.energy)});
                 }
@@ -348,7 +402,7 @@ void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames
 }
 
 bool LineIntensityCache::update(const FluoSetup &s, const QStringList &lineNames, const YieldCurve &kYield,
-                                const YieldCurve &lYield, bool table1, bool table2)
+                                const YieldCurve &lYield, bool table1, bool table2, const PeakWindow *window)
 {
     key.clear();
     const DetectionPath &p = s.path;
@@ -357,7 +411,8 @@ bool LineIntensityCache::update(const FluoSetup &s, const QStringList &lineNames
                            smp.bndPerTgt, smp.thickness,
                            double(smp.film), double(s.secondary), p.solidAngleFraction, p.airPerArea,
                            p.filter1PerArea, p.filter2PerArea, double(table1), double(table2), s.fwhm,
-                           s.scatter.angle, s.scatter.polarisation, s.scatter.halfAngle});
+                           s.scatter.angle, s.scatter.polarisation, s.scatter.halfAngle,
+                           window ? window->lo : -1.0, window ? window->hi : -1.0});
     const Detector &d = s.detector;
     key.insert(key.end(), {d.crystal ? double(d.crystal->atomicNumber) : 0.0, d.window ? 1.0 : 0.0,
                            d.crystalPerArea, d.windowPerArea, double(d.fwhmAuto), d.fixedFwhm, d.noiseFwhm});
@@ -372,7 +427,7 @@ bool LineIntensityCache::update(const FluoSetup &s, const QStringList &lineNames
         return false;
     std::swap(key, lastKey);
     valid = true;
-    computeLineIntensities(s, lineNames, kYield, lYield, table1, table2, current);
+    computeLineIntensities(s, lineNames, kYield, lYield, table1, table2, current, window);
     return true;
 }
 

@@ -82,8 +82,19 @@ struct LineIntensities {
     std::vector<FluoLine> extra;
     int termCount = 0; // target plus binder terms
 };
+// A stretch of the spectrum (keV) whose rate (windowRate) is all that is
+// wanted of some line intensities: the count rates below an edge.
+struct PeakWindow {
+    double lo = 0;
+    double hi = 0;
+};
+// With `window`, a line none of whose peaks (its own, its escape peaks)
+// reaches the window keeps its primary intensity: a rate over the window
+// takes it as 0 either way, and its secondary fluorescence is most of the
+// work.
 void computeLineIntensities(const FluoSetup &setup, const QStringList &lineNames, const YieldCurve &kYield,
-                            const YieldCurve &lYield, bool table1, bool table2, LineIntensities &out);
+                            const YieldCurve &lYield, bool table1, bool table2, LineIntensities &out,
+                            const PeakWindow *window = nullptr);
 
 // Keeps the line intensities of the last inputs; a repaint with the same
 // sample and fluorescence inputs reuses them. Comparing the inputs allocates
@@ -92,7 +103,7 @@ class LineIntensityCache {
 public:
     // True when the intensities had to be worked out again.
     bool update(const FluoSetup &setup, const QStringList &lineNames, const YieldCurve &kYield,
-                const YieldCurve &lYield, bool table1, bool table2);
+                const YieldCurve &lYield, bool table1, bool table2, const PeakWindow *window = nullptr);
     const LineIntensities &lines() const { return current; }
 
 private:

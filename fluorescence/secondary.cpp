@@ -25,44 +25,62 @@ double slabFPrime(double x, double t)
 }
 
 // (F(x1) - F(x2)) / (x1 - x2), taken as the slope at the midpoint where the
-// difference would lose its digits.
-double dividedF(double x1, double x2, double t)
+// difference would lose its digits; f2 is F(x2), the same for every node.
+double dividedF(double x1, double x2, double f2, double t)
 {
     const double h = x1 - x2;
     if (std::fabs(h) <= 1e-4 * std::max(std::fabs(x1), std::fabs(x2)))
         return slabFPrime(0.5 * (x1 + x2), t);
-    return (slabF(x1, t) - slabF(x2, t)) / h;
+    return (slabF(x1, t) - f2) / h;
 }
 
 // Panels of this width in ln k keep the quadrature within 1e-10 of the
 // closed forms; the integrand changes over about one unit of ln k.
 constexpr double kPanel = 2;
 
-// Gauss-Legendre, 8 points on [-1, 1].
-constexpr std::array<double, 4> kNodes{{0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
-                                         0.9602898564975363}};
-constexpr std::array<double, 4> kWeights{{0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
-                                           0.1012285362903763}};
+// Gauss-Legendre on [-1, 1], the nodes of one side and their weights: 8
+// points for a panel of up to kPanel, fewer for the narrow stretches between
+// close exciting lines, within 1e-10 of the stretch there too.
+struct Rule {
+    int half; // points on one side
+    std::array<double, 4> nodes;
+    std::array<double, 4> weights;
+    double widest; // panel width in ln k it serves
+};
+constexpr std::array<Rule, 3> kRules{{
+    {1, {{0.5773502691896257}}, {{1.0}}, 0.02},
+    {2, {{0.3399810435848563, 0.8611363115940526}}, {{0.6521451548625461, 0.3478548451374538}}, 0.5},
+    {4, {{0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363}},
+     {{0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763}}, kPanel},
+}};
+const Rule &ruleFor(double width)
+{
+    for (const Rule &r : kRules)
+        if (width <= r.widest)
+            return r;
+    return kRules.back();
+}
 
 } // namespace
 
 namespace {
 
 // int of G over s = ln k from ln lo to ln hi, G(k) = -D(a + k, a + b) -
-// D(b + k, a + b), in panels no wider than kPanel.
-double integrandOver(double a, double b, double t, double lo, double hi)
+// D(b + k, a + b), in panels no wider than kPanel; fab is F(a + b).
+double integrandOver(double a, double b, double fab, double t, double lo, double hi)
 {
     const double span = std::log(hi / lo);
     const int panels = std::max(1, int(std::ceil(span / kPanel)));
     const double half = 0.5 * span / panels;
+    const Rule &rule = ruleFor(2 * half);
     double sum = 0;
     for (int p = 0; p < panels; ++p) {
         const double mid = (2 * p + 1) * half;
         double panel = 0;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < rule.half; ++i) {
             for (const double sign : {-1.0, 1.0}) {
-                const double k = lo * std::exp(mid + sign * half * kNodes[i]);
-                panel += kWeights[i] * (-dividedF(a + k, a + b, t) - dividedF(b + k, a + b, t));
+                const double k = lo * std::exp(mid + sign * half * rule.nodes[i]);
+                panel += rule.weights[i] * (-dividedF(a + k, a + b, fab, t) - dividedF(b + k, a + b, fab, t));
             }
         }
         sum += half * panel;
@@ -81,10 +99,13 @@ void slabSecondaryIntegrals(double a, double b, const double *m, int n, double t
         return;
     // From the far end down to each m in turn, the tail as for one line.
     const double kEnd = 1e4 * std::max({a, b, m[0], 1 / t});
-    double sum = 2 * slabF(a + b, t) / kEnd;
+    const double fab = slabF(a + b, t);
+    double sum = 2 * fab / kEnd;
     double from = kEnd;
     for (int i = 0; i < n && m[i] > 0 && m[i] <= from; ++i) {
-        sum += integrandOver(a, b, t, m[i], from);
+        // Lines of one energy share an m: nothing lies between them.
+        if (m[i] < from)
+            sum += integrandOver(a, b, fab, t, m[i], from);
         from = m[i];
         out[i] = std::isfinite(sum) && sum > 0 ? sum : 0.0;
     }
@@ -112,9 +133,9 @@ double slabSecondaryIntegral(double a, double b, double m, double t)
         double panel = 0;
         for (int i = 0; i < 4; ++i) {
             for (const double sign : {-1.0, 1.0}) {
-                const double k = m * std::exp(mid + sign * half * kNodes[i]);
-                const double g = -dividedF(a + k, a + b, t) - dividedF(b + k, a + b, t);
-                panel += kWeights[i] * g;
+                const double k = m * std::exp(mid + sign * half * kRules.back().nodes[i]);
+                const double g = -dividedF(a + k, a + b, fab, t) - dividedF(b + k, a + b, fab, t);
+                panel += kRules.back().weights[i] * g;
             }
         }
         sum += half * panel;

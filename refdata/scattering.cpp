@@ -76,9 +76,22 @@ void ScatteringTable::load(const QString &path)
     }
 }
 
-double ScatteringTable::interpolate(const std::vector<double> &ln, double xv, bool quadraticBelow,
+ScatteringTable::GridPoint ScatteringTable::locate(double xv) const
+{
+    GridPoint p;
+    p.x = xv;
+    if (x.empty() || !(xv > x.front() && xv < x.back()))
+        return p; // at or outside the ends: interpolate() holds them
+    p.node = int(std::upper_bound(x.begin(), x.end(), xv) - x.begin()) - 1;
+    const size_t i = size_t(p.node);
+    p.fraction = (std::log(xv) - lnX[i]) / (lnX[i + 1] - lnX[i]);
+    return p;
+}
+
+double ScatteringTable::interpolate(const std::vector<double> &ln, const GridPoint &p, bool quadraticBelow,
                                     double atZero) const
 {
+    const double xv = p.x;
     if (!(xv > 0))
         return atZero;
     if (xv <= x.front()) {
@@ -89,9 +102,8 @@ double ScatteringTable::interpolate(const std::vector<double> &ln, double xv, bo
     }
     if (xv >= x.back())
         return std::exp(ln.back());
-    const size_t i = size_t(std::upper_bound(x.begin(), x.end(), xv) - x.begin()) - 1;
-    const double t = (std::log(xv) - lnX[i]) / (lnX[i + 1] - lnX[i]);
-    return std::exp(ln[i] + t * (ln[i + 1] - ln[i]));
+    const size_t i = size_t(p.node);
+    return std::exp(ln[i] + p.fraction * (ln[i + 1] - ln[i]));
 }
 
 double ScatteringTable::formFactor(int z, double xv) const
@@ -99,14 +111,14 @@ double ScatteringTable::formFactor(int z, double xv) const
     if (!has(z))
         return 0;
     const Element &e = elements[size_t(z)];
-    return interpolate(e.lnF, xv, false, e.f0);
+    return interpolate(e.lnF, locate(xv), false, e.f0);
 }
 
-double ScatteringTable::incoherent(int z, double xv) const
+double ScatteringTable::incoherent(int z, const GridPoint &p) const
 {
     if (!has(z))
         return 0;
-    return interpolate(elements[size_t(z)].lnS, xv, true, 0.0);
+    return interpolate(elements[size_t(z)].lnS, p, true, 0.0);
 }
 
 const ScatteringTable &scatteringTable()

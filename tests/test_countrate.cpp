@@ -36,6 +36,8 @@ private slots:
     void documentRates();
     void adviceReachesTheLimit();
     void countingTimeFollowsTheFlux();
+    void windowRateOfWindowedLines_data();
+    void windowRateOfWindowedLines();
 
 private:
     SampleInputs feSample() const;
@@ -422,6 +424,45 @@ void TestCountRate::countingTimeFollowsTheFlux()
     QVERIFY(std::fabs(*a.secondsPerPoint
                       - (a.edgeJumpRate + a.roiBackgroundRate) / (1e-6 * a.edgeJumpRate * a.edgeJumpRate))
             < 1e-9 * *a.secondsPerPoint);
+}
+
+
+void TestCountRate::windowRateOfWindowedLines_data()
+{
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<bool>("skips"); // lines left without their secondary part
+    QTest::newRow("Cu Ka") << 7.9 << 8.2 << true;
+    QTest::newRow("Cu Ka's Si escape") << 6.2 << 6.4 << true;
+    QTest::newRow("no peak") << 11.0 << 11.1 << true;
+    QTest::newRow("the whole spectrum") << 0.1 << 25.0 << false;
+}
+
+// The count rates below an edge want one window's rate: lines whose peaks
+// miss it keep their primary intensity, and the rate is the same to the bit.
+void TestCountRate::windowRateOfWindowedLines()
+{
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    QFETCH(bool, skips);
+    SampleDocument doc(db, &densities);
+    for (auto [key, value] : {std::pair{"target", "YBa2Cu3O7"}, {"binder", "C6H10O5"}, {"target_density", "6.3"},
+                              {"target_mg", "30"}, {"binder_mg", "120"}, {"excitation_kev", "20"},
+                              {"secondary_fluorescence", "true"}}) {
+        QString error;
+        QVERIFY2(doc.set(QLatin1String(key), QLatin1String(value), &error), qPrintable(error));
+    }
+    const FluoSetup &setup = doc.results().fluo;
+    QVERIFY(setup.secondary && setup.detector.escapeCount > 0);
+    LineIntensities all, windowed;
+    computeLineIntensities(setup, {}, {}, {}, false, true, all);
+    const PeakWindow window{lo, hi};
+    computeLineIntensities(setup, {}, {}, {}, false, true, windowed, &window);
+    QCOMPARE(windowed.table2.size(), all.table2.size());
+    const double got = windowRate(windowed, lo, hi);
+    const double expected = windowRate(all, lo, hi);
+    QVERIFY2(got == expected, qPrintable(QStringLiteral("%1 against %2").arg(got, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+    QCOMPARE(totalRate(windowed) < totalRate(all), skips);
 }
 
 QTEST_GUILESS_MAIN(TestCountRate)

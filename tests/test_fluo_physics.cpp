@@ -141,18 +141,21 @@ void TestFluoPhysics::slabIntegral()
 void TestFluoPhysics::slabIntegralsAtOnce()
 {
     // Many exciting lines in one pass give what each gives alone; equal
-    // attenuations too. A list out of order or with a line that does not
-    // absorb ends there.
-    const std::vector<double> m{1e4, 1000, 30, 30, 1, 1e-2};
-    for (double t : {1e-3, 0.1, 100.0}) {
-        for (auto [a, b] : {std::pair{5.0, 200.0}, std::pair{300.0, 0.0}, std::pair{0.0, 0.0}}) {
-            std::vector<double> out(m.size(), -1);
-            slabSecondaryIntegrals(a, b, m.data(), int(m.size()), t, out.data());
-            for (size_t i = 0; i < m.size(); ++i) {
-                const double one = slabSecondaryIntegral(a, b, m[i], t);
-                QVERIFY2(qAbs(out[i] / one - 1) < 1e-8,
-                         qPrintable(QStringLiteral("t %1 a %2 b %3 m %4: %5 vs %6").arg(t).arg(a).arg(b).arg(m[i])
-                                        .arg(out[i]).arg(one)));
+    // attenuations too, and close ones (narrow stretches between them). A
+    // list out of order or with a line that does not absorb ends there.
+    for (const std::vector<double> &m : {std::vector<double>{1e4, 1000, 30, 30, 1, 1e-2},
+                                         std::vector<double>{400, 390, 389.9, 389.8, 60, 59, 58.99, 0.5},
+                                         std::vector<double>{400, 255, 163, 104, 66, 42, 27, 17}}) {
+        for (double t : {1e-3, 0.1, 100.0}) {
+            for (auto [a, b] : {std::pair{5.0, 200.0}, std::pair{300.0, 0.0}, std::pair{0.0, 0.0}}) {
+                std::vector<double> out(m.size(), -1);
+                slabSecondaryIntegrals(a, b, m.data(), int(m.size()), t, out.data());
+                for (size_t i = 0; i < m.size(); ++i) {
+                    const double one = slabSecondaryIntegral(a, b, m[i], t);
+                    QVERIFY2(qAbs(out[i] / one - 1) < 1e-8,
+                             qPrintable(QStringLiteral("t %1 a %2 b %3 m %4: %5 vs %6").arg(t).arg(a).arg(b).arg(m[i])
+                                            .arg(out[i]).arg(one)));
+                }
             }
         }
     }
