@@ -104,6 +104,14 @@ void TestDocument::densityOfAFormula_data()
     QTest::newRow("hydrate with a point") << "CuSO4.5H2O" << "shipped" << 2.286;
     QTest::newRow("hydrate with a blank") << "CuSO4 5H2O" << "shipped" << 2.286;
     QTest::newRow("subscript digits") << QStringLiteral("Fe₂O₃") << "shipped" << 5.2;
+    QTest::newRow("hydrate with counted water") << "Na2MoO4(H2O)2" << "shipped" << 3.28;
+    QTest::newRow("hydrate, dot") << QStringLiteral("Na2MoO4·2H2O") << "shipped" << 3.28;
+    QTest::newRow("its anhydrous salt") << "Na2MoO4" << "shipped" << 3.78;
+    QTest::newRow("oxide of its own row") << "CuO" << "shipped" << 6.31;
+    QTest::newRow("silica is quartz") << "SiO2" << "shipped" << 2.648;
+    QTest::newRow("battery cathode") << "LiFePO4" << "shipped" << 3.6;
+    QTest::newRow("hexahydrate acid") << "H2PtCl6(H2O)6" << "shipped" << 2.431;
+    QTest::newRow("water inside a group is no hydrate") << "Cu(H2O)2SO4" << "none" << qQNaN();
     QTest::newRow("element") << "Cu" << "element" << 8.96;
     QTest::newRow("in no table") << "Cs2ZrCl6" << "none" << qQNaN();
     QTest::newRow("invalid formula") << "Qq2" << "none" << qQNaN();

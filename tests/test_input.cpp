@@ -389,7 +389,7 @@ void TestInput::tabPassChangesNothing()
 {
     QFETCH(bool, filled);
     if (filled) {
-        type("SetTgtCmp", "PtO2");
+        type("SetTgtCmp", "Pt5O11");
         type("SetTgtDens", "10.2"); // in no table
         type("SetTgtBndWtR", "0.5");
         type("SetDMuT", "0.2");
@@ -472,7 +472,7 @@ void TestInput::typedFormulas()
 // values, so the sample does not move.
 void TestInput::enterKeepsOpenedSample()
 {
-    type("SetTgtCmp", "PtO2");
+    type("SetTgtCmp", "Pt5O11");
     type("SetTgtDens", "10.2"); // in no table
     type("SetTgtBndWtR", "0.5");
     type("SetDMuT", "0.2");
@@ -710,10 +710,10 @@ void TestInput::densitySuggestion()
     QCOMPARE(field("SetTgtDens")->text(), QStringLiteral("8.96"));
     QVERIFY(field("SetTgtDens")->toolTip().contains("xraylib"));
     // Not in the tables: no density left over from Cu, nothing that needs one.
-    type("SetTgtCmp", "PtO2");
+    type("SetTgtCmp", "Pt5O11");
     QCOMPARE(field("SetTgtDens")->text(), QString());
     QCOMPARE(field("SetTgtDens")->styleSheet(), errorStyle);
-    QCOMPARE(field("SetTgtDens")->placeholderText(), QStringLiteral("No density known for PtO2: type one"));
+    QCOMPARE(field("SetTgtDens")->placeholderText(), QStringLiteral("No density known for Pt5O11: type one"));
     QCOMPARE(field("SetTgtWeight")->text(), QString());
     QCOMPARE(field("SampleThickness")->text(), QStringLiteral("1"));
 
