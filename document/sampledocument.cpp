@@ -163,6 +163,8 @@ bool densitySourceFromName(const QString &name, DensitySource &s)
 SampleDocument::SampleDocument(const XrayDatabase &database, const DensTable *table)
     : db(&database), densities(table), calc(database), fluo(database), res(std::make_unique<Results>())
 {
+    // Molar masses do not depend on the energy.
+    gasMasses = gasCoefficients(database, 10);
     load(SampleInputs());
 }
 
@@ -705,7 +707,12 @@ void SampleDocument::computeFluorescence()
 {
     Results &r = *res;
     const std::vector<int> elementsBefore = r.lines2.elementZ;
-    r.fluo = fluo.setup(fluoFields(in), calc);
+    // The air to the detector is the chambers' gas "air" at their
+    // temperature and pressure: one ideal gas for every path.
+    static const GasMixture air{{{Gas::Air, 1}}};
+    FluoFields fields = fluoFields(in);
+    fields.airDensity = massDensity(gasMasses, air, fields.airPressureAtm, fields.airTemperatureK);
+    r.fluo = fluo.setup(fields, calc);
     // A tablet known by its weights alone has no thickness: its primary
     // fluorescence does not depend on one, its secondary does.
     if (!r.fluo.sample.film && !std::isfinite(r.fluo.sample.thickness)) {

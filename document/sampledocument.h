@@ -121,6 +121,8 @@ private:
     // The chambers' gases at the energy they were last worked out for.
     double gasEnergy = 0;
     GasTable gasTable{};
+    // The gases' molar masses, for the air between sample and detector.
+    GasTable gasMasses{};
     unsigned changes = 0;
     bool stale = true;
     int batchDepth = 0;

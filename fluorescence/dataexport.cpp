@@ -22,7 +22,7 @@ QString cell(const QString &s)
 }
 } // namespace
 
-QStringList dataExportHeader(const SampleTexts &sample, const DataExportSettings &s)
+QStringList dataExportHeader(const SampleTexts &sample, const DataExportSettings &s, double airDensity)
 {
     QString text;
     QTextStream out(&text);
@@ -38,8 +38,9 @@ QStringList dataExportHeader(const SampleTexts &sample, const DataExportSettings
           << QStringLiteral("# Incidence, Exit      : %1, %2 [deg to the surface]")
                  .arg(formatTyped(f.incidenceDeg), formatTyped(f.exitDeg))
           << QStringLiteral("# Air Path             : %1 [mm]").arg(formatTyped(f.airThicknessMm))
-          << QStringLiteral("# Air                  : %1, %2 [g/cm3]")
-                 .arg(airCompositionText(), formatTyped(kAirDensity))
+          << QStringLiteral("# Air                  : %1, %2 [g/cm3] at %3 [K], %4 [atm]")
+                 .arg(airCompositionText(), formatTyped(airDensity), formatTyped(f.airTemperatureK),
+                      formatTyped(f.airPressureAtm))
           << QStringLiteral("# Filter 1             : %1, %2 [mm], %3 [g/cm3]")
                  .arg(s.filter1, formatTyped(f.filter1ThicknessMm), formatTyped(f.filter1Density))
           << QStringLiteral("# Filter 2             : %1, %2 [mm], %3 [g/cm3]")
@@ -116,7 +117,7 @@ void writeData(QTextStream &out, const SampleTexts &texts, const DataExportSetti
     Table1Lines t1;
     Table2Lines t2;
     computeTables(setup, fluo.lineNames, fluo.kYield, fluo.lYield, energies, *spectrum1, t1, *spectrum2, t2);
-    writeDataCsv(out, dataExportHeader(texts, settings), energies, muT, *spectrum1, *spectrum2, t2,
+    writeDataCsv(out, dataExportHeader(texts, settings, setup.path.airDensity), energies, muT, *spectrum1, *spectrum2, t2,
                  settings.fluo.integrated);
 }
 

@@ -20,7 +20,7 @@ struct DataExportSettings {
 
 // The settings as "#" lines: the sample as a saved spectrum's header
 // records it, then the fluorescence conditions.
-QStringList dataExportHeader(const SampleTexts &sample, const DataExportSettings &settings);
+QStringList dataExportHeader(const SampleTexts &sample, const DataExportSettings &settings, double airDensity);
 
 // The column names: energy, mu t, Table 1, Table 2 total, one per element of
 // Table 2 (in the order of its check boxes).

@@ -508,6 +508,10 @@
         <translation>海面付近の乾燥空気の重量組成（NIST）</translation>
     </message>
     <message>
+        <source>g/cm3 of dry air at %1 K and %2 atm, the ion chambers&apos; temperature and pressure</source>
+        <translation>乾燥空気の密度 [g/cm3]、%1 K・%2 atm（電離箱と同じ温度と圧力）</translation>
+    </message>
+    <message>
         <source>Degree of linear polarisation in the orbit plane: 0.95 at a synchrotron, 0 for an X-ray tube</source>
         <translation>軌道面内の直線偏光度: 放射光では 0.95、X線管では 0</translation>
     </message>

@@ -502,6 +502,9 @@ void TestSampleFile::geometryReported()
              qPrintable(header.left(2000)));
     QVERIFY(header.contains(QStringLiteral("# Scattering Angle     : %1 [deg]").arg(formatTyped(angle))));
     QVERIFY(header.contains(QStringLiteral("# Air                  : N 75.5 O 23.2 Ar 1.28 C 0.0124 wt%")));
+    // The air is the chambers' air: the header says at which temperature and pressure.
+    QVERIFY2(header.contains(QRegularExpression(QStringLiteral("# Air  .* 0\\.0011968\\d* \\[g/cm3\\] at 295 \\[K\\], 1 \\[atm\\]"))),
+             qPrintable(header.left(2000)));
 
     // Saved again, the file says which angle it means.
     if (!file.isEmpty()) {
