@@ -452,7 +452,7 @@ static void textRows()
     text("label_4", "Target", "対象物質");
     text("SetTgtDens", "1");
     text("label_5", "Binder", "希釈物質");
-    text("SetBndDens", "2.34");
+    text("SetBndDens", ""); // filled from the density tables
 
     title("MutMutBox", "d-mut / mut", "Δμt / μt");
     text("label_17", "d-mu t ", "Δμt");

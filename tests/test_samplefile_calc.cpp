@@ -557,7 +557,7 @@ void TestSampleFile::conflictingOptionsRefused_data()
     QTest::addColumn<QString>("message"); // empty: taken
     const QStringList fe{"--target", "Fe2O3"};
     QTest::newRow("share, then binder weight") << fe + QStringList{"--wt-percent", "0.5", "--binder-mg", "160"}
-                                               << "--binder-mg 160 would change --wt-percent 0.5 to 0.2814";
+                                               << "--binder-mg 160 would change --wt-percent 0.5 to 0.2646"; // BN at the shipped 2.2
     QTest::newRow("share before the formula") << QStringList{"--wt-percent", "20"} + fe
                                               << "--target Fe2O3 would change --wt-percent 20 to 100";
     QTest::newRow("both shares") << fe + QStringList{"--mol-percent", "10", "--wt-percent", "20"}
