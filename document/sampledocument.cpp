@@ -199,6 +199,9 @@ void SampleDocument::load(const SampleInputs &inputs)
             *source = densitySourceName(DensitySource::Typed);
     targetDensityFor = in.target.trimmed();
     binderDensityFor = in.binder.trimmed();
+    // A file's density may be of any phase: none is named until looked up.
+    targetDensityForm.clear();
+    binderDensityForm.clear();
     fluo.setFilter(1, in.filter1);
     fluo.setFilter(2, in.filter2);
     // The form always holds a binder formula, typed or not.
@@ -370,6 +373,7 @@ void SampleDocument::applyDensity(bool target)
     QString &keptFor = target ? targetDensityFor : binderDensityFor;
     double &value = target ? in.targetDensity : in.binderDensity;
     QString &sourceName = target ? in.targetDensitySource : in.binderDensitySource;
+    QString &form = target ? targetDensityForm : binderDensityForm;
     DensitySource source = DensitySource::None;
     densitySourceFromName(sourceName, source);
     bool keptZero = false;
@@ -380,6 +384,7 @@ void SampleDocument::applyDensity(bool target)
     } else {
         source = DensitySource::None;
         value = 0;
+        form.clear();
         QString file;
         double v = 0;
         static const QRegularExpression symbol(QStringLiteral("^[A-Z][a-z]?$"));
@@ -387,7 +392,8 @@ void SampleDocument::applyDensity(bool target)
         // As typed, else as the tables write it ("CuSO4.5H2O" is CuSO4·5H2O).
         const QString written = tableFormula(formula);
         if (!formula.isEmpty() && densities
-            && (densities->lookup(formula, v, file) || (written != formula && densities->lookup(written, v, file)))) {
+            && (densities->lookup(formula, v, file, &form)
+                || (written != formula && densities->lookup(written, v, file, &form)))) {
             value = v;
             source = file.startsWith(QLatin1Char(':'))
                 ? (element ? DensitySource::Element : DensitySource::Shipped)
@@ -587,12 +593,15 @@ void SampleDocument::computeNow()
     r.targetDisplay = calc.targetDisplay;
     r.binderDisplay = calc.binderDisplay;
     r.sample = s;
-    for (auto [used, value, source] : {std::make_tuple(&r.targetDensity, s.tgtDens, &in.targetDensitySource),
-                                       std::make_tuple(&r.binderDensity, s.bndDens, &in.binderDensitySource)}) {
+    for (auto [used, value, source, form] :
+         {std::make_tuple(&r.targetDensity, s.tgtDens, &in.targetDensitySource, &targetDensityForm),
+          std::make_tuple(&r.binderDensity, s.bndDens, &in.binderDensitySource, &binderDensityForm)}) {
         densitySourceFromName(*source, used->source);
         if (!std::isfinite(value))
             used->source = DensitySource::None;
         used->value = used->known() ? value : kNaN;
+        // Only a table's density is of the phase its row names.
+        used->form = used->source == DensitySource::Shipped || used->source == DensitySource::UserTable ? *form : QString();
     }
     const bool valid = calc.target.valid;
     r.totalMg = calc.totalWeight() * 1000;

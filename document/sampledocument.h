@@ -117,6 +117,9 @@ private:
     // The formula a kept density belongs to; another formula looks its own up.
     QString targetDensityFor;
     QString binderDensityFor;
+    // The phase the table names for each looked-up density, else empty.
+    QString targetDensityForm;
+    QString binderDensityForm;
     bool bothTables = false;
     // The chambers' gases at the energy they were last worked out for.
     double gasEnergy = 0;

@@ -376,6 +376,10 @@
         <translation>%2 に最後に記録された %1 の密度</translation>
     </message>
     <message>
+        <source>Density last recorded for %1 in %2, of %3</source>
+        <translation>%2 に最後に記録された %1（%3）の密度</translation>
+    </message>
+    <message>
         <source>Sample thickness</source>
         <translation>試料膜厚</translation>
     </message>

@@ -22,6 +22,8 @@ private slots:
     void cleanup();
     void densityOfAFormula_data();
     void densityOfAFormula();
+    void phaseOfATableDensity_data();
+    void phaseOfATableDensity();
     void noDensityLeavesWhatNeedsIt();
     void typedDensityIsForItsFormula();
     void densityBeforeAnyFormula();
@@ -115,6 +117,33 @@ void TestDocument::densityOfAFormula_data()
     QTest::newRow("element") << "Cu" << "element" << 8.96;
     QTest::newRow("in no table") << "Cs2ZrCl6" << "none" << qQNaN();
     QTest::newRow("invalid formula") << "Qq2" << "none" << qQNaN();
+}
+
+void TestDocument::phaseOfATableDensity_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("density"); // typed; empty: looked up
+    QTest::addColumn<QString>("form");
+    QTest::newRow("silica") << "SiO2" << QString() << "alpha-quartz";
+    QTest::newRow("copper(II) oxide") << "CuO" << QString() << "tenorite";
+    QTest::newRow("one phase") << "Fe2O3" << QString() << QString();
+    QTest::newRow("element") << "Cu" << QString() << QString();
+    QTest::newRow("typed: the user's own") << "SiO2" << "2.2" << QString();
+}
+
+void TestDocument::phaseOfATableDensity()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, density);
+    QFETCH(QString, form);
+    const DensTable table;
+    SampleDocument doc(db, &table);
+    set(doc, "target", formula);
+    if (!density.isEmpty())
+        set(doc, "target_density", density);
+    QCOMPARE(doc.results().targetDensity.form, form);
+    // The binder's own: BN has one.
+    QCOMPARE(doc.results().binderDensity.form, QString());
 }
 
 void TestDocument::densityOfAFormula()
