@@ -5,6 +5,7 @@
 #include "refdata/physicstext.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -418,6 +419,11 @@ QString tableFormula(const QString &formula)
 {
     QString text = hydrateParts(plainDigits(formula)).text;
     text.truncate(int(std::remove_if(text.begin(), text.end(), [](QChar c) { return c.isSpace(); }) - text.begin()));
+    // Water counted as a group at the end ("Na2MoO4(H2O)2") is the hydrate
+    // the tables write "Na2MoO4·2H2O".
+    static const QRegularExpression water(QStringLiteral("^(.*[^\\x{00b7}])\\(H2O\\)(\\d+)$"));
+    if (const QRegularExpressionMatch m = water.match(text); m.hasMatch())
+        text = m.captured(1) + QChar(0x00b7) + m.captured(2) + QStringLiteral("H2O");
     return text;
 }
 

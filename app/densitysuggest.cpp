@@ -39,12 +39,15 @@ void showDensityField(QLineEdit *field, const QString &formula, const DensityUse
             tip = uiText("Density of the element, from xraylib");
             break;
         case DensitySource::Shipped:
-        case DensitySource::UserTable:
+        case DensitySource::UserTable: {
             state = Suggested;
-            tip = uiText("Density last recorded for %1 in %2")
-                      .arg(formula, d.source == DensitySource::Shipped ? QStringLiteral(":Dens0.dat")
-                                                                       : QStringLiteral("Dens.dat"));
+            const QString table = d.source == DensitySource::Shipped ? QStringLiteral(":Dens0.dat")
+                                                                     : QStringLiteral("Dens.dat");
+            // A compound of several phases: say which one the density is of.
+            tip = d.form.isEmpty() ? uiText("Density last recorded for %1 in %2").arg(formula, table)
+                                   : uiText("Density last recorded for %1 in %2, of %3").arg(formula, table, d.form);
             break;
+        }
         default:
             break;
         }

@@ -92,6 +92,11 @@ void FormBinding::showDocument()
         fxafs->show(r.fxafs);
     if (detector)
         detector->showScatterAngle(r.scatterAngleDeg);
+    // The air's density is the document's, at the chambers' temperature and pressure.
+    ui.label_9->setText(QString::number(r.fluo.path.airDensity * 1e3, 'g', 4) + QStringLiteral("e-3"));
+    ui.label_9->setToolTip(uiText("g/cm3 of dry air at %1 K and %2 atm, the ion chambers' temperature and pressure")
+                               .arg(formatTyped(model.inputs().chamberTemperatureK),
+                                    formatTyped(model.inputs().chamberPressureAtm)));
     // A wish the sample no longer meets is greyed, never shown as its value.
     for (auto [field, met] : {std::pair{ui.SetDMuT, r.wantedEdgeStepMet}, {ui.SetMuT, r.wantedMuTMet}}) {
         if (numberinput::isRefused(field))

@@ -10,6 +10,8 @@ FluoFields fluoFields(const SampleInputs &in)
     f.distance = in.distanceCm;
     f.detRadius = in.detectorRadiusCm;
     f.airThicknessMm = in.airMm;
+    f.airTemperatureK = in.chamberTemperatureK;
+    f.airPressureAtm = in.chamberPressureAtm;
     f.filter1ThicknessMm = in.filter1Mm;
     f.filter1Density = in.filter1Density;
     f.filter2ThicknessMm = in.filter2Mm;

@@ -28,6 +28,7 @@ bool densitySourceFromName(const QString &name, DensitySource &s);
 struct DensityUsed {
     double value = std::numeric_limits<double>::quiet_NaN(); // g/cm3; NaN when none is known
     DensitySource source = DensitySource::None;
+    QString form; // the phase a table's row names ("alpha-quartz"), else empty
     bool known() const { return source != DensitySource::None; }
 };
 

@@ -171,6 +171,8 @@ bool densitySourceFromName(const QString &name, DensitySource &s)
 SampleDocument::SampleDocument(const XrayDatabase &database, const DensTable *table)
     : db(&database), densities(table), calc(database), fluo(database), res(std::make_unique<Results>())
 {
+    // Molar masses do not depend on the energy.
+    gasMasses = gasCoefficients(database, 10);
     load(SampleInputs());
 }
 
@@ -205,6 +207,9 @@ void SampleDocument::load(const SampleInputs &inputs)
             *source = densitySourceName(DensitySource::Typed);
     targetDensityFor = in.target.trimmed();
     binderDensityFor = in.binder.trimmed();
+    // A file's density may be of any phase: none is named until looked up.
+    targetDensityForm.clear();
+    binderDensityForm.clear();
     fluo.setFilter(1, in.filter1);
     fluo.setFilter(2, in.filter2);
     // The form always holds a binder formula, typed or not.
@@ -361,6 +366,7 @@ void SampleDocument::applyDensity(bool target)
     QString &keptFor = target ? targetDensityFor : binderDensityFor;
     double &value = target ? in.targetDensity : in.binderDensity;
     QString &sourceName = target ? in.targetDensitySource : in.binderDensitySource;
+    QString &form = target ? targetDensityForm : binderDensityForm;
     DensitySource source = DensitySource::None;
     densitySourceFromName(sourceName, source);
     bool keptZero = false;
@@ -371,6 +377,7 @@ void SampleDocument::applyDensity(bool target)
     } else {
         source = DensitySource::None;
         value = 0;
+        form.clear();
         QString file;
         double v = 0;
         static const QRegularExpression symbol(QStringLiteral("^[A-Z][a-z]?$"));
@@ -378,7 +385,8 @@ void SampleDocument::applyDensity(bool target)
         // As typed, else as the tables write it ("CuSO4.5H2O" is CuSO4·5H2O).
         const QString written = tableFormula(formula);
         if (!formula.isEmpty() && densities
-            && (densities->lookup(formula, v, file) || (written != formula && densities->lookup(written, v, file)))) {
+            && (densities->lookup(formula, v, file, &form)
+                || (written != formula && densities->lookup(written, v, file, &form)))) {
             value = v;
             source = file.startsWith(QLatin1Char(':'))
                 ? (element ? DensitySource::Element : DensitySource::Shipped)
@@ -584,12 +592,15 @@ void SampleDocument::computeNow()
     r.targetDisplay = calc.targetDisplay;
     r.binderDisplay = calc.binderDisplay;
     r.sample = s;
-    for (auto [used, value, source] : {std::make_tuple(&r.targetDensity, s.tgtDens, &in.targetDensitySource),
-                                       std::make_tuple(&r.binderDensity, s.bndDens, &in.binderDensitySource)}) {
+    for (auto [used, value, source, form] :
+         {std::make_tuple(&r.targetDensity, s.tgtDens, &in.targetDensitySource, &targetDensityForm),
+          std::make_tuple(&r.binderDensity, s.bndDens, &in.binderDensitySource, &binderDensityForm)}) {
         densitySourceFromName(*source, used->source);
         if (!std::isfinite(value))
             used->source = DensitySource::None;
         used->value = used->known() ? value : kNaN;
+        // Only a table's density is of the phase its row names.
+        used->form = used->source == DensitySource::Shipped || used->source == DensitySource::UserTable ? *form : QString();
     }
     const bool valid = calc.target.valid;
     r.targetMg = s.tgtWeight * 1000;
@@ -704,7 +715,11 @@ void SampleDocument::computeFluorescence()
 {
     Results &r = *res;
     const std::vector<int> elementsBefore = r.lines2.elementZ;
-    const FluoFields fields = fluoFields(in);
+    // The air to the detector is the chambers' gas "air" at their
+    // temperature and pressure: one ideal gas for every path.
+    static const GasMixture air{{{Gas::Air, 1}}};
+    FluoFields fields = fluoFields(in);
+    fields.airDensity = massDensity(gasMasses, air, fields.airPressureAtm, fields.airTemperatureK);
     r.fluo = fluo.setup(fields, calc);
     r.scatterAngleDeg = scatterAngleDeg(fields);
     // A tablet known by its weights alone has no thickness: its primary
@@ -854,5 +869,5 @@ void SampleDocument::computeTexts()
     t.transmission = finiteResult(r.transmission);
     const DataExportSettings settings{fluoFields(in), in.filter1,          in.filter2,
                                       in.intensityLog, r.scatterAngleDeg, r.solidAngleFraction};
-    r.fluorescenceConditions = fluorescenceConditions(settings);
+    r.fluorescenceConditions = fluorescenceConditions(settings, r.fluo.path.airDensity);
 }

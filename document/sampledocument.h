@@ -115,9 +115,14 @@ private:
     // The formula a kept density belongs to; another formula looks its own up.
     QString targetDensityFor;
     QString binderDensityFor;
+    // The phase the table names for each looked-up density, else empty.
+    QString targetDensityForm;
+    QString binderDensityForm;
     // The chambers' gases at the energy they were last worked out for.
     double gasEnergy = 0;
     GasTable gasTable{};
+    // The gases' molar masses, for the air between sample and detector.
+    GasTable gasMasses{};
     unsigned changes = 0;
     bool stale = true;
     int batchDepth = 0;

@@ -25,11 +25,12 @@ struct SampleInputs {
     // its thickness parted between film and base (see SampleDocument::load).
     double baseThicknessMm = 0;
     double targetDensity = 0;   // g/cm3; 0 while none is known
-    double binderDensity = 2.34;
+    double binderDensity = 0;
     // Where each density came from: typed, Dens.dat, shipped, element, none.
-    // The form's binder comes with its density.
+    // The form's binder takes its density from the tables, as a typed one
+    // would: one value for BN, the shipped table's.
     QString targetDensitySource = QStringLiteral("none");
-    QString binderDensitySource = QStringLiteral("typed");
+    QString binderDensitySource = QStringLiteral("none");
     double molPercent = 100;
     double wtPercent = 100;
     double calcPointKeV = 0;

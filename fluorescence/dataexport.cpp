@@ -19,7 +19,7 @@ QString cell(const QString &s)
 }
 } // namespace
 
-QStringList fluorescenceConditions(const DataExportSettings &s)
+QStringList fluorescenceConditions(const DataExportSettings &s, double airDensity)
 {
     const FluoFields &f = s.fluo;
     QStringList lines;
@@ -31,8 +31,9 @@ QStringList fluorescenceConditions(const DataExportSettings &s)
           << QStringLiteral("# Incidence, Exit      : %1, %2 [deg to the surface]")
                  .arg(formatTyped(f.incidenceDeg), formatTyped(f.exitDeg))
           << QStringLiteral("# Air Path             : %1 [mm]").arg(formatTyped(f.airThicknessMm))
-          << QStringLiteral("# Air                  : %1, %2 [g/cm3]")
-                 .arg(airCompositionText(), formatTyped(kAirDensity))
+          << QStringLiteral("# Air                  : %1, %2 [g/cm3] at %3 [K], %4 [atm]")
+                 .arg(airCompositionText(), formatTyped(airDensity), formatTyped(f.airTemperatureK),
+                      formatTyped(f.airPressureAtm))
           << QStringLiteral("# Filter 1             : %1, %2 [mm], %3 [g/cm3]")
                  .arg(s.filter1, formatTyped(f.filter1ThicknessMm), formatTyped(f.filter1Density))
           << QStringLiteral("# Filter 2             : %1, %2 [mm], %3 [g/cm3]")

@@ -22,7 +22,7 @@ struct DataExportSettings {
 
 // The fluorescence conditions as "#" lines, which follow the sample's
 // header lines (those of a saved spectrum).
-QStringList fluorescenceConditions(const DataExportSettings &settings);
+QStringList fluorescenceConditions(const DataExportSettings &settings, double airDensity);
 
 // The column names: energy, mu t, Table 1, Table 2 total, one per element of
 // Table 2 (in the order of its check boxes), scatter, escape, and the sum

@@ -73,7 +73,8 @@ DetectionPath detectionPath(const FluoFields &f, const Composition &air, const C
     path.filter1 = &filter1;
     path.filter2 = &filter2;
     path.solidAngleFraction = solidAngleFraction(f.detRadius, f.distance);
-    path.airPerArea = 0.1 * f.airThicknessMm * (kAirDensity / air.molarMass());
+    path.airDensity = std::isfinite(f.airDensity) && f.airDensity > 0 ? f.airDensity : 0.0;
+    path.airPerArea = 0.1 * f.airThicknessMm * (path.airDensity / air.molarMass());
     path.filter1PerArea = perArea(filter1, f.filter1Density, f.filter1ThicknessMm);
     path.filter2PerArea = perArea(filter2, f.filter2Density, f.filter2ThicknessMm);
     return path;

@@ -17,6 +17,11 @@ struct FluoFields {
     double distance = 0;           // Distance, cm
     double detRadius = 0;          // DetRadius, cm
     double airThicknessMm = 0;     // AirThickness
+    // The air is at the ion chambers' temperature and pressure; its density
+    // (g/cm3) is the document's, from the chambers' ideal gas.
+    double airTemperatureK = 0;
+    double airPressureAtm = 0;
+    double airDensity = 0;
     double filter1ThicknessMm = 0; // Filter1Thickness
     double filter1Density = 0;     // Filter1Density, g/cm3
     double filter2ThicknessMm = 0; // Filter2Thickness
@@ -39,9 +44,6 @@ struct FluoFields {
 // detector in the plane of beam and surface normal, on the far side of the
 // normal from the source (45/45: 90, 90/90: backscattering), or as typed.
 double scatterAngleDeg(const FluoFields &f);
-
-// Air is not an input: its density is fixed.
-constexpr double kAirDensity = 0.001293; // g/cm3
 
 // Dry air by weight: NIST "Air, Dry (near sea level)" (ICRU Report 37; the
 // same fractions as xraylib's NIST compound of that name and PyMca's "Air").
@@ -66,6 +68,7 @@ struct DetectionPath {
     const Composition *filter1 = nullptr;
     const Composition *filter2 = nullptr;
     double solidAngleFraction = 0;
+    double airDensity = 0; // g/cm3
     double airPerArea = 0;
     double filter1PerArea = 0; // 0 while filter 1 is not a valid material
     double filter2PerArea = 0;

@@ -129,7 +129,7 @@ void DensTable::read(const QString &path, QVector<QStringList> *listed, Records 
         if (fields.size() < 3)
             continue;
         // A repeat still counts as the latest record of its density.
-        all.append({fields[0], fields[1]});
+        all.append({fields[0], fields[1], fields.size() > 3 ? fields[3] : QString()});
         if (!listed)
             continue;
         const uint h = hashOf(fields);
@@ -300,7 +300,7 @@ bool DensTable::append(const QString &name, const QString &density)
     }
     // Found again in this run when either table has it, or will.
     if (recorded)
-        typed.append({name.trimmed(), density});
+        typed.append({name.trimmed(), density, QString()});
     return failure.isEmpty();
 }
 
@@ -316,7 +316,7 @@ bool DensTable::retryPending(int waitMs)
     return pending.isEmpty();
 }
 
-bool DensTable::lookup(const QString &name, double &density, QString &source) const
+bool DensTable::lookup(const QString &name, double &density, QString &source, QString *form) const
 {
     const std::pair<const Records *, QString> tables[] = {
         {&typed, kWorkingTable}, {&workingDir, kWorkingTable}, {&perUser, userTable}, {&shipped, kShippedTable}};
@@ -326,6 +326,8 @@ bool DensTable::lookup(const QString &name, double &density, QString &source) co
             if (const Record &r = table->at(i); r.name == key && rowDensity(r.density) > 0) {
                 density = rowDensity(r.density);
                 source = file;
+                if (form)
+                    *form = r.form;
                 return true;
             }
     return false;

@@ -42,9 +42,10 @@ public:
 
     // The density last recorded for a material: this run's entries, then
     // "Dens.dat", the per-user table, then the shipped table, which also
-    // holds every element's own density. `source` names the file; false
-    // when nothing matches.
-    bool lookup(const QString &name, double &density, QString &source) const;
+    // holds every element's own density. `source` names the file, `form`
+    // the phase a row names in a fourth field ("alpha-quartz"), else
+    // empty; false when nothing matches.
+    bool lookup(const QString &name, double &density, QString &source, QString *form = nullptr) const;
 
     // The shipped rows, then those of "Dens.dat" that repeat none before
     // them (the first three fields); the per-user table's are not listed.
@@ -56,6 +57,7 @@ private:
     struct Record {
         QString name;
         QString density;
+        QString form;
     };
     using Records = QVector<Record>;
     void read(const QString &path, QVector<QStringList> *listed, Records &all);

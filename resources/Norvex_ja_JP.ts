@@ -376,6 +376,10 @@
         <translation>%2 に最後に記録された %1 の密度</translation>
     </message>
     <message>
+        <source>Density last recorded for %1 in %2, of %3</source>
+        <translation>%2 に最後に記録された %1（%3）の密度</translation>
+    </message>
+    <message>
         <source>Sample thickness</source>
         <translation>試料膜厚</translation>
     </message>
@@ -506,6 +510,10 @@
     <message>
         <source>Dry air near sea level by weight (NIST)</source>
         <translation>海面付近の乾燥空気の重量組成（NIST）</translation>
+    </message>
+    <message>
+        <source>g/cm3 of dry air at %1 K and %2 atm, the ion chambers&apos; temperature and pressure</source>
+        <translation>乾燥空気の密度 [g/cm3]、%1 K・%2 atm（電離箱と同じ温度と圧力）</translation>
     </message>
     <message>
         <source>Degree of linear polarisation in the orbit plane: 0.95 at a synchrotron, 0 for an X-ray tube</source>

@@ -35,6 +35,10 @@ inline FluoFields defaultFields()
     f.distance = 20;
     f.detRadius = 0.5;
     f.airThicknessMm = 150;
+    // Air of 0 degrees C, as the references below were worked out for.
+    f.airTemperatureK = 273.15;
+    f.airPressureAtm = 1;
+    f.airDensity = 0.001293;
     f.filter1ThicknessMm = 0;
     f.filter1Density = 2.7;
     f.detResolution = 0.3;

@@ -4,6 +4,9 @@
 // derived from xraylib's cross sections and the ideal-gas law.
 #include "chambers/gasmixture.h"
 #include "chambers/ionchamber.h"
+#include "document/results.h"
+#include "document/sampledocument.h"
+#include "fluorescence/detectionpath.h"
 #include "refdata/resources.h"
 #include "refdata/xraydatabase.h"
 
@@ -20,6 +23,8 @@ private slots:
     void crossSections_data();
     void crossSections();
     void workedExample();
+    void airToTheDetector_data();
+    void airToTheDetector();
 
 private:
     XrayDatabase db;
@@ -100,6 +105,61 @@ void TestChambersXraylib::workedExample()
              qPrintable(QStringLiteral("%1 against %2").arg(a.transmitted).arg(transmitted)));
     // The table's N weighs 14.01 against xraylib's 14.0067.
     QVERIFY2(std::fabs(ours / flux - 1) < 0.003, qPrintable(QStringLiteral("%1 against %2").arg(ours).arg(flux)));
+}
+
+void TestChambersXraylib::airToTheDetector_data()
+{
+    QTest::addColumn<int>("z");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("temperatureK"); // as typed; empty: the form's
+    QTest::addColumn<QString>("pressureAtm");
+    // Light lines, where 150 mm of air takes most: at 0 C instead of 295 K
+    // K Ka would come out 18 % low, Pb Ma 38 %.
+    QTest::newRow("K Ka, the form's air") << 19 << int(KA1_LINE) << QString() << QString();
+    QTest::newRow("Ca Ka, the form's air") << 20 << int(KA1_LINE) << QString() << QString();
+    QTest::newRow("Pb Ma, the form's air") << 82 << int(MA1_LINE) << QString() << QString();
+    QTest::newRow("K Ka, 0 C") << 19 << int(KA1_LINE) << "273.15" << QString();
+    QTest::newRow("Ca Ka, 0 C") << 20 << int(KA1_LINE) << "273.15" << QString();
+    QTest::newRow("Pb Ma, 0 C") << 82 << int(MA1_LINE) << "273.15" << QString();
+    QTest::newRow("K Ka, warm and thin") << 19 << int(KA1_LINE) << "320" << "0.8";
+}
+
+// The air between sample and detector is the chambers' air, at their
+// temperature and pressure: xraylib's dry air (NIST, by weight) through the
+// form's 150 mm, at the ideal-gas density of its molecules.
+void TestChambersXraylib::airToTheDetector()
+{
+    QFETCH(int, z);
+    QFETCH(int, line);
+    QFETCH(QString, temperatureK);
+    QFETCH(QString, pressureAtm);
+    SampleDocument doc(db, nullptr);
+    QString error;
+    if (!temperatureK.isEmpty())
+        QVERIFY2(doc.set(QStringLiteral("chamber_temperature_k"), temperatureK, &error), qPrintable(error));
+    if (!pressureAtm.isEmpty())
+        QVERIFY2(doc.set(QStringLiteral("chamber_pressure_atm"), pressureAtm, &error), qPrintable(error));
+    const double t = temperatureK.isEmpty() ? 295 : temperatureK.toDouble();
+    const double p = pressureAtm.isEmpty() ? 1 : pressureAtm.toDouble();
+    QCOMPARE(doc.inputs().chamberTemperatureK, t);
+    QCOMPARE(doc.inputs().chamberPressureAtm, p);
+    QCOMPARE(doc.inputs().airMm, 150.0);
+
+    // N2 0.7808, O2 0.2095, Ar 0.0093, CO2 0.0004 by mole: 28.96 g/mol.
+    const double molar = 0.7808 * 2 * AtomicWeight(7, nullptr) + 0.2095 * 2 * AtomicWeight(8, nullptr)
+        + 0.0093 * AtomicWeight(18, nullptr) + 0.0004 * (AtomicWeight(6, nullptr) + 2 * AtomicWeight(8, nullptr));
+    const double rho = p * 101325 * molar / (8.314462618 * t) * 1e-6;
+    const double energy = LineEnergy(z, line, nullptr);
+    const double expected = std::exp(-CS_Total_CP("Air, Dry (near sea level)", energy, nullptr) * rho * 15);
+
+    const DetectionPath &path = doc.results().fluo.path;
+    QVERIFY2(std::fabs(path.airDensity / rho - 1) < 1e-3,
+             qPrintable(QStringLiteral("%1 against %2 g/cm3").arg(path.airDensity).arg(rho)));
+    // The form's Al filter is 0 mm thick: the path is the air alone.
+    const double got = pathTransmission(path, energy);
+    QVERIFY2(std::fabs(got / expected - 1) < 5e-3,
+             qPrintable(QStringLiteral("%1 against %2 at %3 keV").arg(got).arg(expected).arg(energy)));
+    qInfo("%s: %.5g (xraylib %.5g) at %.4f keV", QTest::currentDataTag(), got, expected, energy);
 }
 
 QTEST_GUILESS_MAIN(TestChambersXraylib)

@@ -238,19 +238,19 @@ void TestDensTable::tornLineIsNotGluedOn()
     MessageCapture capture;
     DensTable table;
     {
-        FileSizeLimit full(start.size() + 6);
+        FileSizeLimit full(start.size() + 8);
         QVERIFY(full.ok);
-        QVERIFY(!table.append(QStringLiteral("CuO"), QStringLiteral("6.31")));
+        QVERIFY(!table.append(QStringLiteral("Cu3O7"), QStringLiteral("6.31")));
         QVERIFY(!table.append(QStringLiteral("ZnO"), QStringLiteral("5.61")));
     }
-    QCOMPARE(userTableBytes(), start + "CuO\t6.");
+    QCOMPARE(userTableBytes(), start + "Cu3O7\t6.");
     QVERIFY(table.append(QStringLiteral("NiO"), QStringLiteral("6.67")));
-    QCOMPARE(userTableBytes(), start + "CuO\t6.\nNiO\t6.67\tg/cm-3\n");
+    QCOMPARE(userTableBytes(), start + "Cu3O7\t6.\nNiO\t6.67\tg/cm-3\n");
     QCOMPARE(perUserTableBytes(), userTableBytes());
 
     double density = 0;
     QString source;
-    QVERIFY(!table.lookup(QStringLiteral("CuO"), density, source)); // not recorded
+    QVERIFY(!table.lookup(QStringLiteral("Cu3O7"), density, source)); // not recorded
     DensTable next;
     QCOMPARE(next.rows, kShipped + QVector<QStringList>({{"CuS", "8.96", "g/cm-3"}, {"NiO", "6.67", "g/cm-3"}}));
 #endif
@@ -281,7 +281,7 @@ void TestDensTable::lockedTableTakesTheLineLater()
 
     QElapsedTimer waited;
     waited.start();
-    QVERIFY(!table.append(QStringLiteral("CuO"), QStringLiteral("6.31")));
+    QVERIFY(!table.append(QStringLiteral("Cu3O7"), QStringLiteral("6.31")));
     QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
     QVERIFY(table.appendHeldBack());
     QVERIFY(table.appendPending());
@@ -291,7 +291,7 @@ void TestDensTable::lockedTableTakesTheLineLater()
     QVERIFY(!table.retryPending());
     QCOMPARE(userTableBytes(), start);
     // The unlocked per-user table has them at once, and this run finds them.
-    const QByteArray both("CuO\t6.31\tg/cm-3\nZnO\t5.61\tg/cm-3\n");
+    const QByteArray both("Cu3O7\t6.31\tg/cm-3\nZnO\t5.61\tg/cm-3\n");
     QCOMPARE(perUserTableBytes(), both);
     double density = 0;
     QString source;
@@ -380,7 +380,7 @@ void TestDensTable::oddUserTables()
     DensTable loaded;
     QCOMPARE(loaded.rows, kShipped + added);
     QCOMPARE(capture.messages, messages);
-    QCOMPARE(loaded.append(QStringLiteral("CuO"), QStringLiteral("6.31")), appendable);
+    QCOMPARE(loaded.append(QStringLiteral("Cu3O7"), QStringLiteral("6.31")), appendable);
 }
 
 void TestDensTable::appendedLinesReadBack_data()
@@ -458,13 +458,13 @@ void TestDensTable::lookup_data()
     QTest::newRow("element's own density") << none << none << QStringList() << "Cu" << 8.96 << shipped;
     QTest::newRow("last shipped entry wins") << none << none << QStringList() << "Al" << 2.6989 << shipped;
     QTest::newRow("blanks around the name") << none << none << QStringList() << " BN " << 2.2 << shipped;
-    QTest::newRow("unknown material") << none << none << QStringList() << "PtO2" << 0.0 << QString();
+    QTest::newRow("unknown material") << none << none << QStringList() << "Pt5O11" << 0.0 << QString();
     QTest::newRow("user table over shipped") << QByteArray("Fe2O3\t5.24\tg/cm-3\nFe2O3\t5.1\tg/cm-3\n") << none
                                              << QStringList() << "Fe2O3" << 5.1 << user;
     QTest::newRow("unusable density skipped") << QByteArray("Cu\t-\tg/cm-3\n") << none << QStringList() << "Cu"
                                               << 8.96 << shipped;
-    QTest::newRow("this run's entry first") << QByteArray("PtO2\t10\tg/cm-3\n") << QByteArray("PtO2\t12\tg/cm-3\n")
-                                            << QStringList{"PtO2", "11.8"} << "PtO2" << 11.8 << user;
+    QTest::newRow("this run's entry first") << QByteArray("Pt5O11\t10\tg/cm-3\n") << QByteArray("Pt5O11\t12\tg/cm-3\n")
+                                            << QStringList{"Pt5O11", "11.8"} << "Pt5O11" << 11.8 << user;
     // The last line of a table is the last record, though it repeats an
     // earlier line or a shipped one.
     QTest::newRow("density confirmed again")
@@ -518,9 +518,9 @@ void TestDensTable::typedDensityFoundInAnotherFolder()
 {
     {
         DensTable first;
-        QVERIFY(first.append(QStringLiteral("PtO2"), QStringLiteral("11.8")));
+        QVERIFY(first.append(QStringLiteral("Pt5O11"), QStringLiteral("11.8")));
     }
-    QCOMPARE(userTableBytes(), QByteArray("PtO2\t11.8\tg/cm-3\n"));
+    QCOMPARE(userTableBytes(), QByteArray("Pt5O11\t11.8\tg/cm-3\n"));
 
     QTemporaryDir elsewhere;
     QVERIFY(QDir::setCurrent(elsewhere.path()));
@@ -528,7 +528,7 @@ void TestDensTable::typedDensityFoundInAnotherFolder()
     DensTable next;
     double density = 0;
     QString source;
-    QVERIFY(next.lookup(QStringLiteral("PtO2"), density, source));
+    QVERIFY(next.lookup(QStringLiteral("Pt5O11"), density, source));
     QCOMPARE(density, 11.8);
     QCOMPARE(source, DensTable::userTablePath());
     QCOMPARE(next.rows, kShipped);
@@ -545,14 +545,14 @@ void TestDensTable::startedInTheDataFolder()
     QVERIFY(QDir::setCurrent(folder));
     {
         DensTable first;
-        QVERIFY(first.append(QStringLiteral("PtO2"), QStringLiteral("11.8")));
+        QVERIFY(first.append(QStringLiteral("Pt5O11"), QStringLiteral("11.8")));
     }
     DensTable next;
     QVERIFY(next.append(QStringLiteral("NiO"), QStringLiteral("6.67")));
-    QCOMPARE(perUserTableBytes(), QByteArray("PtO2\t11.8\tg/cm-3\nNiO\t6.67\tg/cm-3\n"));
+    QCOMPARE(perUserTableBytes(), QByteArray("Pt5O11\t11.8\tg/cm-3\nNiO\t6.67\tg/cm-3\n"));
     double density = 0;
     QString source;
-    QVERIFY(next.lookup(QStringLiteral("PtO2"), density, source));
+    QVERIFY(next.lookup(QStringLiteral("Pt5O11"), density, source));
     QCOMPARE(source, QStringLiteral("Dens.dat"));
 }
 
@@ -563,13 +563,13 @@ void TestDensTable::failingPerUserTableIsNamed()
     QVERIFY(QDir().mkpath(DensTable::userTablePath())); // a folder in its place
     MessageCapture capture;
     DensTable table;
-    QVERIFY(!table.append(QStringLiteral("PtO2"), QStringLiteral("11.8")));
+    QVERIFY(!table.append(QStringLiteral("Pt5O11"), QStringLiteral("11.8")));
     QCOMPARE(table.appendFailedTable(), QDir::toNativeSeparators(DensTable::userTablePath()));
     QCOMPARE(table.appendFailure(), QStringLiteral("not a regular file"));
-    QCOMPARE(userTableBytes(), QByteArray("PtO2\t11.8\tg/cm-3\n"));
+    QCOMPARE(userTableBytes(), QByteArray("Pt5O11\t11.8\tg/cm-3\n"));
     double density = 0;
     QString source;
-    QVERIFY(table.lookup(QStringLiteral("PtO2"), density, source));
+    QVERIFY(table.lookup(QStringLiteral("Pt5O11"), density, source));
     QCOMPARE(density, 11.8);
     const QString cannotOpenPerUser = "\"Can't open [" + DensTable::userTablePath() + "]\"";
     QCOMPARE(capture.messages, (QStringList{kCannotOpenUserTable, cannotOpenPerUser, cannotOpenPerUser}));

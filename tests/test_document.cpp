@@ -98,15 +98,26 @@ void TestDocument::densityOfAFormula_data()
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("source");
     QTest::addColumn<double>("density");
-    QTest::newRow("compound in the shipped table") << "Fe2O3" << "shipped" << 5.2;
-    QTest::newRow("binder in the shipped table") << "C6H10O5" << "shipped" << 1.5;
-    QTest::newRow("hydrate") << QStringLiteral("CuSO4·5H2O") << "shipped" << 2.286;
-    QTest::newRow("hydrate with a point") << "CuSO4.5H2O" << "shipped" << 2.286;
-    QTest::newRow("hydrate with a blank") << "CuSO4 5H2O" << "shipped" << 2.286;
-    QTest::newRow("subscript digits") << QStringLiteral("Fe₂O₃") << "shipped" << 5.2;
-    QTest::newRow("element") << "Cu" << "element" << 8.96;
-    QTest::newRow("in no table") << "Cs2ZrCl6" << "none" << qQNaN();
-    QTest::newRow("invalid formula") << "Qq2" << "none" << qQNaN();
+    QTest::addColumn<QString>("typed"); // a density typed after the formula; empty: none
+    QTest::addColumn<QString>("form");  // the phase the density is of, where the table names one
+    QTest::newRow("compound in the shipped table") << "Fe2O3" << "shipped" << 5.2 << QString() << QString();
+    QTest::newRow("binder in the shipped table") << "C6H10O5" << "shipped" << 1.5 << QString() << QString();
+    QTest::newRow("hydrate") << QStringLiteral("CuSO4·5H2O") << "shipped" << 2.286 << QString() << QString();
+    QTest::newRow("hydrate with a point") << "CuSO4.5H2O" << "shipped" << 2.286 << QString() << QString();
+    QTest::newRow("hydrate with a blank") << "CuSO4 5H2O" << "shipped" << 2.286 << QString() << QString();
+    QTest::newRow("subscript digits") << QStringLiteral("Fe₂O₃") << "shipped" << 5.2 << QString() << QString();
+    QTest::newRow("hydrate with counted water") << "Na2MoO4(H2O)2" << "shipped" << 3.28 << QString() << QString();
+    QTest::newRow("hydrate, dot") << QStringLiteral("Na2MoO4·2H2O") << "shipped" << 3.28 << QString() << QString();
+    QTest::newRow("its anhydrous salt") << "Na2MoO4" << "shipped" << 3.78 << QString() << QString();
+    QTest::newRow("oxide of its own row") << "CuO" << "shipped" << 6.31 << QString() << "tenorite";
+    QTest::newRow("silica is quartz") << "SiO2" << "shipped" << 2.648 << QString() << "alpha-quartz";
+    QTest::newRow("battery cathode") << "LiFePO4" << "shipped" << 3.6 << QString() << QString();
+    QTest::newRow("hexahydrate acid") << "H2PtCl6(H2O)6" << "shipped" << 2.431 << QString() << QString();
+    QTest::newRow("water inside a group is no hydrate") << "Cu(H2O)2SO4" << "none" << qQNaN() << QString() << QString();
+    QTest::newRow("element") << "Cu" << "element" << 8.96 << QString() << QString();
+    QTest::newRow("in no table") << "Cs2ZrCl6" << "none" << qQNaN() << QString() << QString();
+    QTest::newRow("invalid formula") << "Qq2" << "none" << qQNaN() << QString() << QString();
+    QTest::newRow("typed over the table's") << "SiO2" << "typed" << 2.2 << "2.2" << QString();
 }
 
 void TestDocument::densityOfAFormula()
@@ -114,9 +125,13 @@ void TestDocument::densityOfAFormula()
     QFETCH(QString, formula);
     QFETCH(QString, source);
     QFETCH(double, density);
+    QFETCH(QString, typed);
+    QFETCH(QString, form);
     const DensTable table;
     SampleDocument doc(db, &table);
     set(doc, "target", formula);
+    if (!typed.isEmpty())
+        set(doc, "target_density", typed);
     const Results &r = doc.results();
     QCOMPARE(densitySourceName(r.targetDensity.source), source);
     if (std::isnan(density))
@@ -124,6 +139,8 @@ void TestDocument::densityOfAFormula()
     else
         QCOMPARE(r.targetDensity.value, density);
     QCOMPARE(doc.inputs().targetDensitySource, source);
+    QCOMPARE(r.targetDensity.form, form);
+    QCOMPARE(r.binderDensity.form, QString()); // BN has one phase
 }
 
 void TestDocument::noDensityLeavesWhatNeedsIt()

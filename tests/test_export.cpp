@@ -117,7 +117,7 @@ void TestExport::headerAndData()
         "# Target Weight        : 38.5 [mg]", "# Binder               : BN",
         "# Extended Binder Cmp. : B1 N1 ", "# Binder Weight        : 0 [mg]", "# -",
         "# Total Weight         : 38.5 [mg]", "# ---", "# Target Density       : 1 [g/cm3]",
-        "# Binder Density       : 2.34 [g/cm3]", "# -", "# Tablet Thickness     : 1 [mm]", "# ---",
+        "# Binder Density       : 2.2 [g/cm3]", "# -", "# Tablet Thickness     : 1 [mm]", "# ---",
         "# Mol %                : 100", "# Weight %             : 100", "# ---------",
         "# ---------", "# Calculate Point      : 7.1120 [keV]", "# ---"};
     for (int i = 0; i < 25; ++i)

@@ -439,7 +439,7 @@ void TestFluoPhysics::mLinesAgainstPyMca_data()
 {
     // 10 mg of target in 100 mg BN, a 7 mm tablet, 1e10 photons/s, a 0.5 cm
     // detector at 20 cm behind 150 mm of air, the default Si detector, no
-    // secondary fluorescence: tools/fluo_compare.py's M-line samples. PyMca
+    // secondary fluorescence: tools/fluo_compare.py's M-line samples (then at 0 C). PyMca
     // 5.8's photons/s there through its own dry air (its rates times the same I0, solid angle and
     // detector), and its yield of the line's shell: xraylib's, which our data
     // carries, differs by up to 40 % for U, so PyMca's figure is carried over
@@ -478,6 +478,8 @@ void TestFluoPhysics::mLinesAgainstPyMca()
           {"start_kev", QStringLiteral("1")}, {"end_kev", QString::number(e0)}, {"i0", QStringLiteral("1e10")},
           {"distance_cm", QStringLiteral("20")}, {"detector_radius_cm", QStringLiteral("0.5")},
           {"air_mm", QStringLiteral("150")}, {"secondary_fluorescence", QStringLiteral("false")},
+          // PyMca's air was at 1.293 mg/cm3: dry air at 0 C, and ours is the chambers'.
+          {"chamber_temperature_k", QStringLiteral("273.15")},
           {"table2", QStringLiteral("true")}}) {
         QString error;
         QVERIFY2(doc.set(QLatin1String(key), value, &error), qPrintable(error));

@@ -389,7 +389,7 @@ void TestInput::tabPassChangesNothing()
 {
     QFETCH(bool, filled);
     if (filled) {
-        type("SetTgtCmp", "PtO2");
+        type("SetTgtCmp", "Pt5O11");
         type("SetTgtDens", "10.2"); // in no table
         type("SetTgtBndWtR", "0.5");
         type("SetDMuT", "0.2");
@@ -472,7 +472,7 @@ void TestInput::typedFormulas()
 // values, so the sample does not move.
 void TestInput::enterKeepsOpenedSample()
 {
-    type("SetTgtCmp", "PtO2");
+    type("SetTgtCmp", "Pt5O11");
     type("SetTgtDens", "10.2"); // in no table
     type("SetTgtBndWtR", "0.5");
     type("SetDMuT", "0.2");
@@ -701,6 +701,7 @@ void TestInput::densitySuggestion()
     QCOMPARE(w->sampleState().tgtDens, 5.2);
     QCOMPARE(field("SetTgtDens")->styleSheet(), suggestionStyle);
     QVERIFY(field("SetTgtDens")->toolTip().contains(":Dens0.dat"));
+    QVERIFY(!field("SetTgtDens")->toolTip().contains(", of ")); // one phase: none named
     // A 7 mm tablet 1 mm thick at 5.2 g/cm3.
     QCOMPARE(field("SetTgtWeight")->text(), QStringLiteral("200"));
 
@@ -710,10 +711,15 @@ void TestInput::densitySuggestion()
     QCOMPARE(field("SetTgtDens")->text(), QStringLiteral("8.96"));
     QVERIFY(field("SetTgtDens")->toolTip().contains("xraylib"));
     // Not in the tables: no density left over from Cu, nothing that needs one.
-    type("SetTgtCmp", "PtO2");
+    type("SetTgtCmp", "Pt5O11");
     QCOMPARE(field("SetTgtDens")->text(), QString());
     QCOMPARE(field("SetTgtDens")->styleSheet(), errorStyle);
-    QCOMPARE(field("SetTgtDens")->placeholderText(), QStringLiteral("No density known for PtO2: type one"));
+    QCOMPARE(field("SetTgtDens")->placeholderText(), QStringLiteral("No density known for Pt5O11: type one"));
+    // Silica has several phases: the tip says which the density is of.
+    type("SetTgtCmp", "SiO2");
+    QCOMPARE(field("SetTgtDens")->text(), QStringLiteral("2.648"));
+    QCOMPARE(field("SetTgtDens")->toolTip(), QStringLiteral("Density last recorded for SiO2 in :Dens0.dat, of alpha-quartz"));
+    type("SetTgtCmp", "Pt5O11");
     QCOMPARE(field("SetTgtWeight")->text(), QString());
     QCOMPARE(field("SampleThickness")->text(), QStringLiteral("1"));
 

@@ -35,6 +35,7 @@ private slots:
     void cleanup();
     void opensModeless();
     void typedFieldsReachTheSample();
+    void airToTheDetectorIsTheChambersAir();
     void refusedFillSaysWhy();
     void suggestFillsTheChambers();
     void applyTypesTheBestMuT();
@@ -128,6 +129,25 @@ void TestIonChambers::typedFieldsReachTheSample()
     QCOMPARE(c.energyKeV, w->calculationPoint());
     w->findChild<QCheckBox *>("ChamberAtExcitation")->click();
     QCOMPARE(c.energyKeV, 10.0);
+}
+
+// One temperature and pressure for every gas: the air between sample and
+// detector follows the chambers', and the form says at which.
+void TestIonChambers::airToTheDetectorIsTheChambersAir()
+{
+    auto *air = w->findChild<QLabel *>("label_9");
+    QVERIFY(air);
+    const double warm = w->results().fluo.path.airDensity;
+    QVERIFY2(std::fabs(warm / 1.1965e-3 - 1) < 2e-3, qPrintable(QString::number(warm))); // 295 K, 1 atm
+    QCOMPARE(air->text(), QStringLiteral("1.197e-3"));
+    QVERIFY2(air->toolTip().contains(QStringLiteral("295 K and 1 atm")), qPrintable(air->toolTip()));
+    open();
+    enter("ChamberTemperature", QStringLiteral("273.15"));
+    enter("ChamberPressure", QStringLiteral("0.5"));
+    QTRY_COMPARE(air->text(), QStringLiteral("0.6463e-3"));
+    const double cold = w->results().fluo.path.airDensity;
+    QVERIFY(std::fabs(cold / (warm * 295 / 273.15 * 0.5) - 1) < 1e-12);
+    QVERIFY2(air->toolTip().contains(QStringLiteral("273.15 K and 0.5 atm")), qPrintable(air->toolTip()));
 }
 
 void TestIonChambers::refusedFillSaysWhy()

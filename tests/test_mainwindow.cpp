@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 #include "app/programinfo.h"
 #include "app/styles.h"
+#include "document/results.h"
 #include "document/samplemodel.h"
 #include "refdata/resources.h"
 
@@ -160,7 +161,8 @@ void TestMainWindow::defaultsAfterStartUp()
     QCOMPARE(w->sampleState().cylThick, 0.1);
     QCOMPARE(w->sampleState().tgtWeight, 0.01);
     QCOMPARE(w->sampleState().cylDiam, 0.7);
-    QCOMPARE(w->sampleState().bndDens, 2.34);
+    QCOMPARE(w->sampleState().bndDens, 2.2); // the shipped table's BN
+    QCOMPARE(densitySourceName(w->results().binderDensity.source), QStringLiteral("shipped"));
     QCOMPARE(text("ExtendedBndMolecularForm"), QStringLiteral("B1 N1 "));
     QVERIFY(w->binderComposition().valid);
     QVERIFY(w->filterComposition(1).valid);

@@ -841,8 +841,15 @@ void TestPlot::verticalKeysZoomTheIntensity()
         QTest::keyClick(plot(), Qt::Key_Home);
         QCOMPARE(byKey->textList(), byWheel->textList());
         QCOMPARE(byKey->lines.size(), byWheel->lines.size());
-        // Zoomed in, the scale's labels change; out of the whole axis, nothing does.
-        QCOMPARE(byKey->textList() == whole->textList(), key == Qt::Key_Down);
+        // Zoomed in, the scale's labels change or move (a zoom of 0.9 may keep
+        // every tick in view); out of the whole axis, nothing does.
+        const auto scale = [](const PaintRecorder &r) {
+            QStringList out;
+            for (const PaintRecorder::Text &t : r.texts)
+                out << t.text + QLatin1Char('@') + QString::number(t.pos.y());
+            return out;
+        };
+        QCOMPARE(scale(*byKey) == scale(*whole), key == Qt::Key_Down);
     }
     QCOMPARE(field("StartE0")->text().toDouble(), 5.0);
 }

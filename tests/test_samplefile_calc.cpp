@@ -122,7 +122,7 @@ void TestSampleFile::badInputExitStatus_data()
                                               << "--filter1: FORMULA:MM:DENSITY needs a formula" << false;
     QTest::newRow("filter file") << QStringList{write("filter.norvex", "{\"target\": \"Fe2O3\", \"filter1\": \"Xx\"}")}
                                  << "filter.norvex: filter1: invalid formula \"Xx\"" << true;
-    QTest::newRow("key given twice") << QStringList{write("twice.norvex", "{\"target\": \"Fe2O3\", \"target\": \"CuO\"}")}
+    QTest::newRow("key given twice") << QStringList{write("twice.norvex", "{\"target\": \"Fe2O3\", \"target\": \"Cu3O7\"}")}
                                      << "twice.norvex: target: given twice" << true;
     // Values that gave rows of zeros, null thicknesses or inverted chambers.
     QTest::newRow("range below the data") << QStringList{good, "--start", "-3", "--end", "-5"}
@@ -165,7 +165,7 @@ void TestSampleFile::outputsReplaceNoInput_data()
     QTest::addColumn<QString>("message");
 
     const QString sample = write(QStringLiteral("own.norvex"), "{\"target\": \"Fe2O3\"}");
-    const QString later = write(QStringLiteral("later.norvex"), "{\"target\": \"CuO\"}");
+    const QString later = write(QStringLiteral("later.norvex"), "{\"target\": \"Cu3O7\"}");
     const QString link = dir.filePath(QStringLiteral("own-link.dat"));
     const QString hardLink = dir.filePath(QStringLiteral("own-hard.dat"));
     QFile::remove(link);
@@ -208,7 +208,7 @@ void TestSampleFile::outputsReplaceNoInput()
     QFETCH(QString, message);
     const QString perUser = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Norvex/Norvex/Dens.dat");
     QVERIFY(QDir().mkpath(QFileInfo(perUser).absolutePath()));
-    const QByteArray records("PtO2\t11.8\tg/cm-3\n");
+    const QByteArray records("Pt5O11\t11.8\tg/cm-3\n");
     QVERIFY(!write(QStringLiteral("Dens.dat"), records).isEmpty());
     {
         QFile f(perUser);
@@ -257,9 +257,9 @@ void TestSampleFile::calcReadsThePerUserTable()
     {
         QFile f(table);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("PtO2\t11.8\tg/cm-3\n");
+        f.write("Pt5O11\t11.8\tg/cm-3\n");
     }
-    const QString sample = write(QStringLiteral("pto2.norvex"), "{\"target\": \"PtO2\"}");
+    const QString sample = write(QStringLiteral("pt5o11.norvex"), "{\"target\": \"Pt5O11\"}");
     QTemporaryDir elsewhere;
     QVERIFY(QDir::setCurrent(elsewhere.path()));
     const Run run = calc({QStringLiteral("--json"), sample});
@@ -294,7 +294,7 @@ void TestSampleFile::batchAndOverrides()
 {
     const QString fe = write(QStringLiteral("fe.norvex"), "{\"target\": \"Fe2O3\", \"binder\": \"BN\", \"mol_percent\": 10}");
     const QString bad = write(QStringLiteral("bad2.norvex"), "{\"target\": ");
-    const QString cu = write(QStringLiteral("cu.norvex"), "{\"target\": \"CuO\"}");
+    const QString cu = write(QStringLiteral("cu.norvex"), "{\"target\": \"Cu3O7\"}");
     const Run run = calc({QStringLiteral("--json"), fe, QStringLiteral("--target-mg"), QStringLiteral("20"), bad, cu,
                           QStringLiteral("--edge"), QStringLiteral("O:K")});
     QCOMPARE(run.status, 2);
@@ -502,6 +502,9 @@ void TestSampleFile::geometryReported()
              qPrintable(header.left(2000)));
     QVERIFY(header.contains(QStringLiteral("# Scattering Angle     : %1 [deg]").arg(formatTyped(angle))));
     QVERIFY(header.contains(QStringLiteral("# Air                  : N 75.5 O 23.2 Ar 1.28 C 0.0124 wt%")));
+    // The air is the chambers' air: the header says at which temperature and pressure.
+    QVERIFY2(header.contains(QRegularExpression(QStringLiteral("# Air  .* 0\\.0011968\\d* \\[g/cm3\\] at 295 \\[K\\], 1 \\[atm\\]"))),
+             qPrintable(header.left(2000)));
 
     // Saved again, the file says which angle it means.
     if (!file.isEmpty()) {
@@ -554,7 +557,7 @@ void TestSampleFile::conflictingOptionsRefused_data()
     QTest::addColumn<QString>("message"); // empty: taken
     const QStringList fe{"--target", "Fe2O3"};
     QTest::newRow("share, then binder weight") << fe + QStringList{"--wt-percent", "0.5", "--binder-mg", "160"}
-                                               << "--binder-mg 160 would change --wt-percent 0.5 to 0.2814";
+                                               << "--binder-mg 160 would change --wt-percent 0.5 to 0.2646"; // BN at the shipped 2.2
     QTest::newRow("share before the formula") << QStringList{"--wt-percent", "20"} + fe
                                               << "--target Fe2O3 would change --wt-percent 20 to 100";
     QTest::newRow("both shares") << fe + QStringList{"--mol-percent", "10", "--wt-percent", "20"}
@@ -709,7 +712,7 @@ void TestSampleFile::countRatesListed()
     if (pileup)
         QVERIFY(std::fabs(sums / (tauUs * 1e-6 * icr * icr) - 1) < 1e-5);
     // Without a density nothing is known: null, never a number made up.
-    const Run unknown = calc({"--json", "--target", "CuO"});
+    const Run unknown = calc({"--json", "--target", "Cu3O7"});
     const QJsonObject u = QJsonDocument::fromJson(unknown.out).array()[0].toObject();
     for (const char *key : {"input_count_rate", "output_count_rate", "filter_suggestion", "seconds_per_point"})
         QVERIFY2(u.contains(QLatin1String(key)) && u.value(key).isNull(), key);

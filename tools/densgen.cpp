@@ -19,9 +19,9 @@ const struct {
     const char *density;
 } kFirstRows[] = {{"Air", "0.0013"}, {"BN", "2.2"}, {"Al", "2.7"}, {"Be", "1.85"}};
 
-std::string line(const std::string &name, const std::string &density)
+std::string line(const std::string &name, const std::string &density, const std::string &form = std::string())
 {
-    return name + "\t" + density + "\tg/cm-3\n";
+    return name + "\t" + density + "\tg/cm-3" + (form.empty() ? "" : "\t" + form) + "\n";
 }
 
 // A table quietly missing rows would pass for a good one: every fault in
@@ -79,12 +79,15 @@ std::string compoundRows()
         if (row.empty() || row[0] == '#')
             continue;
         const std::vector<std::string> f = fields(row);
-        if (f.size() != 3 || f[0].empty() || f[2].empty())
-            fail(lineNo, "want formula, density and source, tab-separated");
+        if (f.size() < 3 || f.size() > 4 || f[0].empty() || f[2].empty() || (f.size() == 4 && f[3].empty()))
+            fail(lineNo, "want formula, density, source and perhaps a form, tab-separated");
         const std::string &formula = f[0];
         // The table's reader splits names at blanks.
         if (formula.find_first_of(" \t\r\n") != std::string::npos)
             fail(lineNo, "blank inside the formula");
+        const std::string form = f.size() == 4 ? f[3] : std::string();
+        if (form.find_first_of(" \t\r\n") != std::string::npos)
+            fail(lineNo, "blank inside the form");
         // The lookup takes a name's last row: a repeat, or an element the
         // rows after these would hold, hides one of the two.
         if (!seen.insert(formula).second || SymbolToAtomicNumber(formula.c_str(), nullptr) > 0)
@@ -92,7 +95,7 @@ std::string compoundRows()
         const double density = f[1].compare(0, nistTag.size(), nistTag) == 0
             ? nistDensity(f[1].substr(nistTag.size()), lineNo)
             : numberDensity(f[1], lineNo);
-        text += line(formula, num(density));
+        text += line(formula, num(density), form);
     }
     return text;
 }

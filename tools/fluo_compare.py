@@ -49,7 +49,11 @@ def omega(distance, radius):
 
 DIAMETER_MM = 7.0
 AREA_CM2 = math.pi * (DIAMETER_MM / 20) ** 2
-AIR_DENSITY = 0.001293  # ours; the composition is PyMca's "Air" (NIST, by weight)
+# Ours: dry air (N2 0.7808, O2 0.2095, Ar 0.0093, CO2 0.0004 by mole) as an
+# ideal gas at norvex-calc's chamber temperature and pressure, 295 K and
+# 1 atm; the composition is PyMca's "Air" (NIST, by weight).
+AIR_MOLAR_MASS = 0.7808 * 2 * 14.007 + 0.2095 * 2 * 15.999 + 0.0093 * 39.948 + 0.0004 * (12.011 + 2 * 15.999)
+AIR_DENSITY = 101325 * AIR_MOLAR_MASS / (8.314462618 * 295) * 1e-6
 # How the SAMPLES are measured; a case of geometry_cases() may change it.
 SETUP = {"angles": (90.0, 90.0), "detector": (DISTANCE_CM, RADIUS_CM)}
 

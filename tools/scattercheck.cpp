@@ -38,7 +38,6 @@ constexpr double kDiameterCm = 0.7;
 constexpr double kDistanceCm = 20;
 constexpr double kRadiusCm = 0.5;
 constexpr double kAirCm = 15;
-constexpr double kAirDensity = 0.001293;
 constexpr double kPolarisation = 0.95;
 constexpr double kWindowCm = 12.5e-4;
 constexpr double kCrystalCm = 0.045;
@@ -75,6 +74,15 @@ double muT(const std::map<int, double> &masses, double e)
     return sum;
 }
 
+// Dry air by mole fraction as an ideal gas at the form's chamber
+// temperature and pressure (295 K, 1 atm), g/cm3.
+double airDensity()
+{
+    const double molar = 0.7808 * 2 * AtomicWeight(7, nullptr) + 0.2095 * 2 * AtomicWeight(8, nullptr)
+        + 0.0093 * AtomicWeight(18, nullptr) + 0.0004 * (AtomicWeight(6, nullptr) + 2 * AtomicWeight(8, nullptr));
+    return 101325 * molar / (8.314462618 * 295) * 1e-6;
+}
+
 double airTransmission(double e)
 {
     // xraylib's own dry air, by weight (NIST), at the program's density.
@@ -84,7 +92,7 @@ double airTransmission(double e)
         mu += air->massFractions[i] * CS_Total(air->Elements[i], e, nullptr);
     if (air)
         FreeCompoundDataNIST(air);
-    return std::exp(-mu * kAirDensity * kAirCm);
+    return std::exp(-mu * airDensity() * kAirCm);
 }
 
 } // namespace
