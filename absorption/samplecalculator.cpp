@@ -115,7 +115,12 @@ bool SampleCalculator::applyWantedMuT(double wanted)
         // The target alone: mu t grows with its amount, so the amount (the
         // thickness, or the weight where no density gives one) is scaled.
         const double f = wanted / muTAbove();
-        if (std::isfinite(sample.cylThick)) {
+        if (!std::isfinite(sample.tgtPerArea)) {
+            // No amount known (a thickness without a density): the weight
+            // needs only mu/rho and the area; the thickness stays unknown.
+            sample.tgtWeight = weightForMuT(wanted);
+            recomputeFromWeights();
+        } else if (std::isfinite(sample.cylThick)) {
             sample.cylThick *= f;
             recomputeWeights();
         } else {
@@ -163,6 +168,11 @@ QString SampleCalculator::wantedEdgeStepProblem(double wanted) const
     return QString();
 }
 
+double SampleCalculator::weightForMuT(double wanted) const
+{
+    return wanted / target.absorption(calcPointE + kEdgeOffset) * target.molarMass() * tabletArea(sample.cylDiam);
+}
+
 QString SampleCalculator::wantedMuTProblem(double wanted) const
 {
     if (!target.valid)
@@ -173,6 +183,14 @@ QString SampleCalculator::wantedMuTProblem(double wanted) const
         const double own = muTAbove();
         const bool byThickness = std::isfinite(sample.cylThick);
         const double amount = byThickness ? sample.cylThick : sample.tgtWeight;
+        if (!std::isfinite(sample.tgtPerArea)) {
+            const double weight = weightForMuT(wanted);
+            if (!(weight > 0) || !std::isfinite(weight))
+                return physicsText("The sample has no diameter or does not absorb here: no weight gives this \u03bct");
+            if (!holdable(weight * 1000)) // mg
+                return tooMuchMuT(wanted);
+            return QString();
+        }
         if (!(own > 0) || !std::isfinite(own) || !(amount > 0) || !std::isfinite(amount))
             return physicsText("The sample has no thickness to scale");
         if (!holdable(amount * wanted / own * (byThickness ? 10 : 1000))) // mm or mg

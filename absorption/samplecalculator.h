@@ -68,6 +68,9 @@ public:
     // Through the whole sample: a film's two layers add.
     double muT(double energyKeV) const;
     double muTAbove() const { return muT(calcPointE + kEdgeOffset); }
+    // The target weight (g) alone that gives a mu t just above the edge:
+    // mu/rho and the area are all it needs, no density.
+    double weightForMuT(double wanted) const;
     // The step of the target across the calculation point: a film's own, the
     // base below it being background; a tablet's whole mixture.
     double edgeStep() const;

@@ -30,6 +30,8 @@ void showDensityField(QLineEdit *field, const QString &formula, const DensityUse
             state = Unknown;
             tip = uiText("No density known for %1: type one").arg(formula);
             field->setPlaceholderText(tip);
+            tip += QLatin1Char('\n')
+                + uiText("Without it the thickness and the volume are not known; the rest follows from the weights");
         }
     } else {
         numberinput::show(field, d.value, formatTyped(d.value));

@@ -302,6 +302,15 @@ QString SampleDocument::solveEdgeStep(double wanted)
     const bool keepMuT = meetsWanted(shownMuT(), in.wantedMuT);
     in.wantedEdgeStep = wanted;
     SampleState &s = calc.sample;
+    const SampleState was = s;
+    if (calc.target.valid && !s.film && !std::isfinite(s.tgtPerArea) && wanted > 0) {
+        // A thickness without a density is no amount: a weight to scale stands in.
+        s.tgtWeight = 0.001;
+        s.bndWeight = kNaN;
+        s.cylThick = kNaN;
+        fillUnknownWeights();
+        calc.recomputeFromWeights();
+    }
     const double step = calc.edgeStep();
     QString why;
     if (calc.target.valid && wanted > 0 && step > 0 && std::isfinite(step) && !std::isfinite(s.cylThick)
@@ -323,6 +332,8 @@ QString SampleDocument::solveEdgeStep(double wanted)
         if (why.isEmpty())
             calc.applyWantedEdgeStep(wanted);
     }
+    if (!why.isEmpty())
+        s = was;
     if (why.isEmpty() && keepMuT && calc.wantedMuTProblem(in.wantedMuT).isEmpty())
         calc.applyWantedMuT(in.wantedMuT);
     syncInputs();
@@ -722,12 +733,6 @@ void SampleDocument::computeFluorescence()
     fields.airDensity = massDensity(gasMasses, air, fields.airPressureAtm, fields.airTemperatureK);
     r.fluo = fluo.setup(fields, calc);
     r.scatterAngleDeg = scatterAngleDeg(fields);
-    // A tablet known by its weights alone has no thickness: its primary
-    // fluorescence does not depend on one, its secondary does.
-    if (!r.fluo.sample.film && !std::isfinite(r.fluo.sample.thickness)) {
-        r.fluo.sample.thickness = 1;
-        r.fluo.secondary = false;
-    }
     r.table1 = in.table1;
     r.table2 = in.table2;
     const bool amounts = std::isfinite(calc.sample.tgtPerArea) && std::isfinite(calc.sample.bndPerTgt);

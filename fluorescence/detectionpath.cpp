@@ -170,8 +170,10 @@ double lineIntensity(const FluoSetup &s, double energyKeV, double lineFactor, do
     const FluoSample &smp = s.sample;
     if (smp.film)
         return filmLineIntensity(s, energyKeV, lineFactor, excitation, binderTerm);
-    // A tablet without a finite thickness is no tablet to show.
-    if (!(smp.thickness > 0 && std::isfinite(smp.thickness)))
+    // A tablet of no thickness is no tablet to show; one whose thickness is
+    // unknown (no density) still has its amounts, all its lines need.
+    if (!(smp.thickness > 0 || std::isnan(smp.thickness)) || std::isinf(smp.thickness)
+        || !std::isfinite(smp.tgtPerArea))
         return 0;
     // Incoming and outgoing beam both cross the whole thickness, slanted.
     double j = smp.tgtPerArea * excitation;

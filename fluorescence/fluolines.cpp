@@ -126,8 +126,8 @@ int readoutIndex(const EnergyGrid &grid, double energy)
 
 namespace {
 
-// A line of the sample that excites others: photons per cm of depth per
-// incident photon, and the sample's linear attenuation at its energy.
+// A line of the sample that excites others: photons per g/cm2 of depth per
+// incident photon, and the sample's mass attenuation at its energy.
 struct ExcitingLine {
     double energy;
     double production;
@@ -139,10 +139,13 @@ class LineCollector {
 public:
     LineCollector(const FluoSetup &setup) : s(setup)
     {
+        // Depths run in mass thickness (g/cm2): the tablet's mass per area
+        // is known from its weights, its thickness only with a density.
         const FluoSample &smp = s.sample;
-        perCm = smp.tgtPerArea / smp.thickness;
-        muE0 = s.muTAtExcitation / smp.thickness;
-        if (s.secondary && std::isfinite(perCm) && std::isfinite(muE0) && smp.thickness > 0)
+        depthTotal = massPerArea(smp);
+        perGram = smp.tgtPerArea / depthTotal;
+        muE0 = s.muTAtExcitation / depthTotal;
+        if (s.secondary && std::isfinite(perGram) && std::isfinite(muE0) && depthTotal > 0)
             collectExcitingLines();
     }
 
@@ -158,7 +161,7 @@ public:
             }
             absorbed[i] = shellVacancies(c, p, exciting[i].energy);
             for (double &v : absorbed[i])
-                v *= amountPerCm(binder);
+                v *= amountPerGram(binder);
         }
         orderByAttenuation();
         depthSums.clear();
@@ -176,7 +179,7 @@ public:
     }
 
 private:
-    double amountPerCm(bool binder) const { return binder ? perCm * s.sample.bndPerTgt : perCm; }
+    double amountPerGram(bool binder) const { return binder ? perGram * s.sample.bndPerTgt : perGram; }
 
     void collectExcitingLines()
     {
@@ -190,10 +193,10 @@ private:
                     if (!(yield > 0) || !(v[k] > 0))
                         continue;
                     for (const EmissionLine &line : el.linesByShell[k]) {
-                        const double production = amountPerCm(binder) * v[k] * yield * line.rate;
+                        const double production = amountPerGram(binder) * v[k] * yield * line.rate;
                         if (line.energy > 0 && production > 0)
                             exciting.push_back({line.energy, production,
-                                                sampleMuT(s.sample, line.energy) / s.sample.thickness});
+                                                sampleMuT(s.sample, line.energy) / depthTotal});
                     }
                 }
             }
@@ -243,10 +246,10 @@ private:
             if (d.shell == shell && d.energy == energy)
                 return d.sum;
         const FluoGeometry &g = s.geometry;
-        const double muLine = sampleMuT(s.sample, energy) / s.sample.thickness;
+        const double muLine = sampleMuT(s.sample, energy) / depthTotal;
         const std::vector<int> &o = ionising[shell];
         slabSecondaryIntegrals(muE0 / g.sinIn, muLine / g.sinOut, mus[shell].data(), int(o.size()),
-                               s.sample.thickness, depth.data());
+                               depthTotal, depth.data());
         double sum = 0;
         for (size_t j = 0; j < o.size(); ++j)
             sum += exciting[o[j]].production * absorbed[o[j]][shell] * 0.5 * depth[j];
@@ -254,13 +257,20 @@ private:
         return sum;
     }
 
+    static double massPerArea(const FluoSample &smp)
+    {
+        const double binder = smp.binder && smp.bndPerTgt > 0 ? smp.bndPerTgt * smp.binder->molarMass() : 0.0;
+        return smp.tgtPerArea * (smp.target ? smp.target->molarMass() + binder : 0.0);
+    }
+
     const FluoSetup &s;
-    double perCm = 0; // target formula moles per cm3
-    double muE0 = 0;  // 1/cm
+    double depthTotal = 0; // g/cm2, the tablet's mass per area
+    double perGram = 0; // target formula moles per g of the tablet
+    double muE0 = 0;  // cm2/g
     std::vector<ExcitingLine> exciting;
-    std::vector<ShellVacancies> absorbed; // per exciting line, 1/cm, the current term
+    std::vector<ShellVacancies> absorbed; // per exciting line, cm2/g, the current term
     std::array<std::vector<int>, kVacancyShells> ionising; // into `exciting`, the current term
-    std::array<std::vector<double>, kVacancyShells> mus;   // their attenuation, 1/cm
+    std::array<std::vector<double>, kVacancyShells> mus;   // their attenuation, cm2/g
     mutable std::vector<double> depth;                     // one shell's depth integrals
     struct DepthSum {
         int shell;
@@ -408,7 +418,7 @@ bool LineIntensityCache::update(const FluoSetup &s, const QStringList &lineNames
     const DetectionPath &p = s.path;
     const FluoSample &smp = s.sample;
     key.insert(key.end(), {s.excitationEnergy, s.i0Flux, s.geometry.sinIn, s.geometry.sinOut, smp.tgtPerArea,
-                           smp.bndPerTgt, smp.thickness,
+                           smp.bndPerTgt, smp.thickness > 0 ? 1.0 : std::isnan(smp.thickness) ? 2.0 : 0.0,
                            double(smp.film), double(s.secondary), p.solidAngleFraction, p.airPerArea,
                            p.filter1PerArea, p.filter2PerArea, double(table1), double(table2), s.fwhm,
                            s.scatter.angle, s.scatter.polarisation, s.scatter.halfAngle,

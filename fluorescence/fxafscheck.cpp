@@ -105,19 +105,30 @@ void advise(const SampleCalculator &calc, const Evaluator &ev, FxafsCheck &c)
     const double mt = calc.target.molarMass();
     const double mb = calc.binder.molarMass();
     if (calc.binder.valid && !calc.sample.film) {
-        // Diluting at the tablet's thickness, as typing a mol % does.
+        // Diluting as typing a mol % does: at the tablet's thickness, or, with
+        // no density to give one, at the target's weight with the binder
+        // following.
+        const bool byWeights = !std::isfinite(calc.sample.cylThick);
+        auto dilute = [&](SampleState &s, double mol) {
+            s.tgtBndMolR = mol;
+            if (!byWeights) {
+                recomputeWeights(s, mt, mb);
+                return;
+            }
+            s.bndWeight = (100 - mol) / mol * s.tgtWeight * mb / mt;
+            recomputeFromWeights(s, mt, mb, true);
+            s.tgtBndMolR = mol;
+        };
         auto keeps = [&](double mol) {
             SampleState s = calc.sample;
-            s.tgtBndMolR = mol;
-            recomputeWeights(s, mt, mb);
+            dilute(s, mol);
             return ev.keeps(s);
         };
         const double mol = keeps(100) ? 100 : largestKept(0, 100, keeps);
         if (!(mol > 0))
             return;
         SampleState s = calc.sample;
-        s.tgtBndMolR = mol;
-        recomputeWeights(s, mt, mb);
+        dilute(s, mol);
         c.adviceMolPercent = mol;
         if (std::isfinite(s.tgtWeight))
             c.adviceTargetMg = s.tgtWeight * 1000;

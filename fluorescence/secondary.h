@@ -4,7 +4,8 @@
 // infinitely wide, beam in and detector out along the normal:
 //   int_0^t int_0^t exp(-a z) E1(m |z - z'|) exp(-b z') dz dz'
 // with a, b, m the linear attenuation (1/cm) of the sample at the incident
-// energy, at the detected line and at the exciting line. Times 1/2 it is the
+// energy, at the detected line and at the exciting line; or t in g/cm2 and
+// a, b, m in cm2/g, the same integral in mass thickness. Times 1/2 it is the
 // share of exciting photons, emitted isotropically at depth z, that are
 // absorbed at z' and whose fluorescence leaves towards the detector.
 // Finite and >= 0 for a, b >= 0, m > 0, t > 0; 0 otherwise.

@@ -368,6 +368,10 @@
         <translation>%1 の密度が不明です: 入力してください</translation>
     </message>
     <message>
+        <source>Without it the thickness and the volume are not known; the rest follows from the weights</source>
+        <translation>密度がないと厚さと体積は不明です。それ以外は重量から求まります</translation>
+    </message>
+    <message>
         <source>Density of the element, from xraylib</source>
         <translation>元素の密度 (xraylib)</translation>
     </message>
@@ -1125,6 +1129,10 @@ Do you want to save them?</source>
     <message>
         <source>The sample has no thickness to scale</source>
         <translation>試料に厚さがないため調整できません</translation>
+    </message>
+    <message>
+        <source>The sample has no diameter or does not absorb here: no weight gives this μt</source>
+        <translation>試料に直径がないか、ここで吸収しません: この μt を与える重量はありません</translation>
     </message>
     <message>
         <source>The wanted μt %1 is below the target&apos;s own %2</source>

@@ -1,6 +1,7 @@
 // The sample document without a window: densities resolved in one place,
 // what needs a missing density left unknown, and every entry point (typing,
 // files) ending in the same sample.
+#include "document/reportschema.h"
 #include "document/samplefile.h"
 #include "document/sampledocument.h"
 #include "refdata/denstable.h"
@@ -9,6 +10,7 @@
 
 #include "denstables.h"
 
+#include <QJsonObject>
 #include <QtTest>
 
 #include <algorithm>
@@ -29,6 +31,8 @@ private slots:
     void fileKeepsDensityAndSource();
     void fileWithoutSourceIsTyped();
     void weightsWithoutDensity();
+    void weightsNeedNoDensity_data();
+    void weightsNeedNoDensity();
     void refusedInputChangesNothing();
     void numbersAsTheFieldsTakeThem_data();
     void numbersAsTheFieldsTakeThem();
@@ -278,6 +282,143 @@ void TestDocument::weightsWithoutDensity()
     QCOMPARE(r.sample.tgtWeight, weight);
 }
 
+namespace {
+// Numbers to 1e-9 of their size, the rest exactly; objects and arrays member
+// by member.
+bool sameValue(const QJsonValue &a, const QJsonValue &b)
+{
+    if (a.isDouble() && b.isDouble()) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::fabs(x - y) <= 1e-9 * std::max(std::fabs(x), std::fabs(y));
+    }
+    if (a.isObject() && b.isObject()) {
+        const QJsonObject o = a.toObject(), p = b.toObject();
+        if (o.keys() != p.keys())
+            return false;
+        for (const QString &k : o.keys())
+            if (!sameValue(o.value(k), p.value(k)))
+                return false;
+        return true;
+    }
+    return a == b;
+}
+
+bool sameNumber(double a, double b)
+{
+    return sameValue(QJsonValue(a), QJsonValue(b));
+}
+} // namespace
+
+// A tablet set by its weights has its mass per area, which is all mu t, the
+// edge step and the fluorescence (secondary too) need: with and without a
+// density only the thickness and the volume differ. The formulas are made up,
+// so that no table has a density for them.
+void TestDocument::weightsNeedNoDensity_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("binder");
+    QTest::addColumn<QString>("targetMg");
+    QTest::addColumn<QString>("binderMg");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<bool>("film");
+    QTest::newRow("La Ni Co oxide in BN, Co K") << "LaNi0.61Co0.39O3.02" << "BN" << "10" << "100" << "Co" << "K"
+                                                << false;
+    QTest::newRow("La Ni Co oxide in BN, La L3") << "LaNi0.61Co0.39O3.02" << "BN" << "10" << "100" << "La"
+                                                 << "L3" << false;
+    QTest::newRow("La oxide in a polymer") << "La1.97O3.04" << "C5H8O2" << "10" << "100" << "La" << "L3" << false;
+    QTest::newRow("no binder") << "LaNi0.61Co0.39O3.02" << "" << "20" << "0" << "Co" << "K" << false;
+    QTest::newRow("film on its base") << "LaNi0.61Co0.39O3.02" << "BN" << "1" << "100" << "Co" << "K" << true;
+}
+
+void TestDocument::weightsNeedNoDensity()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, binder);
+    QFETCH(QString, targetMg);
+    QFETCH(QString, binderMg);
+    QFETCH(QString, element);
+    QFETCH(QString, edge);
+    QFETCH(bool, film);
+    const DensTable table;
+    SampleDocument unknown(db, &table);
+    SampleDocument typed(db, &table);
+    for (SampleDocument *doc : {&unknown, &typed}) {
+        set(*doc, "binder", binder);
+        set(*doc, "target", target);
+        if (doc == &typed) {
+            set(*doc, "target_density", QStringLiteral("6.9"));
+            // A binder of no table needs one too for the thickness.
+            if (!binder.isEmpty() && !doc->results().binderDensity.known())
+                set(*doc, "binder_density", QStringLiteral("1.18"));
+        }
+        set(*doc, "film_on_base", film ? QStringLiteral("true") : QStringLiteral("false"));
+        set(*doc, "element", element);
+        set(*doc, "edge", edge);
+        set(*doc, "excitation_kev", QStringLiteral("9"));
+        set(*doc, "secondary_fluorescence", QStringLiteral("true"));
+        set(*doc, "table1", QStringLiteral("true"));
+        set(*doc, "table2", QStringLiteral("true"));
+        set(*doc, "target_mg", targetMg);
+        if (!binder.isEmpty())
+            set(*doc, "binder_mg", binderMg);
+    }
+    const Results &u = unknown.results();
+    const Results &t = typed.results();
+    QVERIFY(!u.targetDensity.known());
+    QVERIFY(t.targetDensity.known());
+    QVERIFY(std::isnan(u.thickness));
+    QVERIFY(std::isnan(u.volumeMm3));
+    QVERIFY(std::isfinite(t.thickness) && t.thickness > 0);
+    QVERIFY(u.muT > 0 && std::isfinite(u.muT));
+    QVERIFY(u.counts.valid);
+    QVERIFY(!u.lines2.lines.empty());
+
+    // Every reported value but thickness, volume and the densities. The
+    // advice with a binder dilutes as typing a mol % does: at the thickness
+    // where a density gives one, else at the target's weight.
+    const QStringList needDensity{"source",         "volume_mm3",     "thickness", "target_density",
+                                  "target_density_source", "binder_density", "binder_density_source"};
+    const QStringList dilution{"fxafs_advice_mol_percent", "fxafs_advice_target_mg"};
+    const ReportSample us{QString(), &unknown.inputs(), &u, {}};
+    const ReportSample ts{QString(), &typed.inputs(), &t, {}};
+    for (const ReportKey &k : reportKeys()) {
+        const QString key = QLatin1String(k.key);
+        if (needDensity.contains(key) || (!binder.isEmpty() && !film && dilution.contains(key)))
+            continue;
+        QVERIFY2(sameValue(reportValue(k, us), reportValue(k, ts)),
+                 qPrintable(key + QLatin1String(": ") + reportText(k, us) + QLatin1String(" / ")
+                            + reportText(k, ts)));
+    }
+    QVERIFY(u.fxafs.valid);
+    QVERIFY(u.fxafs.adviceMolPercent || u.fxafs.adviceTargetMg || u.fxafs.adviceUnlimited);
+
+    // Every line and every point of both spectra.
+    QCOMPARE(u.lines1.lines.size(), t.lines1.lines.size());
+    QCOMPARE(u.lines2.lines.size(), t.lines2.lines.size());
+    for (size_t i = 0; i < u.lines2.lines.size(); ++i)
+        QVERIFY2(sameNumber(u.lines2.lines[i].intensity, t.lines2.lines[i].intensity),
+                 qPrintable(u.lines2.lines[i].symbol + u.lines2.lines[i].name));
+    for (size_t i = 0; i < u.lines1.lines.size(); ++i)
+        QVERIFY(sameNumber(u.lines1.lines[i].intensity, t.lines1.lines[i].intensity));
+    for (size_t i = 0; i < u.spectrum1.size(); ++i) {
+        QVERIFY(sameNumber(u.spectrum1[i], t.spectrum1[i]));
+        QVERIFY(sameNumber(u.spectrum2[i], t.spectrum2[i]));
+    }
+
+    // The tablet's secondary fluorescence is in those lines: without it some
+    // line is weaker.
+    if (film)
+        return;
+    const std::vector<FluoLine> with = u.lines2.lines;
+    set(unknown, "secondary_fluorescence", QStringLiteral("false"));
+    double least = 1;
+    for (size_t i = 0; i < with.size(); ++i)
+        if (with[i].kind == PeakKind::Line && with[i].intensity > 0)
+            least = std::min(least, u.lines2.lines[i].intensity / with[i].intensity);
+    QVERIFY2(least < 0.99, qPrintable(QString::number(least)));
+}
+
 void TestDocument::refusedInputChangesNothing()
 {
     const DensTable table;
@@ -386,7 +527,8 @@ void TestDocument::muTWithoutBinder_data()
     QTest::newRow("film") << "Cu" << "" << true << 1.0 << "";
     QTest::newRow("tablet without density, by weight") << "Cs2ZrCl6" << "5" << false << 2.0 << "";
     QTest::newRow("nothing to solve for") << "Fe2O3" << "" << false << 0.0 << "The wanted \u03bct must be above 0";
-    QTest::newRow("no amount") << "Cs2ZrCl6" << "" << false << 2.0 << "The sample has no thickness to scale";
+    // A thickness without a density is no amount; mu/rho and the area give the weight.
+    QTest::newRow("no amount, no density") << "Cs2ZrCl6" << "" << false << 2.0 << "";
 }
 
 void TestDocument::muTWithoutBinder()
@@ -415,10 +557,13 @@ void TestDocument::muTWithoutBinder()
     }
     QVERIFY2(std::fabs(r.muT / wanted - 1) < 1e-12, qPrintable(QString::number(r.muT, 'g', 17)));
     // mu t is proportional to the amount: the weight follows it, no binder added.
-    QVERIFY(std::fabs(r.sample.tgtWeight / before.tgtWeight / (wanted / own) - 1) < 1e-12);
+    if (std::isfinite(before.tgtWeight))
+        QVERIFY(std::fabs(r.sample.tgtWeight / before.tgtWeight / (wanted / own) - 1) < 1e-12);
+    QVERIFY(r.sample.tgtWeight > 0);
     QCOMPARE(r.totalMg, r.sample.tgtWeight * 1000);
-    QCOMPARE(std::isfinite(r.thickness), targetMg.isEmpty());
-    if (targetMg.isEmpty())
+    // Only a density gives the thickness.
+    QCOMPARE(std::isfinite(r.thickness), targetMg.isEmpty() && r.targetDensity.known());
+    if (std::isfinite(r.thickness))
         QVERIFY(std::fabs(r.sample.cylThick / before.cylThick / (wanted / own) - 1) < 1e-12);
 }
 

@@ -715,6 +715,8 @@ void TestInput::densitySuggestion()
     QCOMPARE(field("SetTgtDens")->text(), QString());
     QCOMPARE(field("SetTgtDens")->styleSheet(), errorStyle);
     QCOMPARE(field("SetTgtDens")->placeholderText(), QStringLiteral("No density known for Pt5O11: type one"));
+    // The tip says what goes without it.
+    QVERIFY(field("SetTgtDens")->toolTip().contains(QLatin1String("the thickness and the volume are not known")));
     // Silica has several phases: the tip says which the density is of.
     type("SetTgtCmp", "SiO2");
     QCOMPARE(field("SetTgtDens")->text(), QStringLiteral("2.648"));
