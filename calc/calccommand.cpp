@@ -428,6 +428,15 @@ Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument 
     if (!res.problems.isEmpty())
         bad = true;
     r.errors << res.problems;
+    // A run that fails says too what a missing density leaves out: the rest
+    // is worked out from the weights.
+    if (bad) {
+        const QString leftOut = physicsText("No density known for %1: the thickness and the volume are left out");
+        if (res.targetValid && !res.targetDensity.known())
+            r.errors << leftOut.arg(doc.inputs().target);
+        if (res.binderValid && !res.binderDensity.known())
+            r.errors << leftOut.arg(doc.inputs().binder);
+    }
     r.in = doc.inputs();
     r.computed = true;
     if (lines && res.scanUsable) {

@@ -1131,6 +1131,10 @@ Do you want to save them?</source>
         <translation>試料に厚さがないため調整できません</translation>
     </message>
     <message>
+        <source>No density known for %1: the thickness and the volume are left out</source>
+        <translation>%1 の密度が不明です: 厚さと体積は求まりません</translation>
+    </message>
+    <message>
         <source>The sample has no diameter or does not absorb here: no weight gives this μt</source>
         <translation>試料に直径がないか、ここで吸収しません: この μt を与える重量はありません</translation>
     </message>

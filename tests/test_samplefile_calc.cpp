@@ -41,6 +41,7 @@ private slots:
     void helpWhateverElseIsGiven();
     void solveRefusedAsTheWindowRefuses_data();
     void solveRefusedAsTheWindowRefuses();
+    void muTWithoutDensity();
     void scatterAndEscapeListed_data();
     void scatterAndEscapeListed();
     void secondaryFluorescenceSwitch_data();
@@ -657,6 +658,40 @@ void TestSampleFile::solveRefusedAsTheWindowRefuses()
     const QJsonArray errors = b.value("errors").toArray();
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].toString().contains(why), qPrintable(errors[0].toString()));
+}
+
+// A pure compound of no table, with neither density nor weight: a wanted mu t
+// needs only mu/rho and the diameter for its weight, the same weight a typed
+// density gives. The thickness and the volume stay unknown, and a refused
+// wish says so.
+void TestSampleFile::muTWithoutDensity()
+{
+    const QStringList sample{QStringLiteral("--json"),  QStringLiteral("--target"), QStringLiteral("LaNi0.61Co0.39O3.02"),
+                             QStringLiteral("--binder"), QString(),                  QStringLiteral("--edge"),
+                             QStringLiteral("Co:K"),     QStringLiteral("--diameter"), QStringLiteral("10")};
+    auto solved = [&](const QStringList &more) {
+        const Run run = calc(sample + more);
+        [&] { QCOMPARE(run.status, 0); }();
+        return QJsonDocument::fromJson(run.out).array()[0].toObject();
+    };
+    const QJsonObject o = solved({QStringLiteral("--solve-mu-t"), QStringLiteral("2")});
+    QCOMPARE(o.value("target_density_source").toString(), QStringLiteral("none"));
+    QVERIFY2(std::fabs(o.value("mu_t").toDouble() / 2 - 1) < 1e-9, qPrintable(QString::number(o.value("mu_t").toDouble())));
+    QVERIFY(o.value("target_mg").toDouble() > 0);
+    QVERIFY(o.value("thickness").isNull());
+    QVERIFY(o.value("volume_mm3").isNull());
+    const QJsonObject typed =
+        solved({QStringLiteral("--target-density"), QStringLiteral("6.9"), QStringLiteral("--solve-mu-t"), QStringLiteral("2")});
+    QVERIFY(typed.value("thickness").toDouble() > 0);
+    QVERIFY2(std::fabs(o.value("target_mg").toDouble() / typed.value("target_mg").toDouble() - 1) < 1e-9,
+             qPrintable(QString::number(o.value("target_mg").toDouble(), 'g', 17) + QLatin1Char(' ')
+                        + QString::number(typed.value("target_mg").toDouble(), 'g', 17)));
+
+    const Run refused = calc(sample + QStringList{QStringLiteral("--solve-mu-t"), QStringLiteral("0")});
+    QCOMPARE(refused.status, 2);
+    QVERIFY2(QString::fromUtf8(refused.err).contains(
+                 "No density known for LaNi0.61Co0.39O3.02: the thickness and the volume are left out"),
+             refused.err.constData());
 }
 
 void TestSampleFile::countRatesListed_data()
