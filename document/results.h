@@ -3,8 +3,7 @@
 #include "absorption/sample.h"
 #include "absorption/scanfile.h"
 #include "fluorescence/countrate.h"
-#include "chambers/ionchamber.h"
-#include "chambers/measurement.h"
+#include "chambers/chamberresults.h"
 #include "fluorescence/detectionpath.h"
 #include "fluorescence/fluolines.h"
 #include "fluorescence/fxafscheck.h"
@@ -12,9 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <limits>
-#include <optional>
 #include <vector>
 
 // Where a density the sample uses came from.
@@ -37,30 +34,6 @@ struct DensityUsed {
 struct EdgeMarker {
     double energy = 0; // keV
     QString label;     // "Fe K"
-};
-
-// One ion chamber of the row around the sample.
-struct ChamberRow {
-    QString name;  // I0, It, Iref
-    QString gases; // as the inputs hold them
-    double lengthCm = 0;
-    ChamberOutcome outcome;
-};
-
-// The ion chambers at their energy and what they allow a transmission
-// measurement; numbers that cannot be known are NaN.
-struct ChamberResults {
-    bool valid = false;     // an energy in the data's range and every fill a gas mixture
-    QString problem;        // why not, for a fill; empty otherwise
-    double energyKeV = std::numeric_limits<double>::quiet_NaN();
-    std::array<ChamberRow, kChamberCount> rows{};
-    double incidentFlux = std::numeric_limits<double>::quiet_NaN(); // into I0; NaN: not known
-    double bestMuT = std::numeric_limits<double>::quiet_NaN();
-    // Seconds per point for the wanted noise; +inf: never.
-    double transmissionSeconds = std::numeric_limits<double>::quiet_NaN();
-    // The same for fluorescence; absent while it is not estimated.
-    std::optional<double> fluorescenceSeconds;
-    ModeAdvice advice;
 };
 
 // Everything one sample's inputs give, computed when an input changes; a

@@ -1,6 +1,7 @@
 // Ion chambers: gas fills as typed, absorption limits worked by hand, the
 // current and flux of the worked example, the best mu t against a plain
 // numerical maximisation, the gas suggestion and the transmission time model.
+#include "chambers/chamberresults.h"
 #include "chambers/gasmixture.h"
 #include "chambers/ionchamber.h"
 #include "chambers/measurement.h"
@@ -23,6 +24,8 @@ private slots:
     void emptyChamberAbsorbsNothing();
     void longXenonAbsorbsAll();
     void workedExample();
+    void resultsFromPlainInputs();
+    void badFillNamesItsKey();
     void gainUnits();
     void bestMuTMaximisesSignalToNoise_data();
     void bestMuTMaximisesSignalToNoise();
@@ -163,6 +166,62 @@ void TestChambers::workedExample()
     QVERIFY(std::fabs(row[ChamberIt].fluxIn / (flux * a.transmitted * std::exp(-2.0)) - 1) < 1e-12);
     QVERIFY(std::fabs(row[ChamberIref].fluxIn / (row[ChamberIt].fluxIn * a.transmitted) - 1) < 1e-12);
     QVERIFY(std::fabs(row[ChamberI0].currentA / current - 1) < 1e-12);
+}
+
+// The chambers from typed numbers alone: the train, the flux the fluorescence
+// is asked about and the advice between the two.
+void TestChambers::resultsFromPlainInputs()
+{
+    ChamberInputs in;
+    in.energyKeV = 10;
+    in.temperatureK = 273.15;
+    in.gases = {QStringLiteral("N2"), QStringLiteral("N2"), QStringLiteral("N2")};
+    in.lengthsCm = {20, 20, 20};
+    in.typedFlux = 3.2e11;
+    in.sampleMuT = 2;
+    in.edgeStep = 1;
+    in.noiseFloorMuT = 1e-4;
+    in.wantedNoise = 1e-3;
+    const GasTable table = gasCoefficients(db, 10);
+    int lookups = 0;
+    double askedEnergy = 0, askedFlux = 0;
+    const ChamberResults c = chamberResults(
+        in, [&](double e) -> const GasTable & { ++lookups; askedEnergy = e; return table; },
+        [&](double flux) -> std::optional<double> { askedFlux = flux; return 1e6; });
+    QVERIFY(c.valid);
+    QVERIFY(c.problem.isEmpty());
+    QCOMPARE(lookups, 1);
+    QCOMPARE(askedEnergy, 10.0);
+    QCOMPARE(c.incidentFlux, 3.2e11);
+    GasMixture n2;
+    QString error;
+    QVERIFY(parseGasMixture(QStringLiteral("N2"), n2, error));
+    const auto row = chamberTrain(table, {{{n2, 20}, {n2, 20}, {n2, 20}}}, 1, 273.15, 10, std::exp(-2.0), 3.2e11);
+    for (int i = 0; i < kChamberCount; ++i)
+        QCOMPARE(c.rows[size_t(i)].outcome.fluxIn, row[size_t(i)].fluxIn);
+    QCOMPARE(askedFlux, 3.2e11 * row[ChamberI0].absorption.transmitted);
+    QCOMPARE(c.fluorescenceSeconds.value_or(0), 1e6);
+    QVERIFY(c.transmissionSeconds > 0 && c.transmissionSeconds < 1e6);
+    QCOMPARE(c.advice.mode, MeasurementMode::Transmission);
+}
+
+// A fill that is no mixture: no chambers, and the problem names the input.
+void TestChambers::badFillNamesItsKey()
+{
+    ChamberInputs in;
+    in.energyKeV = 10;
+    in.temperatureK = 295;
+    in.gases = {QStringLiteral("N2"), QStringLiteral("N2:0.5,He:0.4"), QStringLiteral("N2")};
+    in.gasKeys = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    in.gainUnitProblem = QStringLiteral("unit");
+    int lookups = 0;
+    const GasTable table{};
+    const ChamberResults c =
+        chamberResults(in, [&](double) -> const GasTable & { ++lookups; return table; }, nullptr);
+    QVERIFY(!c.valid);
+    QCOMPARE(lookups, 0);
+    QVERIFY2(c.problem.startsWith(QStringLiteral("b: ")), qPrintable(c.problem));
+    QCOMPARE(c.advice.mode, MeasurementMode::Unknown);
 }
 
 void TestChambers::gainUnits()

@@ -477,7 +477,6 @@ static void textRows()
     text("label_23", "Air", "空気");
     text("label_2", "N 75.5 O 23.2 Ar 1.28 C 0.0124 wt%");
     text("label_9", "1.197e-3"); // dry air at the chambers' 295 K and 1 atm
-    //);
     text("label_40", "Filter 1", "フィルタ 1");
     text("label_43", "Filter 2", "フィルタ 2");
 
