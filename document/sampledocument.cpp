@@ -744,11 +744,18 @@ void SampleDocument::computeFluorescence()
 }
 
 // Worked out again only for another energy: most changes leave it.
-const GasTable &SampleDocument::gasesAt(double energyKeV)
+const GasTable &SampleDocument::gasesAt(double energyKeV, unsigned wanted)
 {
     if (energyKeV != gasEnergy) {
-        gasTable = gasCoefficients(*db, energyKeV);
         gasEnergy = energyKeV;
+        gasesKnown = 0;
+    }
+    if (const unsigned missing = wanted & ~gasesKnown) {
+        const GasTable more = gasCoefficients(*db, energyKeV, missing);
+        for (int g = 0; g < kGasCount; ++g)
+            if (missing & (1u << g))
+                gasTable[size_t(g)] = more[size_t(g)];
+        gasesKnown |= missing;
     }
     return gasTable;
 }
@@ -786,7 +793,10 @@ void SampleDocument::computeChambers()
         return;
     }
     c.energyKeV = energy;
-    const GasTable &gases = gasesAt(energy);
+    unsigned used = 0;
+    for (const ChamberSetup &s : setups)
+        used |= gasBits(s.gases);
+    const GasTable &gases = gasesAt(energy, used);
     // The sample's mu t just above the calculation point where the
     // chambers work there, else at their energy.
     const double sampleMuT = !calc.target.valid ? kNaN : energy == calc.calcPointE ? r.muT : calc.muT(energy);

@@ -105,7 +105,7 @@ private:
     // The mu t the results show: just above the calculation point, none
     // where that is outside the data.
     double shownMuT() const;
-    const GasTable &gasesAt(double energyKeV);
+    const GasTable &gasesAt(double energyKeV, unsigned wanted = kAllGases);
 
     const XrayDatabase *db;
     const DensTable *densities;
@@ -115,8 +115,10 @@ private:
     // The formula a kept density belongs to; another formula looks its own up.
     QString targetDensityFor;
     QString binderDensityFor;
-    // The chambers' gases at the energy they were last worked out for.
+    // The chambers' gases at the energy they were last worked out for: those
+    // of `gasesKnown` (a sample's chambers hold two or three of the seven).
     double gasEnergy = 0;
+    unsigned gasesKnown = 0;
     GasTable gasTable{};
     unsigned changes = 0;
     bool stale = true;
