@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -15,10 +16,17 @@ void JsonWriter::element()
     }
     if (open_.empty())
         return;
-    if (open_.back().any)
-        out_.append(",\n", 2);
+    // The separator and indentation in one piece: elements are most of the text.
+    static const char pad[] = ",\n                                                                ";
+    const bool first = !open_.back().any;
     open_.back().any = true;
-    out_.append(int(4 * open_.size()), ' ');
+    const int spaces = int(4 * open_.size());
+    if (spaces <= int(sizeof pad) - 3) {
+        out_.append(pad + (first ? 2 : 0), (first ? 0 : 2) + spaces);
+        return;
+    }
+    out_.append(pad + (first ? 2 : 0), first ? 0 : 2);
+    out_.append(spaces, ' ');
 }
 
 void JsonWriter::open(char bracket)
@@ -186,8 +194,11 @@ void JsonWriter::appendNumber(QByteArray &out, double v)
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
     const char *p = buf;
+    // The text is put together here and appended once.
+    char text[48];
+    char *t = text;
     if (*p == '-') {
-        out.append('-');
+        *t++ = '-';
         ++p;
     }
     const char *e = static_cast<const char *>(std::memchr(p, 'e', size_t(r.ptr - p)));
@@ -201,29 +212,37 @@ void JsonWriter::appendNumber(QByteArray &out, double v)
     const int decpt = exponent + 1; // digits before the point
     constexpr double kTwoTo64 = 18446744073709551616.0;
     const bool whole = v == std::trunc(v) && std::fabs(v) < kTwoTo64;
+    auto put = [&t](const char *from, int n) {
+        std::memcpy(t, from, size_t(n));
+        t += n;
+    };
+    auto zeros = [&t](int n) {
+        std::memset(t, '0', size_t(n));
+        t += n;
+    };
     if (!whole && (decpt < -3 || decpt >= count + 6)) {
-        out.append(digits[0]);
+        *t++ = digits[0];
         if (count > 1) {
-            out.append('.');
-            out.append(digits + 1, count - 1);
+            *t++ = '.';
+            put(digits + 1, count - 1);
         }
-        out.append('e');
-        out.append(exponent < 0 ? '-' : '+');
+        *t++ = 'e';
+        *t++ = exponent < 0 ? '-' : '+';
         const int a = std::abs(exponent);
         if (a < 10)
-            out.append('0');
-        const auto x = std::to_chars(buf, buf + sizeof buf, a);
-        out.append(buf, int(x.ptr - buf));
+            *t++ = '0';
+        t = std::to_chars(t, text + sizeof text, a).ptr;
     } else if (decpt <= 0) {
-        out.append("0.", 2);
-        out.append(-decpt, '0');
-        out.append(digits, count);
+        put("0.", 2);
+        zeros(-decpt);
+        put(digits, count);
     } else if (decpt >= count) {
-        out.append(digits, count);
-        out.append(decpt - count, '0');
+        put(digits, count);
+        zeros(decpt - count); // a whole number: at most 5 past 2^64
     } else {
-        out.append(digits, decpt);
-        out.append('.');
-        out.append(digits + decpt, count - decpt);
+        put(digits, decpt);
+        *t++ = '.';
+        put(digits + decpt, count - decpt);
     }
+    out.append(text, int(t - text));
 }

@@ -126,6 +126,14 @@ void TestJsonWriter::layoutAndStrings()
     JsonWriter w(written);
     w.value(document);
     QCOMPARE(written, QJsonDocument(document).toJson(QJsonDocument::Indented));
+    // Deeper than the indentation kept in one piece.
+    QJsonArray deep{1, QStringLiteral("x")};
+    for (int i = 0; i < 20; ++i)
+        deep = QJsonArray{deep, i};
+    QByteArray deepWritten;
+    JsonWriter d(deepWritten);
+    d.value(deep);
+    QCOMPARE(deepWritten, QJsonDocument(deep).toJson(QJsonDocument::Indented));
 
     // Keys and values one by one, as the report writes them.
     QByteArray byHand;
