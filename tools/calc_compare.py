@@ -132,11 +132,11 @@ def main():
         with open(kept, "w") as f:
             json.dump({"format": 1, "target": "Fe2O3", "binder": "BN", "target_mg": 2, "binder_mg": 100}, f)
         runs.append(("mu t 3 kept, edge step 1.2", [kept, "--solve-mu-t", "3", "--solve-edge-step", "1.2"]))
-        # Faults reported in the output: a file that cannot be read, a wanted
-        # value that cannot be met.
-        runs.append(("a missing file among others", [files[0], os.path.join(folder, "none.norvex"), files[1]]))
-        runs.append(("an edge step that cannot be met", [files[0], "--solve-edge-step", "400"]))
         if opts.exact:
+            # Faults reported in the output too: a file that cannot be read, a
+            # wanted value that cannot be met (exit status 2).
+            runs.append(("a missing file among others", [files[0], os.path.join(folder, "none.norvex"), files[1]]))
+            runs.append(("an edge step that cannot be met", [files[0], "--solve-edge-step", "400"]))
             for name, args in runs:
                 for form in (["--json", "--lines"], ["--csv", "--lines"], ["--lines"], ["--json"], ["--csv"], []):
                     old = run_bytes(opts.before, form + args, folder)
