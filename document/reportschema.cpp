@@ -5,6 +5,7 @@
 #include "document/results.h"
 #include "fluorescence/detectionpath.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <algorithm>
