@@ -6,6 +6,7 @@
 #include "document/samplefile.h"
 #include "app/programinfo.h"
 #include "chambers/gasmixture.h"
+#include "document/jsonwriter.h"
 #include "document/reportfiles.h"
 #include "document/reportschema.h"
 #include "document/sampledocument.h"
@@ -18,8 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
+#include <QTextCodec>
 #include <QTextStream>
 
 #include <algorithm>
@@ -81,34 +82,43 @@ struct LineRow {
     double intensity = 0;
 };
 
-// One sample as it is reported: its values by the report's keys, taken
-// from the document once computed, and their table texts.
+// One sample as it is reported: the document's results while they are its
+// own, and for CSV and the table its values and their texts, in the order
+// of reportKeys().
 struct Result {
     QString source;
     SampleInputs in;
     bool computed = false;
-    QJsonObject values;
-    QStringList texts; // in the order of reportKeys()
-    QJsonArray chambers;
+    const Results *results = nullptr; // until the next sample is computed
+    std::vector<QJsonValue> values;
+    QStringList texts;
     std::vector<LineRow> lines;
     QStringList errors;
     QStringList conflicts; // options of which a later one undid an earlier one
     QByteArray standardOutput; // a file named "-"
 };
 
-// Takes the report's values of the sample, nothing computed here, and for
-// the table their texts.
-void takeReport(Result &r, const Results *res, bool table)
+ReportSample reportSample(const Result &r)
 {
-    const ReportSample sample{r.source, &r.in, res, r.errors};
+    return {r.source, &r.in, r.results, r.errors};
+}
+
+// Keeps the report's values of the sample, nothing computed here, for the
+// table their texts, and its lines.
+void takeReport(Result &r, bool table, bool lines)
+{
+    const ReportSample sample = reportSample(r);
     for (const ReportKey &k : reportKeys()) {
-        if (res || !k.needsResults)
-            r.values.insert(QLatin1String(k.key), reportValue(k, sample));
+        r.values.push_back(reportValue(k, sample));
         if (table)
             r.texts << reportText(k, sample);
     }
-    if (res)
-        r.chambers = chambersReport(*res);
+    if (lines && r.results && r.results->scanUsable) {
+        for (const FluoLine &l : r.results->lines1.lines)
+            r.lines.push_back({1, l.symbol, l.name, l.energy, l.intensity});
+        for (const FluoLine &l : r.results->lines2.lines)
+            r.lines.push_back({2, l.symbol, l.name, l.energy, l.intensity});
+    }
 }
 
 // Where a file name leads, links followed: an existing file by its own
@@ -315,10 +325,11 @@ bool typeInput(SampleDocument &doc, const Typed &t, QStringList &errors)
 // value what the solve set. The edge step is set through the target's
 // amount, which solving mu t next keeps (the binder's slope across the edge
 // still moves the step a little).
-QJsonValue typedOutcome(const Typed &t, const SampleDocument &doc, const QJsonObject &inputs)
+template <typename Inputs>
+QJsonValue typedOutcome(const Typed &t, const SampleDocument &doc, Inputs inputs)
 {
     if (t.key != kSolveEdgeStep && t.key != kSolveMuT)
-        return inputs.value(t.key);
+        return inputs().value(t.key);
     const Results &r = doc.results();
     const double v = t.key == kSolveEdgeStep ? r.sample.tgtPerArea : r.muT;
     return std::isfinite(v) ? QJsonValue(v) : QJsonValue();
@@ -357,7 +368,13 @@ void typeGroup(SampleDocument &doc, const std::vector<Typed> &group, Result &r, 
             bad = true;
             continue;
         }
-        const QJsonObject inputs = sampleToObject(doc.inputs());
+        // The inputs as a file holds them, made only for an input's key.
+        std::optional<QJsonObject> object;
+        auto inputs = [&]() -> const QJsonObject & {
+            if (!object)
+                object = sampleToObject(doc.inputs());
+            return *object;
+        };
         for (auto it = kept.begin(); it != kept.end();) {
             const Typed &earlier = *it->first;
             const QJsonValue now = typedOutcome(earlier, doc, inputs);
@@ -398,8 +415,7 @@ bool writeScanFile(const Results &r, const char *option, const QString &path, Re
     return true;
 }
 
-Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument &doc, bool lines, bool table,
-               bool &bad)
+Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument &doc, bool &bad)
 {
     Result r;
     r.source = job.file;
@@ -411,7 +427,6 @@ Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument 
             r.in = in;
             r.errors << error;
             bad = true;
-            takeReport(r, nullptr, table);
             return r;
         }
     }
@@ -439,43 +454,17 @@ Result compute(const Job &job, const std::vector<Typed> &common, SampleDocument 
     }
     r.in = doc.inputs();
     r.computed = true;
-    if (lines && res.scanUsable) {
-        for (const FluoLine &l : res.lines1.lines)
-            r.lines.push_back({1, l.symbol, l.name, l.energy, l.intensity});
-        for (const FluoLine &l : res.lines2.lines)
-            r.lines.push_back({2, l.symbol, l.name, l.energy, l.intensity});
-    }
+    r.results = &res;
     // Nothing is written for a sample the options do not describe.
-    if (!r.conflicts.isEmpty()) {
-        takeReport(r, &res, table);
+    if (!r.conflicts.isEmpty())
         return r;
-    }
     if (!job.scanPath.isEmpty()
         && !writeScanFile(res, "--scan", job.scanPath, r, [&res](QTextStream &out) { writeSpectrum(out, res); }))
         bad = true;
     if (!job.dataPath.isEmpty()
         && !writeScanFile(res, "--data", job.dataPath, r, [&res](QTextStream &out) { writeData(out, res); }))
         bad = true;
-    takeReport(r, &res, table);
     return r;
-}
-
-QJsonObject toJson(const Result &r, bool lines)
-{
-    QJsonObject o = r.values;
-    if (r.computed)
-        o.insert(QStringLiteral("chambers"), r.chambers);
-    if (r.computed && lines) {
-        QJsonArray a;
-        for (const LineRow &l : r.lines)
-            a.append(QJsonObject{{QStringLiteral("table"), l.table},
-                                 {QStringLiteral("element"), l.element},
-                                 {QStringLiteral("line"), l.line},
-                                 {QStringLiteral("energy_kev"), std::isfinite(l.energy) ? QJsonValue(l.energy) : QJsonValue()},
-                                 {QStringLiteral("intensity"), std::isfinite(l.intensity) ? QJsonValue(l.intensity) : QJsonValue()}});
-        o.insert(QStringLiteral("lines"), a);
-    }
-    return o;
 }
 
 void writeTable(QTextStream &out, const std::vector<Result> &results, bool lines)
@@ -556,8 +545,9 @@ void writeCsv(QTextStream &out, const std::vector<Result> &results, bool lines)
     out << columns.join(QLatin1Char(',')) << '\n';
     for (const Result &r : results) {
         QStringList row;
-        for (const ReportKey &k : reportKeys()) {
-            const QJsonValue v = r.values.value(QLatin1String(k.key));
+        for (size_t i = 0; i < reportKeys().size(); ++i) {
+            const ReportKey &k = reportKeys()[i];
+            const QJsonValue &v = r.values[i];
             if (!isFilterSuggestion(k)) {
                 row << csvValue(v);
                 continue;
@@ -575,6 +565,18 @@ void writeCsv(QTextStream &out, const std::vector<Result> &results, bool lines)
             out << csvField(r.source) << ',' << l.table << ',' << l.element << ',' << l.line << ','
                 << QString::number(l.energy, 'g', 17) << ',' << QString::number(l.intensity, 'g', 17)
                 << '\n';
+}
+
+// Text already in UTF-8 straight to a stream's device that takes it as
+// is, without turning it into UTF-16 and back.
+void writeUtf8(QTextStream &out, const QByteArray &text)
+{
+    if (out.device() && out.codec() && out.codec()->mibEnum() == 106) {
+        out.flush();
+        out.device()->write(text);
+    } else {
+        out << QString::fromUtf8(text);
+    }
 }
 
 } // namespace
@@ -706,6 +708,11 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
     }
 
     std::vector<Result> results;
+    // JSON is written as each sample is computed, into one buffer.
+    QByteArray json;
+    JsonWriter writer(json);
+    if (format == Format::Json)
+        writer.beginArray();
     // The density tables as the window reads them: the working directory's
     // Dens.dat over the per-user one over the shipped one.
     const DensTable densities;
@@ -713,8 +720,12 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
     bool conflicts = false;
     for (const Job &job : jobs) {
         bool jobBad = false;
-        results.push_back(compute(job, common, doc, lines, format == Format::Table, jobBad));
-        const Result &r = results.back();
+        results.push_back(compute(job, common, doc, jobBad));
+        Result &r = results.back();
+        if (format == Format::Json)
+            writeReportJson(writer, reportSample(r), r.computed && lines);
+        else
+            takeReport(r, format == Format::Table, lines);
         // A file that could not be read names itself already.
         const QString where = r.source.isEmpty() ? QString() : r.source + QStringLiteral(": ");
         if (jobBad)
@@ -734,13 +745,10 @@ int runCalcCommand(const QStringList &args, const XrayDatabase &db, QTextStream 
         return bad ? 2 : 0;
     }
     switch (format) {
-    case Format::Json: {
-        QJsonArray a;
-        for (const Result &r : results)
-            a.append(toJson(r, lines));
-        out << QJsonDocument(a).toJson(QJsonDocument::Indented);
+    case Format::Json:
+        writer.end();
+        writeUtf8(out, json);
         break;
-    }
     case Format::Csv:
         writeCsv(out, results, lines);
         break;

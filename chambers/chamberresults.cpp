@@ -7,7 +7,7 @@
 
 using norvex::kNaN;
 
-ChamberResults chamberResults(const ChamberInputs &in, const std::function<const GasTable &(double)> &gasesAt,
+ChamberResults chamberResults(const ChamberInputs &in, const std::function<const GasTable &(double, unsigned)> &gasesAt,
                               const std::function<std::optional<double>(double)> &fluorescenceSecondsAt)
 {
     ChamberResults c;
@@ -33,7 +33,10 @@ ChamberResults chamberResults(const ChamberInputs &in, const std::function<const
         return c;
     }
     c.energyKeV = energy;
-    const GasTable &gases = gasesAt(energy);
+    unsigned used = 0;
+    for (const ChamberSetup &s : setups)
+        used |= gasBits(s.gases);
+    const GasTable &gases = gasesAt(energy, used);
     const double p = in.pressureAtm, t = in.temperatureK;
     if (in.fluxFromAmplifier) {
         const ChamberAbsorption a0 = chamberAbsorption(gases, setups[ChamberI0].gases, setups[ChamberI0].lengthCm, p, t);

@@ -57,8 +57,9 @@ struct ChamberInputs {
 };
 
 // The chambers, their flux and the time per point of each mode. `gasesAt`
-// gives the gases' cross sections at an energy (the caller keeps them);
+// gives the cross sections of the gases set in a bit mask at an energy (the
+// caller keeps them);
 // `fluorescenceSecondsAt` the fluorescence's seconds per point with photons/s
 // reaching the sample, absent where it cannot be estimated.
-ChamberResults chamberResults(const ChamberInputs &in, const std::function<const GasTable &(double)> &gasesAt,
+ChamberResults chamberResults(const ChamberInputs &in, const std::function<const GasTable &(double, unsigned)> &gasesAt,
                               const std::function<std::optional<double>(double)> &fluorescenceSecondsAt);

@@ -79,15 +79,25 @@ AtomCoefficients atomCoefficients(const ElementRecord &el, double energyKeV, con
 }
 } // namespace
 
-GasTable gasCoefficients(const XrayDatabase &db, double energyKeV)
+unsigned gasBits(const GasMixture &m)
+{
+    unsigned bits = 0;
+    for (const GasShare &s : m.shares)
+        bits |= 1u << int(s.gas);
+    return bits;
+}
+
+GasTable gasCoefficients(const XrayDatabase &db, double energyKeV, unsigned wanted)
 {
     GasTable table{};
-    if (!(energyKeV > 0))
+    if (!(energyKeV > 0) || !(wanted & kAllGases))
         return table;
     const ComptonSphere sphere(scatteringTable(), energyKeV);
     // Air shares its atoms with N2 and Ar: each element is worked out once.
     std::vector<std::pair<const ElementRecord *, AtomCoefficients>> done;
     for (Gas g : kGases) {
+        if (!(wanted & (1u << int(g))))
+            continue;
         GasCoefficients &c = table[size_t(int(g))];
         for (const GasAtom &atom : gasAtoms(g)) {
             const auto it = db.elementsBySymbol.find(QLatin1String(atom.symbol));

@@ -17,10 +17,14 @@ struct GasCoefficients {
 };
 using GasTable = std::array<GasCoefficients, kGasCount>;
 
-// Every gas at `energyKeV`: photoabsorption and total from the precise cross
-// sections, Compton from the incoherent scattering functions integrated over
-// all angles.
-GasTable gasCoefficients(const XrayDatabase &db, double energyKeV);
+// Gases as bits (1 << int(Gas)): a mixture's, or all of them.
+constexpr unsigned kAllGases = (1u << kGasCount) - 1;
+unsigned gasBits(const GasMixture &m);
+
+// The gases of `wanted` at `energyKeV` (the others stay 0): photoabsorption
+// and total from the precise cross sections, Compton from the incoherent
+// scattering functions integrated over all angles.
+GasTable gasCoefficients(const XrayDatabase &db, double energyKeV, unsigned wanted = kAllGases);
 
 constexpr double kBoltzmann = 1.380649e-23;        // J/K
 constexpr double kAvogadro = 6.02214076e23;        // 1/mol

@@ -62,11 +62,18 @@ void SampleDocument::suggestChamberGases()
 }
 
 // Worked out again only for another energy: most changes leave it.
-const GasTable &SampleDocument::gasesAt(double energyKeV)
+const GasTable &SampleDocument::gasesAt(double energyKeV, unsigned wanted)
 {
     if (energyKeV != gasEnergy) {
-        gasTable = gasCoefficients(*db, energyKeV);
         gasEnergy = energyKeV;
+        gasesKnown = 0;
+    }
+    if (const unsigned missing = wanted & ~gasesKnown) {
+        const GasTable more = gasCoefficients(*db, energyKeV, missing);
+        for (int g = 0; g < kGasCount; ++g)
+            if (missing & (1u << g))
+                gasTable[size_t(g)] = more[size_t(g)];
+        gasesKnown |= missing;
     }
     return gasTable;
 }
@@ -107,7 +114,7 @@ void SampleDocument::computeChambers()
                                                                     in.wantedNoise, kFluorescenceFloor);
         return seconds ? *seconds : std::numeric_limits<double>::infinity();
     };
-    r.chambers = chamberResults(c, [this](double e) -> const GasTable & { return gasesAt(e); }, fluorescenceSecondsAt);
+    r.chambers = chamberResults(c, [this](double e, unsigned gases) -> const GasTable & { return gasesAt(e, gases); }, fluorescenceSecondsAt);
     if (!r.chambers.problem.isEmpty())
         r.problems << r.chambers.problem;
 }

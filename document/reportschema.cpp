@@ -1,12 +1,16 @@
 #include "document/reportschema.h"
 
+#include "document/jsonwriter.h"
 #include "document/samplefile.h"
 #include "document/results.h"
 #include "fluorescence/detectionpath.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -261,22 +265,111 @@ QString reportText(const ReportKey &k, const ReportSample &s)
     return v.isString() && !v.toString().isEmpty() ? v.toString() : QStringLiteral("-");
 }
 
-QJsonArray chambersReport(const Results &r)
+namespace {
+
+// A chamber's values; numbers of the gas (absorption, current, flux) are
+// null while the chambers are not valid.
+struct ChamberKey {
+    const char *key;
+    QJsonValue (*value)(const ChamberRow &, bool valid);
+};
+
+QJsonValue known(bool valid, double v)
 {
-    const ChamberResults &c = r.chambers;
-    QJsonArray a;
+    return valid ? jsonNumber(v) : QJsonValue();
+}
+
+// In the order JSON writes them.
+const ChamberKey kChamberKeys[] = {
+    {"absorbed", [](const ChamberRow &r, bool v) { return known(v, r.outcome.absorption.absorbed()); }},
+    {"compton_absorbed", [](const ChamberRow &r, bool v) { return known(v, r.outcome.absorption.compton); }},
+    {"current_a", [](const ChamberRow &r, bool v) { return known(v, r.outcome.currentA); }},
+    {"flux_in", [](const ChamberRow &r, bool v) { return known(v, r.outcome.fluxIn); }},
+    {"gases", [](const ChamberRow &r, bool) { return QJsonValue(r.gases); }},
+    {"length_cm", [](const ChamberRow &r, bool) { return jsonNumber(r.lengthCm); }},
+    {"name", [](const ChamberRow &r, bool) { return QJsonValue(r.name); }},
+    {"photo_absorbed", [](const ChamberRow &r, bool v) { return known(v, r.outcome.absorption.photo); }},
+    {"transmitted", [](const ChamberRow &r, bool v) { return known(v, r.outcome.absorption.transmitted); }},
+};
+
+void writeChambers(JsonWriter &w, const ChamberResults &c)
+{
+    w.beginArray();
     for (const ChamberRow &row : c.rows) {
-        const ChamberOutcome &o = row.outcome;
-        auto known = [&c](double v) { return c.valid ? jsonNumber(v) : QJsonValue(); };
-        a.append(QJsonObject{{QStringLiteral("name"), row.name},
-                             {QStringLiteral("gases"), row.gases},
-                             {QStringLiteral("length_cm"), jsonNumber(row.lengthCm)},
-                             {QStringLiteral("absorbed"), known(o.absorption.absorbed())},
-                             {QStringLiteral("photo_absorbed"), known(o.absorption.photo)},
-                             {QStringLiteral("compton_absorbed"), known(o.absorption.compton)},
-                             {QStringLiteral("transmitted"), known(o.absorption.transmitted)},
-                             {QStringLiteral("current_a"), known(o.currentA)},
-                             {QStringLiteral("flux_in"), known(o.fluxIn)}});
+        w.beginObject();
+        for (const ChamberKey &k : kChamberKeys) {
+            w.key(k.key);
+            w.value(k.value(row, c.valid));
+        }
+        w.end();
     }
-    return a;
+    w.end();
+}
+
+void writeLines(JsonWriter &w, const Results &r)
+{
+    w.beginArray();
+    auto table = [&w](int number, const std::vector<FluoLine> &lines) {
+        for (const FluoLine &l : lines) {
+            w.beginObject();
+            w.key("element");
+            w.text(l.symbol);
+            w.key("energy_kev");
+            w.number(l.energy);
+            w.key("intensity");
+            w.number(l.intensity);
+            w.key("line");
+            w.text(l.name);
+            w.key("table");
+            w.number(number);
+            w.end();
+        }
+    };
+    // Listed only over a usable range, as the tables are.
+    if (r.scanUsable) {
+        table(1, r.lines1.lines);
+        table(2, r.lines2.lines);
+    }
+    w.end();
+}
+
+// The object's members sorted once: a report key's index, or one of these.
+enum : int { kChambers = -1, kLines = -2 };
+
+const std::vector<std::pair<const char *, int>> &jsonOrder()
+{
+    static const std::vector<std::pair<const char *, int>> order = [] {
+        std::vector<std::pair<const char *, int>> o{{"chambers", kChambers}, {"lines", kLines}};
+        for (int i = 0; i < int(reportKeys().size()); ++i)
+            o.push_back({reportKeys()[size_t(i)].key, i});
+        std::sort(o.begin(), o.end(), [](const auto &a, const auto &b) { return std::strcmp(a.first, b.first) < 0; });
+        return o;
+    }();
+    return order;
+}
+
+} // namespace
+
+void writeReportJson(JsonWriter &w, const ReportSample &s, bool lines)
+{
+    const std::vector<ReportKey> &keys = reportKeys();
+    w.beginObject();
+    for (const auto &[key, index] : jsonOrder()) {
+        if (index == kChambers || index == kLines) {
+            if (!s.results || (index == kLines && !lines))
+                continue;
+            w.key(key);
+            if (index == kChambers)
+                writeChambers(w, s.results->chambers);
+            else
+                writeLines(w, *s.results);
+            continue;
+        }
+        const ReportKey &k = keys[size_t(index)];
+        if (!s.results && k.needsResults)
+            continue;
+        w.key(key);
+        w.value(k.value(s));
+    }
+    w.end();
 }

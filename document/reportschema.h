@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QJsonArray>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
+class JsonWriter;
 struct Results;
 struct SampleInputs;
 
@@ -45,5 +45,8 @@ bool isFilterSuggestion(const ReportKey &k);
 QJsonValue reportValue(const ReportKey &k, const ReportSample &s);
 QString reportText(const ReportKey &k, const ReportSample &s);
 
-// "chambers": I0, It and Iref with their fills, absorption and currents.
-QJsonArray chambersReport(const Results &r);
+// One sample as a JSON object, its keys in the order QJsonObject sorts
+// them: the values above, for a computed sample "chambers" (I0, It and Iref
+// with their fills, absorption and currents) and with `lines` "lines", both
+// tables' lines.
+void writeReportJson(JsonWriter &w, const ReportSample &s, bool lines);

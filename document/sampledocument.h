@@ -105,7 +105,7 @@ private:
     // The mu t the results show: just above the calculation point, none
     // where that is outside the data.
     double shownMuT() const;
-    const GasTable &gasesAt(double energyKeV);
+    const GasTable &gasesAt(double energyKeV, unsigned wanted = kAllGases);
 
     const XrayDatabase *db;
     const DensTable *densities;
@@ -118,8 +118,10 @@ private:
     // The phase the table names for each looked-up density, else empty.
     QString targetDensityForm;
     QString binderDensityForm;
-    // The chambers' gases at the energy they were last worked out for.
+    // The chambers' gases at the energy they were last worked out for: those
+    // of `gasesKnown` (a sample's chambers hold two or three of the seven).
     double gasEnergy = 0;
+    unsigned gasesKnown = 0;
     GasTable gasTable{};
     // The gases' molar masses, for the air between sample and detector.
     GasTable gasMasses{};

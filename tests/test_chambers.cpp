@@ -20,6 +20,7 @@ private slots:
     void mixtures_data();
     void mixtures();
     void idealGasDensity();
+    void gasesWorkedOutAlone();
     void emptyChamberAbsorbsNothing_data();
     void emptyChamberAbsorbsNothing();
     void longXenonAbsorbsAll();
@@ -97,6 +98,27 @@ void TestChambers::idealGasDensity()
     QVERIFY(std::fabs(gases[size_t(int(Gas::Air))].molarMass - 28.96) < 0.02);
     // Half the pressure or twice the temperature: half the density.
     QVERIFY(std::fabs(massDensity(gases, n2, 0.5, 273.15) / massDensity(gases, n2, 1, 546.3) - 1) < 1e-12);
+}
+
+// A chamber's gases are worked out alone, to the bit as in the whole table
+// (air shares its atoms with N2 and Ar); the others stay 0.
+void TestChambers::gasesWorkedOutAlone()
+{
+    for (double energyKeV : {5.0, 10.0, 33.0}) {
+        const GasTable all = gasCoefficients(db, energyKeV);
+        for (unsigned wanted : {1u << int(Gas::Air), (1u << int(Gas::N2)) | (1u << int(Gas::Ar)), 1u << int(Gas::Xe)}) {
+            const GasTable some = gasCoefficients(db, energyKeV, wanted);
+            for (int g = 0; g < kGasCount; ++g) {
+                const GasCoefficients &a = all[size_t(g)], &b = some[size_t(g)];
+                const bool in = wanted & (1u << g);
+                QVERIFY(a.total > 0);
+                QVERIFY(b.total == (in ? a.total : 0.0));
+                QVERIFY(b.photo == (in ? a.photo : 0.0));
+                QVERIFY(b.compton == (in ? a.compton : 0.0));
+                QVERIFY(b.molarMass == (in ? a.molarMass : 0.0));
+            }
+        }
+    }
 }
 
 void TestChambers::emptyChamberAbsorbsNothing_data()
@@ -186,7 +208,7 @@ void TestChambers::resultsFromPlainInputs()
     int lookups = 0;
     double askedEnergy = 0, askedFlux = 0;
     const ChamberResults c = chamberResults(
-        in, [&](double e) -> const GasTable & { ++lookups; askedEnergy = e; return table; },
+        in, [&](double e, unsigned) -> const GasTable & { ++lookups; askedEnergy = e; return table; },
         [&](double flux) -> std::optional<double> { askedFlux = flux; return 1e6; });
     QVERIFY(c.valid);
     QVERIFY(c.problem.isEmpty());
@@ -217,7 +239,7 @@ void TestChambers::badFillNamesItsKey()
     int lookups = 0;
     const GasTable table{};
     const ChamberResults c =
-        chamberResults(in, [&](double) -> const GasTable & { ++lookups; return table; }, nullptr);
+        chamberResults(in, [&](double, unsigned) -> const GasTable & { ++lookups; return table; }, nullptr);
     QVERIFY(!c.valid);
     QCOMPARE(lookups, 0);
     QVERIFY2(c.problem.startsWith(QStringLiteral("b: ")), qPrintable(c.problem));

@@ -4,6 +4,9 @@ and checks that every number agrees to a relative tolerance, every text
 exactly: for changes meant to make the computing cheaper, not different.
 
   tools/calc_compare.py OLD_NORVEX_CALC NEW_NORVEX_CALC [--tolerance 1e-6]
+
+With --exact, for changes that should write the same bytes: standard output
+and exit status of every run must be identical as JSON, CSV and table.
 """
 import argparse
 import json
@@ -76,6 +79,12 @@ def run(program, args, cwd):
     return p.returncode, json.loads(p.stdout)
 
 
+def run_bytes(program, args, cwd):
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    p = subprocess.run([program] + args, cwd=cwd, env=env, capture_output=True)
+    return p.returncode, p.stdout, p.stderr
+
+
 def compare(a, b, where, tolerance, worst, problems):
     if isinstance(a, bool) or isinstance(b, bool) or a is None or b is None or isinstance(a, str):
         if a != b:
@@ -107,6 +116,7 @@ def main():
     parser.add_argument("after")
     parser.add_argument("--tolerance", type=float, default=1e-6)
     parser.add_argument("--batch", type=int, default=200, help="sample files in the batch run")
+    parser.add_argument("--exact", action="store_true", help="identical bytes as JSON, CSV and table")
     opts = parser.parse_args()
     opts.before, opts.after = os.path.abspath(opts.before), os.path.abspath(opts.after)
     worst = [0.0, ""]
@@ -122,6 +132,24 @@ def main():
         with open(kept, "w") as f:
             json.dump({"format": 1, "target": "Fe2O3", "binder": "BN", "target_mg": 2, "binder_mg": 100}, f)
         runs.append(("mu t 3 kept, edge step 1.2", [kept, "--solve-mu-t", "3", "--solve-edge-step", "1.2"]))
+        if opts.exact:
+            # Faults reported in the output too: a file that cannot be read, a
+            # wanted value that cannot be met (exit status 2).
+            runs.append(("a missing file among others", [files[0], os.path.join(folder, "none.norvex"), files[1]]))
+            runs.append(("an edge step that cannot be met", [files[0], "--solve-edge-step", "400"]))
+            for name, args in runs:
+                for form in (["--json", "--lines"], ["--csv", "--lines"], ["--lines"], ["--json"], ["--csv"], []):
+                    old = run_bytes(opts.before, form + args, folder)
+                    new = run_bytes(opts.after, form + args, folder)
+                    same = old == new
+                    numbers += len(old[1])
+                    if not same:
+                        problems.append("%s %s: output differs" % (" ".join(form), name[:60]))
+                    print("%-6s %s %s (%d bytes)" % ("same" if same else "DIFFER", " ".join(form), name[:80], len(old[1])))
+            for p in problems[:40]:
+                print(p)
+            print("%d bytes compared, %d runs differ" % (numbers, len(problems)))
+            return 1 if problems else 0
         for name, args in runs:
             old = run(opts.before, args, folder)
             new = run(opts.after, args, folder)
