@@ -105,17 +105,39 @@ QString peakName(const FluoLine &l)
 }
 } // namespace
 
-void pileUpPeaks(const LineIntensities &lines, double tauS, std::vector<FluoLine> &out)
+namespace {
+// P = 1 - exp(-n tau) without losing small values; 0 where nothing piles up.
+double pairProbability(double icr, double tauS)
+{
+    if (!(icr > 0) || !(tauS > 0) || !std::isfinite(icr) || !std::isfinite(tauS))
+        return 0;
+    return -std::expm1(-icr * tauS);
+}
+} // namespace
+
+double pileUpRate(double icr, double tauS)
+{
+    const double p = pairProbability(icr, tauS);
+    return p > 0 ? icr * p / (1 + p) : 0;
+}
+
+double singleEventShare(double icr, double tauS)
+{
+    const double p = pairProbability(icr, tauS);
+    return (1 - p) / (1 + p);
+}
+
+double pileUpPeaks(const LineIntensities &lines, double tauS, std::vector<FluoLine> &out)
 {
     out.clear();
-    if (!(tauS > 0))
-        return;
+    const double icr = totalRate(lines);
+    const double all = pileUpRate(icr, tauS);
+    if (!(all > 0) || !std::isfinite(all))
+        return 1;
     std::vector<const FluoLine *> peaks;
     forEachPeak(lines, [&](const FluoLine &l) { peaks.push_back(&l); });
-    const double icr = totalRate(lines);
-    const double all = tauS * icr * icr;
-    if (peaks.empty() || !(all > 0) || !std::isfinite(all))
-        return;
+    // Each pair's share of the sums: r_i r_j / n^2.
+    const double perPair = all / icr / icr;
     struct Pair {
         double rate;
         int i, j;
@@ -124,7 +146,7 @@ void pileUpPeaks(const LineIntensities &lines, double tauS, std::vector<FluoLine
     pairs.reserve(peaks.size() * (peaks.size() + 1) / 2);
     for (size_t i = 0; i < peaks.size(); ++i)
         for (size_t j = i; j < peaks.size(); ++j)
-            pairs.push_back({tauS * peaks[i]->intensity * peaks[j]->intensity * (i == j ? 1 : 2), int(i), int(j)});
+            pairs.push_back({perPair * peaks[i]->intensity * peaks[j]->intensity * (i == j ? 1 : 2), int(i), int(j)});
     std::sort(pairs.begin(), pairs.end(), [](const Pair &a, const Pair &b) { return a.rate > b.rate; });
     double kept = 0;
     for (const Pair &p : pairs) {
@@ -142,6 +164,7 @@ void pileUpPeaks(const LineIntensities &lines, double tauS, std::vector<FluoLine
         sum.kind = PeakKind::PileUp;
         out.push_back(sum);
     }
+    return singleEventShare(icr, tauS);
 }
 
 RoiLine strongestLine(const ElementRecord &el, int shell)

@@ -55,14 +55,24 @@ double windowRate(const LineIntensities &lines, double lo, double hi);
 double totalRate(const LineIntensities &lines);
 
 // Pile-up: two photons within the pile-up time tau_p count as one of their
-// summed energy. For peaks of rates r_i the sum peak of i and j has the rate
-// tau_p r_i r_j (twice that for i != j: either may come first), so the sum
-// peaks hold tau_p (sum r)^2 = tau_p ICR^2, the spectrum convolved with
-// itself; a sum peak's width is that of the two convolved. The strongest
-// pairs are kept until the rest holds less than kPileUpRest of the total.
-// Each is named "Pile-up" with the pair as its line ("Fe Ka1 + Elastic").
+// summed energy. With Poisson arrivals at rate n a free photon is followed
+// within tau_p by another with P = 1 - exp(-n tau_p); the pair takes both and
+// the next photon starts afresh, so per 1 + P photons P pairs form:
+//   sum events n P / (1 + P) (below n / 2), single events n (1 - P) / (1 + P),
+// singles + 2 sums = n; at low rate the sums tend to tau_p n^2. The sum peak
+// of peaks i and j takes r_i r_j / n^2 of the sums (twice that for i != j:
+// either may come first), the spectrum convolved with itself; its width is
+// that of the two convolved. The strongest pairs are kept until the rest
+// holds less than kPileUpRest of the total. Each is named "Pile-up" with the
+// pair as its line ("Fe Ka1 + Elastic").
 constexpr double kPileUpRest = 1e-6;
-void pileUpPeaks(const LineIntensities &lines, double tauS, std::vector<FluoLine> &out);
+// Sum events per second at input rate n (0 for n or tau_p not positive).
+double pileUpRate(double icr, double tauS);
+// The share of the n photons still counted as single events (1 without
+// pile-up).
+double singleEventShare(double icr, double tauS);
+// Fills `out` with the sum peaks; returns singleEventShare of the lines' total.
+double pileUpPeaks(const LineIntensities &lines, double tauS, std::vector<FluoLine> &out);
 
 // The fluorescence line a count-rate window is set on: the strongest line of
 // an element's shell (Ka1 for K, La1 for L3).
@@ -138,7 +148,7 @@ struct CountRates {
     double maxOutputRate = kNone;    // paralysable: 1 / (e tau); else none
     double distanceForLimitCm = kNone; // brings the dead time to the limit
     double i0ShareForLimit = kNone;  // ... or this share of the present I0
-    double pileupRate = kNone;       // tau_p ICR^2 (with pile-up on)
+    double pileupRate = kNone;       // sum events, pileUpRate (with pile-up on)
     FilterSuggestion filter;
     double edgeJumpRate = kNone;     // in the window, counted (OCR / ICR applied)
     double roiBackgroundRate = kNone;

@@ -76,9 +76,9 @@ void FluoCalculator::tables(const FluoSetup &setup, const EnergyGrid &grid, bool
         fillTable1(intensities.lines(), setup, grid, spectrum1, lines1);
     if (!table2)
         return;
-    if (counting.pileup)
-        pileUpPeaks(intensities.lines(), counting.pileupTimeUs * 1e-6, pileup);
-    fillTable2(intensities.lines(), setup, grid, spectrum2, lines2, counting.pileup ? &pileup : nullptr);
+    const double singleShare =
+        counting.pileup ? pileUpPeaks(intensities.lines(), counting.pileupTimeUs * 1e-6, pileup) : 1;
+    fillTable2(intensities.lines(), setup, grid, spectrum2, lines2, counting.pileup ? &pileup : nullptr, singleShare);
 }
 
 void FluoCalculator::countRates(const FluoSetup &setup, const CountRateFields &counting, double detectorRadius,
@@ -90,7 +90,7 @@ void FluoCalculator::countRates(const FluoSetup &setup, const CountRateFields &c
     out.inputRate = totalRate(lines);
     applyDeadTime(out, counting, detectorRadius, distance);
     if (counting.pileup)
-        out.pileupRate = counting.pileupTimeUs * 1e-6 * out.inputRate * out.inputRate;
+        out.pileupRate = pileUpRate(out.inputRate, counting.pileupTimeUs * 1e-6);
     if (!element)
         return;
     out.roiLine = strongestLine(*element, shell);

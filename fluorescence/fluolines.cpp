@@ -461,8 +461,9 @@ void fillTable1(const LineIntensities &all, const FluoSetup &setup, const Energy
 }
 
 void fillTable2(const LineIntensities &all, const FluoSetup &setup, const EnergyGrid &grid, Spectrum &spectrum,
-                Table2Lines &out, const std::vector<FluoLine> *pileup)
+                Table2Lines &out, const std::vector<FluoLine> *pileup, double singleShare)
 {
+    const double single = pileup ? singleShare : 1;
     spectrum.fill(0);
     out.lines.clear();
     out.elementZ.clear();
@@ -484,16 +485,20 @@ void fillTable2(const LineIntensities &all, const FluoSetup &setup, const Energy
         return z;
     };
 
-    for (const FluoLine &l : all.table2) {
+    for (const FluoLine &line : all.table2) {
+        FluoLine l = line;
+        l.intensity *= single;
         out.maxIntensity = std::max(out.maxIntensity, l.intensity);
         const int z = elementIndex(l);
+        l.element = z;
         out.lines.push_back(l);
-        out.lines.back().element = z;
         addLinePeak(setup, grid, l, true, spectrum, &out.elementSpectra[z]);
     }
     out.scatterSpectrum.fill(0);
     out.escapeSpectrum.fill(0);
-    for (const FluoLine &l : all.extra) {
+    for (const FluoLine &line : all.extra) {
+        FluoLine l = line;
+        l.intensity *= single;
         out.maxIntensity = std::max(out.maxIntensity, l.intensity);
         out.lines.push_back(l);
         addLinePeak(setup, grid, l, true, spectrum,

@@ -119,9 +119,10 @@ private:
 void fillTable1(const LineIntensities &lines, const FluoSetup &setup, const EnergyGrid &grid, Spectrum &spectrum,
                 Table1Lines &out);
 // Table 2 adds the given sum peaks (pileUpPeaks) to its total and lists
-// them, unlabelled: their curve shows them.
+// them, unlabelled: their curve shows them. The other peaks then keep
+// `singleShare` of their photons (what pileUpPeaks returns): a pair takes two.
 void fillTable2(const LineIntensities &lines, const FluoSetup &setup, const EnergyGrid &grid, Spectrum &spectrum,
-                Table2Lines &out, const std::vector<FluoLine> *pileup = nullptr);
+                Table2Lines &out, const std::vector<FluoLine> *pileup = nullptr, double singleShare = 1);
 
 // Collects the principal lines of every term inside the plotted range, adds
 // their peaks to `spectrum` (cleared first), sets label flags, scales to

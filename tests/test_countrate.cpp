@@ -29,7 +29,10 @@ private slots:
     void countingTime_data();
     void countingTime();
     void pileUpOfTwoLines();
+    void pileUpConservesCounts_data();
+    void pileUpConservesCounts();
     void pileUpInTheSpectrum();
+    void pileUpOfKBrBounded();
     void manganeseFilterForIron();
     void filterChoice_data();
     void filterChoice();
@@ -198,8 +201,11 @@ void TestCountRate::countingTime()
 
 void TestCountRate::pileUpOfTwoLines()
 {
-    // 1000 /s at 6.4 keV and 100 /s at 7.06 keV, tau 1 us: 1e-6 1000^2 = 1,
-    // 2e-6 1000 100 = 0.2, 1e-6 100^2 = 0.01; together 1e-6 1100^2.
+    // 1000 /s at 6.4 keV and 100 /s at 7.06 keV, tau 1 us: n tau = 1.1e-3,
+    // P = 1 - exp(-1.1e-3), the sums n P / (1 + P) = 1.2080067 shared as
+    // 1000^2 : 2 1000 100 : 100^2 (tau r_i r_j, 1.21 in all, at low rate).
+    const double p = -std::expm1(-1.1e-3);
+    const double k = 1100 * p / (1 + p) / 1.21;
     LineIntensities lines;
     lines.table2.push_back({"Fe", "Ka1", 6.4, 1000, -1, false, 26, 0.15});
     lines.table2.push_back({"Fe", "Kb1", 7.06, 100, -1, false, 26, 0.2});
@@ -210,9 +216,9 @@ void TestCountRate::pileUpOfTwoLines()
         const char *name;
         double energy, rate, fwhm;
     };
-    const Expected expected[] = {{"Fe Ka1 + Fe Ka1", 12.8, 1, std::hypot(0.15, 0.15)},
-                                 {"Fe Ka1 + Fe Kb1", 13.46, 0.2, std::hypot(0.15, 0.2)},
-                                 {"Fe Kb1 + Fe Kb1", 14.12, 0.01, std::hypot(0.2, 0.2)}};
+    const Expected expected[] = {{"Fe Ka1 + Fe Ka1", 12.8, 1 * k, std::hypot(0.15, 0.15)},
+                                 {"Fe Ka1 + Fe Kb1", 13.46, 0.2 * k, std::hypot(0.15, 0.2)},
+                                 {"Fe Kb1 + Fe Kb1", 14.12, 0.01 * k, std::hypot(0.2, 0.2)}};
     double sum = 0;
     for (size_t i = 0; i < sums.size(); ++i) {
         QCOMPARE(sums[i].symbol, QStringLiteral("Pile-up"));
@@ -223,9 +229,44 @@ void TestCountRate::pileUpOfTwoLines()
         QCOMPARE(sums[i].kind, PeakKind::PileUp);
         sum += sums[i].intensity;
     }
-    QVERIFY(std::fabs(sum - 1.21) < 1e-12);
-    pileUpPeaks(lines, 0, sums);
+    QVERIFY(std::fabs(sum - 1.2080067) < 1e-6);
+    QVERIFY(std::fabs(sum - 1.21 * k) < 1e-12);
+    QCOMPARE(pileUpPeaks(lines, 0, sums), 1.0);
     QVERIFY(sums.empty());
+}
+
+void TestCountRate::pileUpConservesCounts_data()
+{
+    QTest::addColumn<double>("icr");
+    QTest::addColumn<double>("tauUs");
+    QTest::addColumn<double>("sums"); // n P / (1 + P), P = 1 - exp(-n tau)
+    // Low rate: tau n^2 = 100 less 1.5 n tau of it.
+    QTest::newRow("n tau 1e-4") << 1e6 << 1e-4 << 99.985002;
+    QTest::newRow("n tau 0.1") << 1e5 << 1.0 << 8689.3566;
+    QTest::newRow("n tau 1") << 1e5 << 10.0 << 38730.016;
+    QTest::newRow("n tau 15.6") << 1.56e7 << 1.0 << 7799999.3;
+    QTest::newRow("n tau 1e6") << 1e12 << 1.0 << 5e11;
+    QTest::newRow("no pile-up time") << 1e6 << 0.0 << 0.0;
+    QTest::newRow("no photons") << 0.0 << 1.0 << 0.0;
+}
+
+void TestCountRate::pileUpConservesCounts()
+{
+    QFETCH(double, icr);
+    QFETCH(double, tauUs);
+    QFETCH(double, sums);
+    const double tau = tauUs * 1e-6;
+    const double s = pileUpRate(icr, tau);
+    const double singles = singleEventShare(icr, tau) * icr;
+    QVERIFY(std::isfinite(s) && std::isfinite(singles));
+    QVERIFY2(sums == 0 ? s == 0 : std::fabs(s / sums - 1) < 1e-7, qPrintable(QString::number(s, 'g', 10)));
+    // A pair takes two photons: never more sums than half of them.
+    QVERIFY(s <= icr / 2);
+    QVERIFY(singles >= 0);
+    QVERIFY(std::fabs(singles + 2 * s - icr) <= 1e-12 * icr);
+    // First order: the sums are tau n^2.
+    if (sums > 0 && icr * tau <= 1e-4)
+        QVERIFY2(std::fabs(s / (tau * icr * icr) - 1) < 1e-3, qPrintable(QString::number(s / (tau * icr * icr))));
 }
 
 void TestCountRate::pileUpInTheSpectrum()
@@ -239,7 +280,7 @@ void TestCountRate::pileUpInTheSpectrum()
     const Results &r = doc.results();
     const double icr = r.counts.inputRate;
     QVERIFY(icr > 1e4);
-    // The sum peaks together: tau_p ICR^2, listed and drawn.
+    // The sum peaks together: pileUpRate, listed and drawn.
     double listed = 0;
     for (const FluoLine &l : r.lines2.lines)
         if (l.kind == PeakKind::PileUp) {
@@ -247,7 +288,9 @@ void TestCountRate::pileUpInTheSpectrum()
             QCOMPARE(l.symbol, QStringLiteral("Pile-up"));
             QVERIFY(!l.labelled);
         }
-    const double expected = 1e-6 * icr * icr;
+    const double expected = pileUpRate(icr, 1e-6);
+    const double singles = singleEventShare(icr, 1e-6);
+    QVERIFY(singles < 1);
     QVERIFY2(std::fabs(listed / expected - 1) < 2 * kPileUpRest, qPrintable(QStringLiteral("%1 %2").arg(listed).arg(expected)));
     QVERIFY(std::fabs(r.counts.pileupRate / expected - 1) < 1e-12);
     // Counts per channel summed over the grid: the area of the peaks, all
@@ -257,13 +300,16 @@ void TestCountRate::pileUpInTheSpectrum()
     for (double v : r.lines2.pileupSpectrum)
         area += v * step / in.mcaKeV;
     QVERIFY2(std::fabs(area / expected - 1) < 1e-3, qPrintable(QStringLiteral("%1 %2").arg(area).arg(expected)));
-    // ... and the total holds them.
-    Spectrum withPileUp = r.spectrum2;
+    // ... and the total holds them, the single events cut to their share:
+    // the total is the sum peaks and `singles` of the spectrum without them.
+    const Spectrum withPileUp = r.spectrum2;
+    const Spectrum sumPeaks = r.lines2.pileupSpectrum;
     doc.setFlag(QStringLiteral("pileup"), false);
     double added = 0;
     for (int i = 0; i < kScanPoints; ++i) {
-        QVERIFY(withPileUp[i] >= r.spectrum2[i] * (1 - 1e-12));
-        added += (withPileUp[i] - r.spectrum2[i]) * step / in.mcaKeV;
+        const double want = singles * r.spectrum2[i] + sumPeaks[i];
+        QVERIFY(std::fabs(withPileUp[i] - want) <= 1e-9 * std::max(want, 1e-300));
+        added += (withPileUp[i] - singles * r.spectrum2[i]) * step / in.mcaKeV;
     }
     QVERIFY(std::fabs(added / expected - 1) < 1e-3);
     for (const FluoLine &l : r.lines2.lines)
@@ -276,10 +322,38 @@ void TestCountRate::pileUpInTheSpectrum()
     doc.setFlag(QStringLiteral("pileup"), true);
     QString error;
     QVERIFY2(doc.set(QStringLiteral("pileup_time_us"), QStringLiteral("0.25"), &error), qPrintable(error));
-    QVERIFY(std::fabs(r.counts.pileupRate / (0.25e-6 * icr * icr) - 1) < 1e-12);
+    QVERIFY(std::fabs(r.counts.pileupRate / pileUpRate(icr, 0.25e-6) - 1) < 1e-12);
     QCOMPARE(r.counts.inputRate, icr);
     QVERIFY(doc.set(QStringLiteral("pileup_time_us"), QStringLiteral("auto"), &error));
     QVERIFY(std::fabs(r.counts.pileupRate / expected - 1) < 1e-12);
+}
+
+void TestCountRate::pileUpOfKBrBounded()
+{
+    // KBr (1 mm tablet) at I0 3e10, 5 cm, E0 20 keV, tau 1 us: ICR 1.56e7, so
+    // tau ICR^2 would be 16 ICR. The sums stay below ICR / 2 and the
+    // photons are all there: singles + 2 sums = ICR.
+    SampleInputs in;
+    in.target = QStringLiteral("KBr");
+    in.i0 = 3e10;
+    in.distanceCm = 5;
+    in.excitationKeV = 20;
+    in.pileup = true;
+    in.given = {QStringLiteral("target"), QStringLiteral("i0"), QStringLiteral("distance_cm"),
+                QStringLiteral("excitation_kev"), QStringLiteral("pileup")};
+    SampleDocument doc(db, &densities);
+    doc.load(in);
+    const Results &r = doc.results();
+    const double icr = r.counts.inputRate;
+    QVERIFY2(icr > 1e7, qPrintable(QString::number(icr)));
+    double sums = 0, singles = 0;
+    for (const FluoLine &l : r.lines2.lines)
+        (l.kind == PeakKind::PileUp ? sums : singles) += l.intensity;
+    QVERIFY2(sums < icr / 2, qPrintable(QStringLiteral("%1 %2").arg(sums).arg(icr)));
+    QVERIFY(r.counts.pileupRate < icr / 2);
+    QVERIFY(std::fabs(r.counts.pileupRate / sums - 1) < 2 * kPileUpRest);
+    QVERIFY2(std::fabs((singles + 2 * sums) / icr - 1) < 2 * kPileUpRest,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(singles).arg(sums).arg(icr)));
 }
 
 void TestCountRate::manganeseFilterForIron()

@@ -169,10 +169,10 @@ void TestCountRatePanel::pileUpDrawn()
     enter(w, "SetPileUpTime", QStringLiteral("0.2"));
     QCOMPARE(w.sample().inputs().pileupTimeUs, 0.2);
     QVERIFY(!w.sample().inputs().pileupTimeAuto);
-    QVERIFY(std::fabs(w.results().counts.pileupRate / (0.2e-6 * icr * icr) - 1) < 1e-12);
+    QVERIFY(std::fabs(w.results().counts.pileupRate / pileUpRate(icr, 0.2e-6) - 1) < 1e-12);
     enter(w, "SetPileUpTime", QStringLiteral("auto"));
     QVERIFY(w.sample().inputs().pileupTimeAuto);
-    QVERIFY(std::fabs(w.results().counts.pileupRate / (1e-6 * icr * icr) - 1) < 1e-12);
+    QVERIFY(std::fabs(w.results().counts.pileupRate / pileUpRate(icr, 1e-6) - 1) < 1e-12);
     w.findChild<QCheckBox *>("ShowPileUp")->click();
     QCOMPARE(pixelsOf(render(), magenta), 0);
 }

@@ -3,6 +3,7 @@
 #include "document/inputfields.h"
 #include "document/sampledocument.h"
 #include "document/samplefile.h"
+#include "fluorescence/countrate.h"
 #include "absorption/scanfile.h"
 #include "refdata/denstable.h"
 
@@ -745,7 +746,7 @@ void TestSampleFile::countRatesListed()
         }
     QCOMPARE(sums > 0, pileup);
     if (pileup)
-        QVERIFY(std::fabs(sums / (tauUs * 1e-6 * icr * icr) - 1) < 1e-5);
+        QVERIFY(std::fabs(sums / pileUpRate(icr, tauUs * 1e-6) - 1) < 1e-5);
     // Without a density nothing is known: null, never a number made up.
     const Run unknown = calc({"--json", "--target", "Cu3O7"});
     const QJsonObject u = QJsonDocument::fromJson(unknown.out).array()[0].toObject();
