@@ -56,8 +56,8 @@ void keepFinite(double &field, double v)
 SampleDocument::SampleDocument(const XrayDatabase &database, const DensTable *table)
     : db(&database), densities(table), calc(database), fluo(database), res(std::make_unique<Results>())
 {
-    // Molar masses do not depend on the energy.
-    gasMasses = gasCoefficients(database, 10);
+    // Molar masses do not depend on the energy; only air's is read.
+    gasMasses = gasCoefficients(database, 10, 1u << int(Gas::Air));
     load(SampleInputs());
 }
 

@@ -123,7 +123,7 @@ private:
     double gasEnergy = 0;
     unsigned gasesKnown = 0;
     GasTable gasTable{};
-    // The gases' molar masses, for the air between sample and detector.
+    // Air's molar mass, for the air between sample and detector.
     GasTable gasMasses{};
     unsigned changes = 0;
     bool stale = true;
